@@ -1,0 +1,77 @@
+#include "agentlink/find_agent.h"
+
+#include "agentlink/agent_commands.h"
+#include "agentlink/owned_handles.h"
+
+HANDLE g_hAgentEvent = nullptr;
+
+namespace {
+
+HWND FindAgentWindow() { return FindWindowA(kAgentWindowClass, nullptr); }
+
+std::string ReadStringValue(HKEY key, const char* name) {
+    char buffer[kAgentValueCapacity] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(buffer) - 1;  // keeps a terminator even for an unterminated value
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return {};
+    return buffer;
+}
+
+// Starts exactly the executable that was checked (an unquoted path with blanks would let the
+// system try other programs first), shown normally.
+bool StartAgent(const std::string& executable) {
+    std::string commandLine = "\"" + executable + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &process))
+        return false;
+    KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    return true;
+}
+
+}  // namespace
+
+std::string EngineExecutable(const std::string& engineValue) {
+    const char* blanks = " \t";
+    std::size_t first = engineValue.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    std::size_t last = engineValue.find_last_not_of(blanks);
+    std::string trimmed = engineValue.substr(first, last - first + 1);
+
+    char full[MAX_PATH];
+    DWORD length = GetFullPathNameA(trimmed.c_str(), sizeof(full), full, nullptr);
+    if (length == 0 || length >= sizeof(full))
+        return {};
+    DWORD attributes = GetFileAttributesA(full);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    return full;
+}
+
+bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
+    hwndAgent = FindAgentWindow();
+    if (hwndAgent)
+        return true;
+
+    if (!g_hAgentEvent)
+        g_hAgentEvent = CreateEventA(nullptr, TRUE, FALSE, kAgentEventName);
+
+    RegistryKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put()) !=
+        ERROR_SUCCESS)
+        return false;
+
+    std::string executable = EngineExecutable(ReadStringValue(key.get(), kEngineValue));
+    if (!executable.empty() && StartAgent(executable) &&
+        WaitForSingleObject(g_hAgentEvent, kReadyTimeoutMs) == WAIT_OBJECT_0)
+        hwndAgent = FindAgentWindow();
+    return hwndAgent != nullptr;
+}
