@@ -1,0 +1,18 @@
+// Everything the framework offers, for code built on it.
+#pragma once
+#include "framework/object.h"
+#include "framework/cstring.h"
+#include "framework/exceptions.h"
+#include "framework/comptr.h"
+#include "framework/cmdtarget.h"
+#include "framework/app.h"
+#include "framework/wnd.h"
+#include "framework/msgmap.h"
+#include "framework/gdi.h"
+#include "framework/frame.h"
+#include "framework/view.h"
+#include "framework/document.h"
+#include "framework/oledoc.h"
+#include "framework/oleitem.h"
+#include "framework/inplaceframe.h"
+#include "framework/connection.h"

@@ -1,0 +1,69 @@
+// Window objects: a module-wide map from window handles to objects, subclassing of existing
+// windows, and dispatch through message maps with the message being dispatched kept per thread.
+#pragma once
+#include <windows.h>
+#include "framework/cmdtarget.h"
+#include "framework/geometry.h"
+
+class CFrameWnd;
+
+class CWnd : public CCmdTarget {
+    DECLARE_DYNCREATE(CWnd)
+public:
+    CWnd();
+    // Gives a still-attached window back its own procedure and forgets it; never destroys it.
+    ~CWnd() override;
+
+    HWND m_hWnd = nullptr;
+
+    // The object attached to a window, or a temporary one (freed by DeleteTempMap) for a
+    // window without one; null for a null handle.
+    static CWnd* FromHandle(HWND hwnd);
+    // The object attached to a window, or null.
+    static CWnd* FromHandlePermanent(HWND hwnd);
+    static void DeleteTempMap();
+
+    // Attach/Detach link the object and the window in the map; messages are not routed.
+    BOOL Attach(HWND hwnd);
+    HWND Detach();
+    // Attaches and routes the window's messages through this object, keeping the window's
+    // own procedure as the default processing.
+    BOOL SubclassWindow(HWND hwnd);
+    // Gives the window back the procedure it had before SubclassWindow and detaches.
+    HWND UnsubclassWindow();
+    WNDPROC GetSuperWndProc() const { return m_pfnSuper; }
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return GetSafeHwnd(); }
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window's own procedure when subclassed, else the system's default.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Looks the message up in the message maps; TRUE when a handler took it.
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Plain windows translate nothing before dispatch.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+
+    // Default processing of the message this thread is dispatching now.
+    LRESULT Default();
+    // The message this thread is dispatching now (an empty one outside dispatch).
+    static const MSG* GetCurrentMessage();
+
+    BOOL DestroyWindow();
+    void Invalidate(BOOL erase = TRUE);
+    void UpdateWindow();
+    void GetClientRect(LPRECT rect) const;
+    CWnd* GetParent() const;
+    // The nearest ancestor window whose object is a frame, or null.
+    CFrameWnd* GetParentFrame() const;
+
+protected:
+    // After WM_NCDESTROY has been processed and the object detached; nothing by default.
+    virtual void PostNcDestroy();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    WNDPROC m_pfnSuper = nullptr;
+};
