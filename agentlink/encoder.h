@@ -16,7 +16,7 @@ public:
     ByteWriter(void* begin, std::size_t capacity);
 
     // Throws kHrOutOfMemory when there is no buffer or n more bytes do not fit; writes nothing.
-    void Reserve(std::size_t n) const;
+    void Reserve(std::uint64_t n) const;
     // False (nothing written) when the length does not fit the width (1, 2 or 4 bytes).
     bool WriteLength(std::uint32_t width, std::uint64_t length);
     // A length of the given width followed by that many bytes; false when the length does not fit.
@@ -62,10 +62,12 @@ struct DecodeCursor {
 };
 
 RecordMeasure MeasureRecord(const RecordDesc& desc, const void* record);
-// False at once when a length does not fit its prefix width; throws on writer overflow.
+// False at once when a length does not fit its prefix width or a counted array is missing;
+// throws on writer overflow.
 bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer);
 // The memory size, then the record.  The whole message is reserved before its first byte is
-// written, so an oversize record leaves the buffer untouched.  False when a length does not fit.
+// written, so an oversize record leaves the buffer untouched.  False when EncodeRecord is, or
+// when the memory size does not fit its width (nothing is written then).
 bool SendRecord(const RecordDesc& desc, const void* record, ByteWriter& writer);
 // Fills the record from the reader, taking its arrays and strings from the cursor.  Throws
 // kHrReadFault on reader overrun and when the contents do not fit the block or M.
