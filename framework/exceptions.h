@@ -1,7 +1,7 @@
 // The framework's exceptions. They are thrown by value and caught by reference
 // (catch (const COleException& e)); nothing has to be deleted by the catcher.
 #pragma once
-#include <windows.h>
+#include <objbase.h>
 #include "framework/object.h"
 
 class CException : public CObject {

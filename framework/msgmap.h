@@ -7,6 +7,7 @@
 // processing calls Default().
 #pragma once
 #include <windowsx.h>
+#undef SubclassWindow  // the framework's CWnd::SubclassWindow, not the windowsx.h macro
 #include "framework/wnd.h"
 
 namespace msgcrack {

@@ -1,0 +1,3 @@
+#include "framework/frame.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
