@@ -1,0 +1,341 @@
+// The substitute agent's answers to the six commands, across processes through the mailbox.
+#include "agentlink/agent_commands.h"
+#include "agentlink/encoder.h"
+#include "agentlink/shared_section.h"
+#include "tests/fixtures/agent_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+using namespace agent_driver;
+
+namespace {
+
+// The base "Library" with two search areas; Cyrillic text is in the ANSI code page 1251.
+const std::map<std::string, std::string> kDocuments = {
+    {"Library\\Guides\\alpha.txt", "Alpha Guide\r\nThe alpha beta gamma routine.\r\n"},
+    {"Library\\Guides\\delta.txt", "Delta notes\r\nALPHA and delta, no second word.\r\n"},
+    {"Library\\Guides\\deep\\nested.txt", "Nested\r\nbeta, Alpha; nested below.\r\n"},
+    {"Library\\Guides\\ignored.dat", "alpha beta in a file that is not a text document\r\n"},
+    {"Library\\Notes\\cyrillic.txt", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0\r\n"},  // Привет мир
+    {"Library\\Notes\\alphabet.txt", "alphabet soup\r\n"},
+};
+
+std::string Hex(const std::vector<unsigned char>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+using Attributes = std::map<std::string, std::string>;
+
+// The attributes of every embed tag of a page, in page order.
+std::vector<Attributes> EmbedTags(const std::string& html) {
+    std::vector<Attributes> tags;
+    for (std::size_t at = html.find("<embed "); at != std::string::npos;
+         at = html.find("<embed ", at + 1)) {
+        std::size_t end = html.find('>', at);
+        std::string tag = html.substr(at + 7, end - at - 7);
+        Attributes attributes;
+        std::size_t pos = 0;
+        while ((pos = tag.find('=', pos)) != std::string::npos) {
+            std::size_t nameStart = tag.rfind(' ', pos) + 1;
+            std::size_t valueEnd = tag.find('"', pos + 2);
+            attributes[tag.substr(nameStart, pos - nameStart)] =
+                tag.substr(pos + 2, valueEnd - pos - 2);
+            pos = valueEnd;
+        }
+        tags.push_back(attributes);
+    }
+    return tags;
+}
+
+class AgentCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(EndRunningAgents(), 0) << "an agent was left running";
+        ASSERT_TRUE(tressel) << "TRESSEL.OCX cannot be loaded";
+        for (const auto& [path, text] : kDocuments)
+            data.Write(path, text);
+        registry.Set("DataRoot", data.Path());
+        registry.Set("ResultsPage", data.PathOf("results.htm"));
+        registry.Set(kActiveBaseValue, "Library");
+        switchesSet.commandLog = data.PathOf("commands.log");
+    }
+
+    void StartAgent() {
+        ScopedAgentSwitches switches(switchesSet);
+        agent = AgentProcess::Start();
+        ASSERT_TRUE(agent) << "the agent did not start";
+    }
+
+    unsigned char* Mailbox() const { return tressel.Mailbox(); }
+
+    void Send(unsigned command) {
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(agent.Window(), WM_COMMAND, command, 0, SMTO_NORMAL,
+                                        10000, &result))
+            << "command " << command << " was not answered";
+    }
+    // Posts the command and waits until the agent has handled it.
+    void Post(unsigned command) {
+        std::size_t before = Log().commands.size();
+        ASSERT_TRUE(PostMessageA(agent.Window(), WM_COMMAND, command, 0));
+        ASSERT_EQ(WaitForCommands(switchesSet.commandLog, before + 1).commands.size(), before + 1);
+    }
+    CommandLogContents Log() const { return ReadCommandLog(switchesSet.commandLog); }
+
+    void SetArea(std::int32_t index) {
+        std::memcpy(Mailbox(), &index, sizeof(index));
+        Send(ID_AGENT_SETAREA);
+    }
+    void SearchFor(const std::string& query) {
+        std::memset(Mailbox(), 0, kMailboxSize);
+        std::memcpy(Mailbox(), query.c_str(), query.size() + 1);
+        Post(ID_AGENT_SEARCH);
+    }
+    RecordPtr<SearchAreaList> AskAreas() {
+        std::memset(Mailbox(), 0, kMailboxSize);
+        Send(ID_AGENT_GETAREAS);
+        ByteReader reader(Mailbox(), Mailbox() + kMailboxSize);
+        return ReceiveSearchAreaList(reader);
+    }
+    std::vector<std::string> AreaNames() {
+        RecordPtr<SearchAreaList> list = AskAreas();
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < list->m_nNames; ++i)
+            names.push_back(list->m_pNames[i].m_pszName ? list->m_pNames[i].m_pszName : "");
+        return names;
+    }
+    void PostDocumentRequest(unsigned command, std::int32_t handle, const std::string& query,
+                             std::int32_t searchSet) {
+        RecordPtr<DocumentRequest> request = NewDocumentRequest();
+        AppendDocumentItem(*request, query.c_str());
+        request->m_pItems[0].m_hDocument = handle;
+        request->m_iSearchSet = searchSet;
+        ByteWriter writer(Mailbox(), 1024);
+        ASSERT_TRUE(SendRecord(DescriptorOf<DocumentRequest>(), request.get(), writer));
+        Post(command);
+    }
+
+    LoadedTressel tressel;
+    TempFolder data;
+    AgentRegistryGuard registry;
+    AgentSwitches switchesSet;
+    AgentProcess agent;
+};
+
+TEST_F(AgentCommandsTest, AreasAreTheSubfoldersOfTheBase) {
+    StartAgent();
+    RecordPtr<SearchAreaList> list = AskAreas();
+    ASSERT_EQ(list->m_nNames, 2);
+    EXPECT_STREQ(list->m_pNames[0].m_pszName, "Guides");
+    EXPECT_STREQ(list->m_pNames[1].m_pszName, "Notes");
+    EXPECT_EQ(list->m_iCurrent, 0);
+
+    SetArea(1);
+    EXPECT_EQ(AskAreas()->m_iCurrent, 1);
+    SetArea(2);  // no such area: the current one stays
+    EXPECT_EQ(AskAreas()->m_iCurrent, 1);
+
+    // The agent read the index that this process wrote at mailbox offset 0.
+    CommandLogContents log = Log();
+    ASSERT_GE(log.commands.size(), 2u);
+    const LoggedCommand& setArea = log.commands[1];
+    EXPECT_EQ(setArea.identifier, ID_AGENT_SETAREA);
+    std::vector<unsigned char> expected = {1, 0, 0, 0};
+    EXPECT_EQ(std::vector<unsigned char>(setArea.mailbox.begin(), setArea.mailbox.begin() + 4),
+              expected);
+}
+
+struct SearchCase {
+    const char* name;
+    std::int32_t area;
+    const char* query;
+    std::vector<std::string> expected;  // documents found, under the data root, in hit order
+};
+
+class AgentSearchTest : public AgentCommandsTest,
+                        public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(AgentSearchTest, FindsDocumentsWithEveryWordAndWritesTheResultsPage) {
+    const SearchCase& c = GetParam();
+    StartAgent();
+    SetArea(c.area);
+    SearchFor(c.query);
+
+    std::vector<Attributes> tags = EmbedTags(FileText(data.PathOf("results.htm")));
+    ASSERT_EQ(tags.size(), c.expected.size() + 1);
+    EXPECT_EQ(tags[0]["classid"], "2E46102E-386D-11D2-AA32-00409580A05E");
+    EXPECT_EQ(tags[0]["QueryString"], c.query);
+    EXPECT_EQ(tags[0]["ActiveBase"], "Library");
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        Attributes& hit = tags[i + 1];
+        EXPECT_EQ(hit["type"], "application/x-oleobject");
+        EXPECT_EQ(hit["classid"], "2E46102A-386D-11D2-AA32-00409580A05E");
+        EXPECT_EQ(hit["Path"], data.PathOf(c.expected[i]));
+        EXPECT_EQ(hit["Title"], kDocuments.at(c.expected[i]).substr(
+                                    0, kDocuments.at(c.expected[i]).find('\r')));
+        EXPECT_EQ(hit["HSEARCHDOCUMENT"], std::to_string(i + 1));
+        EXPECT_EQ(hit["Query"], c.query);
+        EXPECT_EQ(hit["CurrentSSet"], std::to_string(c.area));
+    }
+
+    // The current query comes back zero-terminated over a zeroed mailbox.
+    std::memset(Mailbox(), 0, kMailboxSize);
+    Send(ID_AGENT_GETQUERY);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Mailbox()), c.query);
+    EXPECT_EQ(Mailbox()[std::strlen(c.query) + 1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Agent, AgentSearchTest,
+    ::testing::Values(
+        SearchCase{"AllWordsAnyCase", 0, "ALPHA Beta",
+                   {"Library\\Guides\\alpha.txt", "Library\\Guides\\deep\\nested.txt"}},
+        SearchCase{"OneWord", 0, "alpha",
+                   {"Library\\Guides\\alpha.txt", "Library\\Guides\\deep\\nested.txt",
+                    "Library\\Guides\\delta.txt"}},
+        SearchCase{"WholeWordsOnly", 1, "alpha", {}},
+        SearchCase{"SecondArea", 1, "Soup alphabet", {"Library\\Notes\\alphabet.txt"}},
+        SearchCase{"CyrillicAnyCase", 1, "\xEF\xD0\xC8\xC2\xC5\xD2",  // пРИВЕТ
+                   {"Library\\Notes\\cyrillic.txt"}},
+        SearchCase{"OnlyTheCurrentArea", 1, "gamma", {}},
+        SearchCase{"NoWords", 0, " , ", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AgentCommandsTest, EmptyQueryIsAnsweredAsAZeroFirstByte) {
+    StartAgent();
+    std::memset(Mailbox(), 0xA5, kMailboxSize);
+    Mailbox()[0] = 0;
+    Send(ID_AGENT_GETQUERY);
+    EXPECT_EQ(Mailbox()[0], 0);
+}
+
+struct DocumentCase {
+    const char* name;
+    unsigned command;
+    std::int32_t handle;
+    std::vector<std::string> shown;  // texts the agent's window shows afterwards
+};
+
+class AgentDocumentTest : public AgentCommandsTest,
+                          public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(AgentDocumentTest, ShowsTheRequestedDocument) {
+    const DocumentCase& c = GetParam();
+    StartAgent();
+    SetArea(0);
+    SearchFor("alpha");
+    PostDocumentRequest(c.command, c.handle, "alpha", 0);
+
+    std::string text = AgentWindowText(agent.Window());
+    for (const std::string& expected : c.shown)
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n in \n" << text;
+    // The agent found the request in the mailbox, byte for byte as this process wrote it.
+    LoggedCommand request = Log().commands.back();
+    EXPECT_EQ(request.identifier, c.command);
+    EXPECT_EQ(std::memcmp(request.mailbox.data(), Mailbox(), 1024), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Agent, AgentDocumentTest,
+    ::testing::Values(
+        DocumentCase{"OpenShowsTheText", ID_AGENT_DOCUMENT, 2,
+                     {"(opened): Nested", "beta, Alpha; nested below."}},
+        DocumentCase{"StateShowsTheDetails", ID_AGENT_DOCUMENT_STATE, 3,
+                     {"(details): Delta notes", "delta.txt", "size 47 bytes"}},
+        DocumentCase{"UnknownHandle", ID_AGENT_DOCUMENT, 9, {"Document 9 of \"alpha\": not found"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AgentCommandsTest, RequestOfAnOlderSearchFindsItsDocument) {
+    StartAgent();
+    SetArea(0);
+    SearchFor("gamma");
+    PostDocumentRequest(ID_AGENT_DOCUMENT, 1, "alphabet", 1);
+    EXPECT_NE(AgentWindowText(agent.Window()).find("(opened): alphabet soup"), std::string::npos);
+}
+
+struct BaseNameCase {
+    const char* name;
+    const char* activeBase;
+    const char* said;  // what the agent's window says about it
+};
+
+class AgentBaseNameTest : public AgentCommandsTest,
+                          public ::testing::WithParamInterface<BaseNameCase> {};
+
+TEST_P(AgentBaseNameTest, AgentWorksOnNoBaseAndSaysSo) {
+    registry.Set(kActiveBaseValue, GetParam().activeBase);
+    data.Write("outside\\Areas\\doc.txt", "alpha\r\n");
+    StartAgent();
+
+    RecordPtr<SearchAreaList> list = AskAreas();
+    EXPECT_EQ(list->m_nNames, 0);
+    EXPECT_EQ(list->m_iCurrent, -1);
+    EXPECT_NE(AgentWindowText(agent.Window()).find(GetParam().said), std::string::npos)
+        << AgentWindowText(agent.Window());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Agent, AgentBaseNameTest,
+    ::testing::Values(BaseNameCase{"Empty", "", "refused"}, BaseNameCase{"Dot", ".", "refused"},
+                      BaseNameCase{"DotDot", "..", "refused"},
+                      BaseNameCase{"Backslash", "Library\\Guides", "refused"},
+                      BaseNameCase{"Slash", "Library/Guides", "refused"},
+                      BaseNameCase{"Parent", "..\\outside", "refused"},
+                      BaseNameCase{"DriveRelative", "C:Library", "refused"},
+                      BaseNameCase{"NoSuchBase", "Nowhere", "is not a folder of the data root"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AgentCommandsTest, AbsentActiveBaseMeansNoBase) {
+    registry.Remove(kActiveBaseValue);
+    StartAgent();
+    EXPECT_EQ(AskAreas()->m_nNames, 0);
+    EXPECT_NE(AgentWindowText(agent.Window()).find("\"ActiveBase\" is not set"),
+              std::string::npos);
+}
+
+TEST_F(AgentCommandsTest, GivenAreasReplyIsWrittenAsIs) {
+    const std::vector<unsigned char> reply = {0x23, 0, 2, 0, 0, 0, 1, 0, 0, 0, 4,
+                                              0,    'D', 'o', 'c', 's', 1, 0, 0};
+    switchesSet.areasReplyHex = Hex(reply);
+    StartAgent();
+    std::memset(Mailbox(), 0, kMailboxSize);
+    Send(ID_AGENT_GETAREAS);
+    EXPECT_EQ(std::vector<unsigned char>(Mailbox(), Mailbox() + reply.size()), reply);
+    EXPECT_EQ(Mailbox()[reply.size()], 0);
+}
+
+TEST_F(AgentCommandsTest, CloseEndsTheAgentProcess) {
+    StartAgent();
+    PostMessageA(agent.Window(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(agent.WaitForExit(10000));
+    EXPECT_TRUE(AgentWindows().empty());
+}
+
+TEST_F(AgentCommandsTest, IgnoreCloseSwitchKeepsTheAgentAnswering) {
+    switchesSet.ignoreClose = true;
+    StartAgent();
+    PostMessageA(agent.Window(), WM_CLOSE, 0, 0);
+    SearchFor("alpha");  // handled after the close request
+    EXPECT_TRUE(agent.Running());
+    std::memset(Mailbox(), 0, kMailboxSize);
+    Send(ID_AGENT_GETQUERY);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Mailbox()), "alpha");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "tools/agent/agent_settings.h"
+
+#include "agentlink/agent_commands.h"
+#include "agentlink/owned_handles.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool ReadRegistryString(HKEY key, const char* name, std::string& value) {
+    char buffer[kAgentValueCapacity] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(buffer) - 1;
+    if (!key ||
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    value = buffer;
+    return true;
+}
+
+std::string Environment(const char* name) {
+    char buffer[8192];
+    DWORD length = GetEnvironmentVariableA(name, buffer, sizeof(buffer));
+    return length > 0 && length < sizeof(buffer) ? std::string(buffer, length) : std::string();
+}
+
+bool Switch(const char* name) {
+    std::string value = Environment(name);
+    return !value.empty() && value != "0";
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Pairs of hexadecimal digits; blanks between bytes are allowed.
+std::vector<unsigned char> ParseHexBytes(const std::string& text) {
+    std::vector<unsigned char> bytes;
+    int high = -1;
+    for (char c : text) {
+        int digit = HexDigit(c);
+        if (digit < 0)
+            continue;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<unsigned char>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+AgentSettings LoadAgentSettings(const std::string& programFolder) {
+    AgentSettings settings;
+    RegistryKey key;
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put());
+    settings.activeBaseSet = ReadRegistryString(key.get(), kActiveBaseValue, settings.activeBase);
+    if (!ReadRegistryString(key.get(), kDataRootValue, settings.dataRoot) ||
+        settings.dataRoot.empty())
+        settings.dataRoot = programFolder + "\\bases";
+    if (!ReadRegistryString(key.get(), kResultsPageValue, settings.resultsPage) ||
+        settings.resultsPage.empty())
+        settings.resultsPage = programFolder + "\\tarvik_results.htm";
+
+    settings.commandLog = Environment("TARVIK_AGENT_LOG");
+    settings.ignoreClose = Switch("TARVIK_AGENT_IGNORE_CLOSE");
+    settings.readyDelayMs =
+        static_cast<unsigned>(std::strtoul(Environment("TARVIK_AGENT_READY_DELAY_MS").c_str(),
+                                           nullptr, 10));
+    std::string reply = Environment("TARVIK_AGENT_AREAS_REPLY");
+    settings.areasReplyGiven = !reply.empty();
+    settings.areasReply = ParseHexBytes(reply);
+    return settings;
+}

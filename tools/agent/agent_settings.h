@@ -1,0 +1,29 @@
+// Where the agent finds its bases and writes its results page, and the switches that tests use
+// to make it misbehave on purpose.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct AgentSettings {
+    std::string dataRoot;     // folder whose subfolders are the bases
+    std::string resultsPage;  // HTML page written after each search
+    std::string activeBase;   // "ActiveBase" as read at start
+    bool activeBaseSet = false;
+
+    std::string commandLog;                  // every command with the mailbox bytes, or none
+    bool ignoreClose = false;                // keep running on WM_CLOSE
+    unsigned readyDelayMs = 0;               // wait before setting the ready event
+    bool areasReplyGiven = false;            // answer 104 with these bytes instead of the areas
+    std::vector<unsigned char> areasReply;
+};
+
+// Reads the agent's registry key ("ActiveBase", and its own "DataRoot" and "ResultsPage", which
+// default to "bases" and "tarvik_results.htm" beside the program) and the environment switches
+// TARVIK_AGENT_LOG, TARVIK_AGENT_IGNORE_CLOSE, TARVIK_AGENT_READY_DELAY_MS and
+// TARVIK_AGENT_AREAS_REPLY (hexadecimal bytes).
+AgentSettings LoadAgentSettings(const std::string& programFolder);
+
+// The registry values of the agent's own, beside "ENGINE" and "ActiveBase".
+constexpr char kDataRootValue[] = "DataRoot";
+constexpr char kResultsPageValue[] = "ResultsPage";

@@ -1,0 +1,262 @@
+#include "tools/agent/agent_window.h"
+
+#include "agentlink/agent_commands.h"
+#include "agentlink/shared_section.h"
+#include "tools/agent/mailbox_records.h"
+#include "tools/agent/results_page.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr UINT_PTR kReadyTimer = 1;
+constexpr std::size_t kShownTextLimit = 32 * 1024;
+
+std::string WindowsLineEnds(const std::string& text) {
+    std::string converted;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            converted += '\r';
+        converted += text[i];
+    }
+    return converted;
+}
+
+std::string FileText(const std::string& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (text.size() > limit)
+        text = text.substr(0, limit) + "\n...";
+    return text;
+}
+
+std::string FileDetails(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return "  the file is gone\r\n";
+    SYSTEMTIME utc;
+    FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
+    char line[160];
+    wsprintfA(line, "  size %lu bytes, modified %04u-%02u-%02u %02u:%02u UTC\r\n",
+              data.nFileSizeLow, utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute);
+    return line;
+}
+
+std::string BaseLine(const SearchBase& base) {
+    switch (base.State()) {
+    case BaseState::Open: return "Base: " + base.Name() + "  (" + base.Folder() + ")";
+    case BaseState::NoneSet: return "Base: none - \"ActiveBase\" is not set; working on no base";
+    case BaseState::Refused:
+        return "Base: none - the name \"" + base.Name() +
+               "\" is refused (a base is a folder name, not a path); working on no base";
+    case BaseState::Missing:
+        return "Base: none - \"" + base.Name() + "\" is not a folder of the data root; "
+               "working on no base";
+    }
+    return {};
+}
+
+}  // namespace
+
+AgentWindow::AgentWindow(AgentSettings settings, unsigned char* mailbox)
+    : m_settings(std::move(settings)), m_mailbox(mailbox), m_log(m_settings.commandLog) {
+    m_base.Open(m_settings.dataRoot, m_settings.activeBase, m_settings.activeBaseSet);
+    m_log.Started(GetCurrentProcessId());
+}
+
+bool AgentWindow::Create(HINSTANCE instance, int show) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = kAgentWindowClass;
+    if (!RegisterClassA(&windowClass))
+        return false;
+    CreateWindowExA(0, kAgentWindowClass, "Orvanta Search Agent (substitute)",
+                    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
+                    instance, this);
+    if (!m_hwnd)
+        return false;
+    m_hwndText = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE |
+                                     ES_READONLY | ES_AUTOVSCROLL,
+                                 0, 0, 0, 0, m_hwnd, nullptr, instance, nullptr);
+    SendMessageA(m_hwndText, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    m_lastEvent = "Started; data root " + m_settings.dataRoot;
+    Refresh();
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    MoveWindow(m_hwndText, 0, 0, client.right, client.bottom, FALSE);
+    ShowWindow(m_hwnd, show);
+    return true;
+}
+
+void AgentWindow::SignalReady(HANDLE readyEvent, unsigned delayMs) {
+    m_readyEvent = readyEvent;
+    if (delayMs == 0)
+        SetEvent(m_readyEvent);
+    else
+        SetTimer(m_hwnd, kReadyTimer, delayMs, nullptr);
+}
+
+LRESULT CALLBACK AgentWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<AgentWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->m_hwnd = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<AgentWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return self ? self->OnMessage(message, wParam, lParam)
+                : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT AgentWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam == 0) {  // a command from a control; child notifications carry their window
+            OnCommand(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        if (m_hwndText)
+            MoveWindow(m_hwndText, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kReadyTimer) {
+            KillTimer(m_hwnd, kReadyTimer);
+            SetEvent(m_readyEvent);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (m_settings.ignoreClose) {
+            m_lastEvent = "Asked to close; staying (TARVIK_AGENT_IGNORE_CLOSE is set)";
+            Refresh();
+            return 0;
+        }
+        DestroyWindow(m_hwnd);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(m_hwnd, message, wParam, lParam);
+}
+
+void AgentWindow::OnCommand(unsigned identifier) {
+    // Posted requests live only until the next writer: take the mailbox as it is now.
+    unsigned char received[kMailboxSize];
+    std::memcpy(received, m_mailbox, kMailboxSize);
+    switch (identifier) {
+    case ID_AGENT_SEARCH: Search(); break;
+    case ID_AGENT_GETAREAS: AnswerAreas(); break;
+    case ID_AGENT_SETAREA: SetArea(); break;
+    case ID_AGENT_DOCUMENT: ShowDocuments(false); break;
+    case ID_AGENT_DOCUMENT_STATE: ShowDocuments(true); break;
+    case ID_AGENT_GETQUERY: AnswerQuery(); break;
+    default: m_lastEvent = "Unknown command " + std::to_string(identifier) + " ignored";
+    }
+    Refresh();
+    // Logged once handled, so that a reader of the log knows the command is done.
+    m_log.Command(identifier, received, kMailboxSize);
+}
+
+void AgentWindow::AnswerAreas() {
+    if (m_settings.areasReplyGiven) {
+        std::size_t size = std::min(m_settings.areasReply.size(), kMailboxSize);
+        std::memcpy(m_mailbox, m_settings.areasReply.data(), size);
+        m_lastEvent = "Search areas asked; answered with " + std::to_string(size) +
+                      " given bytes (TARVIK_AGENT_AREAS_REPLY)";
+        return;
+    }
+    int current = m_base.Areas().empty() ? -1 : m_area;
+    std::size_t written = WriteSearchAreaList(m_mailbox, kMailboxSize, m_base.Areas(), current);
+    m_lastEvent = "Search areas asked; answered " + std::to_string(written) + " of " +
+                  std::to_string(m_base.Areas().size());
+}
+
+void AgentWindow::SetArea() {
+    std::int32_t index;
+    std::memcpy(&index, m_mailbox, sizeof(index));
+    if (index < 0 || index >= static_cast<std::int32_t>(m_base.Areas().size())) {
+        m_lastEvent = "Search area " + std::to_string(index) + " asked; no such area, ignored";
+        return;
+    }
+    m_area = index;
+    m_hits.clear();
+    m_lastEvent = "Search area set to " + m_base.Areas()[m_area];
+}
+
+void AgentWindow::Search() {
+    m_query.assign(reinterpret_cast<const char*>(m_mailbox),
+                   strnlen(reinterpret_cast<const char*>(m_mailbox), kMailboxSize - 1));
+    m_hits = m_base.Search(m_area, m_query);
+    bool written = WriteResultsPage(m_settings.resultsPage,
+                                    ResultsPageHtml(m_base.Name(), m_area, m_query, m_hits));
+    m_lastEvent = "Searched for \"" + m_query + "\": " + std::to_string(m_hits.size()) +
+                  " hit(s); results page " + m_settings.resultsPage +
+                  (written ? "" : " could not be written");
+}
+
+void AgentWindow::AnswerQuery() {
+    std::size_t length = std::min(m_query.size(), kMailboxSize - 1);
+    std::memcpy(m_mailbox, m_query.data(), length);
+    m_mailbox[length] = 0;
+    m_lastEvent = "Current query asked; answered \"" + m_query.substr(0, length) + "\"";
+}
+
+// A request names a hit of the search it came from: that search is run again when it is not
+// the current one, so that links of an older page still find their documents.
+void AgentWindow::ShowDocuments(bool details) {
+    DocumentRequestContents request;
+    if (!ReadDocumentRequest(m_mailbox, kMailboxSize, request)) {
+        m_lastEvent = "A document request arrived that could not be read";
+        return;
+    }
+    std::string shown;
+    for (const RequestedDocument& document : request.documents) {
+        std::vector<SearchHit> hits = request.searchSet == m_area && document.query == m_query
+                                          ? m_hits
+                                          : m_base.Search(request.searchSet, document.query);
+        const SearchHit* hit = nullptr;
+        for (const SearchHit& candidate : hits)
+            if (candidate.number == document.handle)
+                hit = &candidate;
+        shown += "Document " + std::to_string(document.handle) + " of \"" + document.query +
+                 "\"";
+        if (!hit) {
+            shown += ": not found\r\n";
+            continue;
+        }
+        shown += (details ? " (details): " : " (opened): ") + hit->title + "\r\n  " + hit->path +
+                 "\r\n";
+        shown += details ? FileDetails(hit->path)
+                         : WindowsLineEnds(FileText(hit->path, kShownTextLimit)) + "\r\n";
+    }
+    m_lastEvent = shown.empty() ? "A document request without documents arrived" : shown;
+}
+
+void AgentWindow::Refresh() {
+    if (m_hwndText)
+        SetWindowTextA(m_hwndText, Report().c_str());
+}
+
+std::string AgentWindow::Report() const {
+    std::string report = BaseLine(m_base) + "\r\n";
+    report += "Search areas: " + std::to_string(m_base.Areas().size()) + "\r\n";
+    for (std::size_t i = 0; i < m_base.Areas().size(); ++i)
+        report += "  [" + std::to_string(i) + "] " + m_base.Areas()[i] +
+                  (static_cast<int>(i) == m_area ? "  (current)" : "") + "\r\n";
+    report += "Query: " + m_query + "\r\n";
+    report += "Hits: " + std::to_string(m_hits.size()) + "\r\n";
+    for (const SearchHit& hit : m_hits)
+        report += "  " + std::to_string(hit.number) + ". " + hit.title + " - " + hit.path + "\r\n";
+    report += "\r\n" + m_lastEvent + "\r\n";
+    return report;
+}
