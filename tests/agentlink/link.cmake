@@ -1,30 +1,26 @@
 # Tests of the shared section, agent discovery and the substitute agent's commands. They all
 # use the prefix's agent window class, ready event, registry key or section: one at a time.
-if(TARGET tarvik_agent)
-  add_pe_gtest(agentlink_find_agent
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/find_agent_test.cpp
-    LIBS agentlink agent_driver
-    RESOURCE_LOCK agent
-    DEPENDS tarvik_agent tressel)
+add_pe_gtest(agentlink_find_agent
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/find_agent_test.cpp
+  LIBS agentlink agent_driver
+  RESOURCE_LOCK agent
+  DEPENDS tarvik_agent tressel)
 
-  add_pe_gtest(agentlink_find_agent_slow
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/find_agent_slow_test.cpp
-    LIBS agentlink agent_driver
-    LABELS slow
-    RESOURCE_LOCK agent
-    DEPENDS tarvik_agent tressel)
-endif()
+add_pe_gtest(agentlink_find_agent_slow
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/find_agent_slow_test.cpp
+  LIBS agentlink agent_driver
+  LABELS slow
+  RESOURCE_LOCK agent
+  DEPENDS tarvik_agent tressel)
 
-if(TARGET tarvik_agent AND TARGET agentlink_encoder)
-  add_pe_gtest(agentlink_shared_section
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/shared_section_test.cpp
-    LIBS agentlink_encoder agent_driver
-    RESOURCE_LOCK agent
-    DEPENDS tarvik_agent tressel)
+add_pe_gtest(agentlink_shared_section
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shared_section_test.cpp
+  LIBS agentlink_encoder agent_driver
+  RESOURCE_LOCK agent
+  DEPENDS tarvik_agent tressel)
 
-  add_pe_gtest(agentlink_agent_commands
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/agent_commands_test.cpp
-    LIBS agentlink_encoder agent_driver
-    RESOURCE_LOCK agent
-    DEPENDS tarvik_agent tressel)
-endif()
+add_pe_gtest(agentlink_agent_commands
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/agent_commands_test.cpp
+  LIBS agentlink_encoder agent_driver
+  RESOURCE_LOCK agent
+  DEPENDS tarvik_agent tressel)

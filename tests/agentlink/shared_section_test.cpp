@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(SharedSectionTest, FirstLoadSeesCountOneAndZeros) {
+    ASSERT_GE(tressel.Count(), 1) << "this process's load is not counted";
     if (tressel.Count() != 1)
         GTEST_SKIP() << "another process holds TRESSEL.OCX (count " << tressel.Count() << ")";
     EXPECT_TRUE(AllZero(tressel.Section() + 4, 2052));
