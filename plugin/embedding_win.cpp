@@ -1,0 +1,18 @@
+// The platform side of the browser face: the container is an OLE container in an HWND.
+#include "plugin/embedding.h"
+
+#include <windows.h>
+
+#include "plugin/instantiation.h"
+
+bool EmbedControl(NativeWindow window, AttributeMap& attributes, EmbeddedContainer** container) {
+    return SUCCEEDED(BuildEmbeddedControl(static_cast<HWND>(window), attributes, container));
+}
+
+void RepaintWindow(NativeWindow window) {
+    const HWND handle = static_cast<HWND>(window);
+    InvalidateRect(handle, nullptr, TRUE);
+    UpdateWindow(handle);
+}
+
+void ReleaseContainer(EmbeddedContainer** container) { DestroyEmbeddedContainer(container); }

@@ -1,0 +1,90 @@
+#include "plugin/property_bag.h"
+
+#include <new>
+#include <utility>
+
+#include "plugin/interface_table.h"
+
+IMPLEMENT_DYNAMIC(CPropertyBagItem, CObject)
+
+CPropertyBagItem::CPropertyBagItem(std::string name) : m_strName(std::move(name)) {
+    VariantInit(&m_varValue);
+}
+
+CPropertyBagItem::~CPropertyBagItem() { VariantClear(&m_varValue); }
+
+namespace {
+
+const InterfaceEntry kBagInterfaces[] = {
+    {&IID_IUnknown, 0},
+    {&IID_IPropertyBag, 0},
+};
+
+// Names are kept in the ANSI code page, so names that map to the same text are one name.
+HRESULT AnsiFromWide(LPCOLESTR text, std::string& ansi) {
+    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size == 0) return HRESULT_FROM_WIN32(GetLastError());
+    ansi.resize(size);
+    WideCharToMultiByte(CP_ACP, 0, text, -1, &ansi[0], size, nullptr, nullptr);
+    ansi.resize(size - 1);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CPropertyBag::QueryInterface(REFIID iid, void** out) {
+    return QueryInterfaceFromTable(this, kBagInterfaces, iid, out);
+}
+
+ULONG CPropertyBag::AddRef() { return InterlockedIncrement(&m_nRefs); }
+
+ULONG CPropertyBag::Release() {
+    const LONG refs = InterlockedDecrement(&m_nRefs);
+    if (refs == 0) delete this;
+    return refs;
+}
+
+CPropertyBagItem* CPropertyBag::FindFirst(const std::string& name) {
+    for (const auto& item : m_listItems)
+        if (item->m_strName == name) return item.get();
+    return nullptr;
+}
+
+HRESULT CPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) {
+    if (!name || !value) return E_POINTER;
+    try {
+        std::string key;
+        if (FAILED(AnsiFromWide(name, key))) return E_INVALIDARG;
+        CPropertyBagItem* item = FindFirst(key);
+        if (!item) return E_INVALIDARG;
+        const HRESULT hr = value->vt == VT_EMPTY
+                               ? VariantCopy(value, &item->m_varValue)
+                               : VariantChangeType(value, &item->m_varValue, 0, value->vt);
+        if (SUCCEEDED(hr)) return S_OK;
+        if (errorLog) {
+            EXCEPINFO failure = {};
+            failure.scode = hr;
+            errorLog->AddError(name, &failure);
+        }
+        return E_FAIL;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
+    if (!name || !value) return E_POINTER;
+    try {
+        std::string key;
+        const HRESULT converted = AnsiFromWide(name, key);
+        if (FAILED(converted)) return converted;
+        auto item = std::make_unique<CPropertyBagItem>(std::move(key));
+        // A value the bag cannot copy is reported as the copy's failure, and no entry is kept.
+        const HRESULT copied = VariantCopy(&item->m_varValue, value);
+        if (FAILED(copied)) return copied;
+        m_listItems.push_back(std::move(item));
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}

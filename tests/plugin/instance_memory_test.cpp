@@ -1,0 +1,103 @@
+// What an instance keeps of the program's own memory and of the browser's, when the
+// allocator fails in NPP_New and when one instance is given window after window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "plugin/embed_instance.h"
+#include "plugin/np_entry.h"
+#include "tests/plugin/allocation_probe.h"
+
+namespace {
+
+long g_browserBlocks = 0;
+long g_browserFrees = 0;
+
+void* CountingAlloc(uint32_t size) {
+    ++g_browserBlocks;
+    return std::malloc(size);
+}
+
+void CountingFree(void* block) {
+    --g_browserBlocks;
+    ++g_browserFrees;
+    std::free(block);
+}
+
+// The plug-in's code linked into this program, started as a browser starts a plug-in.
+class InProcessPlugin : public testing::Test {
+protected:
+    void SetUp() override {
+        g_browserBlocks = 0;
+        g_browserFrees = 0;
+        m_host.size = sizeof(m_host);
+        m_host.version = 0x0009;
+        m_host.memalloc = CountingAlloc;
+        m_host.memfree = CountingFree;
+        m_plugin.size = sizeof(m_plugin);
+        ASSERT_EQ(NP_GetEntryPoints(&m_plugin), NPERR_NO_ERROR);
+        ASSERT_EQ(NP_Initialize(&m_host), NPERR_NO_ERROR);
+    }
+    void TearDown() override { EXPECT_EQ(NP_Shutdown(), NPERR_NO_ERROR); }
+
+    NPError New(NPP instance, int granted) {
+        char* names[] = {const_cast<char*>("Caption"), const_cast<char*>("Width")};
+        char* values[] = {const_cast<char*>("abc"), const_cast<char*>("10")};
+        char mime[] = "application/oleobject";
+        allocation_probe::FailingAllocations limit(granted);
+        return m_plugin.newp(mime, instance, NP_EMBED, 2, names, values, nullptr);
+    }
+
+    NPNetscapeFuncs m_host = {};
+    NPPluginFuncs m_plugin = {};
+};
+
+class AttributeMapFailure : public InProcessPlugin, public testing::WithParamInterface<int> {};
+
+// 0: the map itself cannot be made; 1 and 2: the copy of the first or second attribute.
+TEST_P(AttributeMapFailure, NppNewAnswersOutOfMemoryAndGivesEverythingBack) {
+    const long blocksBefore = allocation_probe::LiveBlocks();
+    NPP_t instance = {reinterpret_cast<void*>(0x5EA1ED), nullptr};
+    const NPError result = New(&instance, GetParam());
+    EXPECT_EQ(result, NPERR_OUT_OF_MEMORY_ERROR);
+    EXPECT_EQ(instance.pdata, nullptr);
+    EXPECT_EQ(g_browserBlocks, 0);
+    EXPECT_EQ(g_browserFrees, 1);
+    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Allocations, AttributeMapFailure, testing::Values(0, 1, 2));
+
+TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack) {
+    const long blocksBefore = allocation_probe::LiveBlocks();
+    NPP_t instance = {};
+    ASSERT_EQ(New(&instance, 1000), NPERR_NO_ERROR);
+    const long withAttributes = allocation_probe::LiveBlocks();
+
+    HWND windows[2] = {
+        CreateWindowExA(0, "STATIC", "first", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                        nullptr),
+        CreateWindowExA(0, "STATIC", "second", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                        nullptr)};
+    NPWindow structures[2] = {};
+    NPWindow nullHandle = {};
+    for (int i = 0; i < 2; ++i) structures[i].window = windows[i];
+    // A different window, a null window and the same window again each build anew.
+    NPWindow* sequence[] = {&structures[0], &structures[1], &nullHandle, &structures[1], nullptr,
+                            &structures[0]};
+    for (NPWindow* window : sequence) {
+        EXPECT_EQ(m_plugin.setwindow(&instance, window), NPERR_NO_ERROR);
+        const auto* record = static_cast<EmbedInstance*>(instance.pdata);
+        EXPECT_NE(record->container, nullptr);
+        EXPECT_EQ(allocation_probe::LiveBlocks(), withAttributes + 1) << "one container record";
+    }
+    NPSavedData* saved = nullptr;
+    EXPECT_EQ(m_plugin.destroy(&instance, &saved), NPERR_NO_ERROR);
+    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+    EXPECT_EQ(g_browserBlocks, 0);
+    for (HWND window : windows) DestroyWindow(window);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The control instantiation's first steps, seen from the bag it fills and the class it
+// names: every attribute but "classid" as a text in key order, only the bare class form.
+#include "plugin/instantiation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin/attribute_map.h"
+#include "tests/plugin/allocation_probe.h"
+
+namespace {
+
+// Records what the instantiation writes into a bag.
+class RecordingBag : public IPropertyBag {
+public:
+    struct Written {
+        std::wstring name;
+        VARTYPE type;
+        bool nullText;
+        std::wstring text;
+        bool operator==(const Written& other) const {
+            return name == other.name && type == other.type && nullText == other.nullText &&
+                   text == other.text;
+        }
+    };
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Write(LPCOLESTR name, VARIANT* value) override {
+        const BSTR text = V_VT(value) == VT_BSTR ? V_BSTR(value) : nullptr;
+        m_written.push_back({name, V_VT(value), text == nullptr,
+                             text ? std::wstring(text, SysStringLen(text)) : L""});
+        return m_answer;
+    }
+
+    std::vector<Written> m_written;
+    HRESULT m_answer = S_OK;
+};
+
+std::ostream& operator<<(std::ostream& out, const RecordingBag::Written& w) {
+    out << "{";
+    for (wchar_t c : w.name) out << (c < 128 ? char(c) : '?') << "";
+    return out << " vt " << w.type << (w.nullText ? " null" : " text ") << w.text.size() << "}";
+}
+
+AttributeMap MapOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    AttributeMap map;
+    for (const auto& [key, value] : pairs) map.Set(key, value);
+    return map;
+}
+
+struct FillCase {
+    const char* behaviour;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    HRESULT expected;
+    std::vector<RecordingBag::Written> written;
+};
+
+class BagFilling : public testing::TestWithParam<FillCase> {};
+
+TEST_P(BagFilling, WritesEveryAttributeButTheClassAsTextInKeyOrder) {
+    const FillCase& c = GetParam();
+    RecordingBag bag;
+    const HRESULT hr = FillPropertyBag(bag, MapOf(c.attributes));
+    EXPECT_EQ(hr, c.expected) << c.behaviour << ": " << std::hex << hr;
+    EXPECT_EQ(bag.m_written, c.written) << c.behaviour;
+}
+
+const std::string kLongKey(255, 'k');  // 255 UTF-16 units and the terminator fill the buffer
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BagFilling,
+    testing::Values(
+        FillCase{"two attributes besides the class, ascending",
+                 {{"classid", "12345678-9ABC-DEF0-1234-56789ABCDEF0"}, {"Width", "10"},
+                  {"Caption", "abc"}},
+                 S_OK,
+                 {{L"Caption", VT_BSTR, false, L"abc"}, {L"Width", VT_BSTR, false, L"10"}}},
+        FillCase{"an empty value is the empty text",
+                 {{"Caption", ""}}, S_OK, {{L"Caption", VT_BSTR, true, L""}}},
+        FillCase{"a key like classid in capitals is an ordinary attribute",
+                 {{"CLASSID", "x"}, {"classid", "y"}}, S_OK, {{L"CLASSID", VT_BSTR, false, L"x"}}},
+        FillCase{"texts and keys are converted from code page 1251",
+                 {{"\xC8\xEC\xFF", "\xC0\xE1\xE2"}},
+                 S_OK,
+                 {{L"\x0418\x043C\x044F", VT_BSTR, false, L"\x0410\x0431\x0432"}}},
+        FillCase{"the empty key is written", {{"", "v"}}, S_OK, {{L"", VT_BSTR, false, L"v"}}},
+        FillCase{"a key of 255 characters fits", {{kLongKey, "v"}}, S_OK,
+                 {{std::wstring(255, L'k'), VT_BSTR, false, L"v"}}},
+        FillCase{"a key of 256 characters stops the filling",
+                 {{"a", "1"}, {kLongKey + "k", "v"}, {"z", "later"}},
+                 E_UNEXPECTED, {{L"a", VT_BSTR, false, L"1"}}},
+        // Code page 1251 maps every byte: its gap at 0x98 becomes the control character U+0098.
+        FillCase{"the byte 0x98 is a key of code page 1251",
+                 {{"Width", "10"}, {"\x98", "v"}},
+                 S_OK, {{L"Width", VT_BSTR, false, L"10"}, {L"\x0098", VT_BSTR, false, L"v"}}},
+        FillCase{"nothing but the class", {{"classid", "x"}}, S_OK, {}}));
+
+TEST(BagFilling, TheBagsAnswerToAWriteDoesNotStopTheFilling) {
+    RecordingBag bag;
+    bag.m_answer = E_OUTOFMEMORY;
+    const HRESULT hr = FillPropertyBag(bag, MapOf({{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(hr, S_OK) << std::hex << hr;
+    EXPECT_EQ(bag.m_written.size(), 2u);
+}
+
+// {12345678-9ABC-DEF0-1234-56789ABCDEF0}
+const CLSID kNamed = {0x12345678, 0x9ABC, 0xDEF0, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}};
+const CLSID kNone = {};
+const std::string kBare = "12345678-9ABC-DEF0-1234-56789ABCDEF0";
+
+struct ClassCase {
+    const char* behaviour;
+    const std::string* value;  // null: no "classid" attribute
+    const CLSID* expected;
+};
+
+const std::string kLowerCase = "12345678-9abc-def0-1234-56789abcdef0";
+const std::string kBraced = "{" + kBare + "}";
+const std::string kPrefixed = "clsid:" + kBare;
+const std::string kEmpty;
+const std::string kFitting(253, 'x');
+const std::string kTooLong = kBare + std::string(300, ' ');
+const std::string kTrailing = kBare + "\x98";
+
+class ClassIdentifier : public testing::TestWithParam<ClassCase> {};
+
+TEST_P(ClassIdentifier, OnlyTheBareFormNamesAClass) {
+    const ClassCase& c = GetParam();
+    AttributeMap attributes = MapOf({{"CLASSID", kBare}, {"Caption", "x"}});
+    if (c.value) attributes.Set("classid", *c.value);
+    const CLSID got = ClassIdFromAttributes(attributes);
+    EXPECT_TRUE(IsEqualCLSID(got, *c.expected))
+        << c.behaviour << ": got " << std::hex << got.Data1 << "-" << got.Data2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassIdentifier,
+    testing::Values(ClassCase{"bare", &kBare, &kNamed},
+                    ClassCase{"bare in lower case", &kLowerCase, &kNamed},
+                    ClassCase{"braced", &kBraced, &kNone},
+                    ClassCase{"behind a prefix", &kPrefixed, &kNone},
+                    ClassCase{"missing", nullptr, &kNone},
+                    ClassCase{"empty", &kEmpty, &kNone},
+                    ClassCase{"the longest value the buffer holds", &kFitting, &kNone},
+                    ClassCase{"too long for the buffer, starting with a class", &kTooLong, &kNone},
+                    ClassCase{"followed by another character", &kTrailing, &kNone}));
+
+struct BuildCase {
+    const char* behaviour;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    int allocationsGranted;  // -1: no limit
+    HRESULT expected;
+    bool recordAttached;
+};
+
+class ControlBuild : public testing::TestWithParam<BuildCase> {};
+
+TEST_P(ControlBuild, AnswersTheDocumentedResultAndKeepsTheRecordAttached) {
+    const BuildCase& c = GetParam();
+    AttributeMap attributes = MapOf(c.attributes);
+    EmbeddedContainer* field = nullptr;
+    const long blocksBefore = allocation_probe::LiveBlocks();
+    HRESULT hr;
+    if (c.allocationsGranted >= 0) {
+        allocation_probe::FailingAllocations limit(c.allocationsGranted);
+        hr = BuildEmbeddedControl(GetDesktopWindow(), attributes, &field);
+    } else {
+        hr = BuildEmbeddedControl(GetDesktopWindow(), attributes, &field);
+    }
+    EXPECT_EQ(hr, c.expected) << c.behaviour << ": " << std::hex << hr;
+    ASSERT_EQ(field != nullptr, c.recordAttached) << c.behaviour;
+    if (field) {
+        EXPECT_EQ(field->document, nullptr) << c.behaviour;
+        EXPECT_EQ(field->view, nullptr) << c.behaviour;
+        EXPECT_EQ(field->frame, nullptr) << c.behaviour;
+        EXPECT_EQ(field->item, nullptr) << c.behaviour;
+    }
+    // The bag is gone; only the record stays until it is torn down.
+    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore + (field ? 1 : 0)) << c.behaviour;
+    DestroyEmbeddedContainer(&field);
+    EXPECT_EQ(field, nullptr);
+    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore) << c.behaviour;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlBuild,
+    testing::Values(
+        BuildCase{"attributes and a class", {{"classid", kBare}, {"Caption", "abc"}}, -1, S_OK,
+                  true},
+        BuildCase{"no attributes", {}, -1, S_OK, true},
+        BuildCase{"a key too long for a property name", {{kLongKey + "k", "v"}}, -1, E_UNEXPECTED,
+                  true},
+        BuildCase{"no memory for the record", {{"Caption", "abc"}}, 0, E_OUTOFMEMORY, false},
+        BuildCase{"no memory for the bag", {{"Caption", "abc"}}, 1, E_OUTOFMEMORY, true}));
+
+TEST(ControlBuild, ASecondBuildTearsTheEarlierContainerDown) {
+    AttributeMap attributes = MapOf({{"Caption", "abc"}});
+    EmbeddedContainer* field = nullptr;
+    const long blocksBefore = allocation_probe::LiveBlocks();
+    for (int build = 0; build < 3; ++build) {
+        const HRESULT hr = BuildEmbeddedControl(GetDesktopWindow(), attributes, &field);
+        ASSERT_EQ(hr, S_OK) << std::hex << hr;
+        EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore + 1) << "after build " << build;
+    }
+    DestroyEmbeddedContainer(&field);
+    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+}
+
+TEST(ControlBuild, DestroyingAnEmptyFieldDoesNothing) {
+    EmbeddedContainer* field = nullptr;
+    const long blocksBefore = allocation_probe::LiveBlocks();
+    DestroyEmbeddedContainer(&field);
+    EXPECT_EQ(field, nullptr);
+    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+}
+
+}  // namespace
