@@ -1,10 +1,17 @@
-# The agent link's request encoder with its descriptor tables and process-heap helpers.
-add_library(agentlink_encoder STATIC
+# The agent link's request encoder with its descriptor tables and heap helpers.  The host's
+# sanitized build includes this file too and gets the C heap in place of the process heap.
+set(AGENTLINK_ENCODER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encoder_cursors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encoder_decode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encoder_lifetime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/heap.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/heap_windows.cpp)
-target_include_directories(agentlink_encoder PUBLIC ${CMAKE_SOURCE_DIR})
+  ${CMAKE_CURRENT_LIST_DIR}/heap.cpp)
+if(WIN32)
+  list(APPEND AGENTLINK_ENCODER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/heap_windows.cpp)
+else()
+  list(APPEND AGENTLINK_ENCODER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/heap_host.cpp)
+endif()
+add_library(agentlink_encoder STATIC ${AGENTLINK_ENCODER_SOURCES})
+get_filename_component(agentlink_encoder_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+target_include_directories(agentlink_encoder PUBLIC ${agentlink_encoder_root})

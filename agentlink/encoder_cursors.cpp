@@ -74,10 +74,11 @@ void ByteReader::Read(void* destination, std::size_t n)
 
 std::uint32_t ByteReader::ReadLength(std::uint32_t width)
 {
-    unsigned char bytes[4];
-    Read(bytes, width);
+    if (width > Remaining())
+        throw CException_HRESULT(kHrReadFault);
     std::uint32_t length = 0;
     for (std::uint32_t i = 0; i < width; ++i)
-        length |= std::uint32_t(bytes[i]) << 8 * i;
+        length |= std::uint32_t(m_pPosition[i]) << 8 * i;
+    m_pPosition += width;
     return length;
 }

@@ -26,11 +26,24 @@ unsigned char* Take(DecodeCursor& cursor, std::uint64_t n32, std::uint64_t nNati
     return start;
 }
 
+// The 32-bit layout the agent measures in places element regions unaligned, right after
+// whatever precedes them; on that layout x86 reads them as they are.  A build with another
+// layout aligns them for its own types, up to pointer alignment.
+constexpr std::size_t kRegionAlignmentCap = sizeof(void*) == 4 ? 1 : alignof(void*);
+
+std::size_t RegionAlignment(std::uint32_t elementSize)
+{
+    const std::size_t lowestBit = elementSize & (0u - elementSize);
+    return lowestBit == 0 || lowestBit > kRegionAlignmentCap ? kRegionAlignmentCap : lowestBit;
+}
+
 // Elements are cleared when handed out, so that a failed decode can be freed safely.
 unsigned char* TakeElements(DecodeCursor& cursor, std::uint64_t count, const FieldDesc& f)
 {
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(cursor.next) & (RegionAlignment(f.native.elementSize) - 1);
+    const std::size_t padding = misalignment ? RegionAlignment(f.native.elementSize) - misalignment : 0;
     const std::uint64_t bytes = count * f.native.elementSize;
-    unsigned char* elements = Take(cursor, count * f.layout32.elementSize, bytes);
+    unsigned char* elements = Take(cursor, count * f.layout32.elementSize, padding + bytes) + padding;
     std::memset(elements, 0, std::size_t(bytes));
     return elements;
 }
@@ -87,8 +100,8 @@ void DecodeString(std::uint32_t mode, unsigned char* field, ByteReader& reader, 
     StorePointer(field, text);
 }
 
-// The 32-bit layout is the smaller one; a block this many times the reply's memory size
-// holds every record of it in this build's layout.
+// The 32-bit layout is the smaller one: each record of a reply takes at most this many times
+// its 32-bit size in this build's layout.
 std::uint32_t LayoutGrowth(const RecordDesc& desc)
 {
     std::uint32_t growth = (desc.native.size + desc.layout32.size - 1) / desc.layout32.size;
@@ -96,6 +109,28 @@ std::uint32_t LayoutGrowth(const RecordDesc& desc)
         if (KindOf(f->type) == KIND_RECORD)
             growth = std::max(growth, LayoutGrowth(*f->nested));
     return growth;
+}
+
+// The smallest 32-bit size of an element region (optional element or array element): a reply
+// of memory size M holds at most M divided by it regions, each padded at most once.
+std::uint32_t SmallestRegion32(const RecordDesc& desc)
+{
+    std::uint32_t smallest = 0xFFFFFFFFu;
+    for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
+        const std::uint32_t mode = ModeOf(f->type);
+        if (mode == FIELD_OPTIONAL || mode == FIELD_POINTER_ARRAY)
+            smallest = std::min(smallest, std::max<std::uint32_t>(f->layout32.elementSize, 1));
+        if (KindOf(f->type) == KIND_RECORD)
+            smallest = std::min(smallest, SmallestRegion32(*f->nested));
+    }
+    return smallest;
+}
+
+// The block for a reply of memory size M in this build's layout: M itself on the 32-bit layout.
+std::size_t NativeBlockSize(const RecordDesc& desc, std::uint32_t memorySize)
+{
+    const std::size_t regions = memorySize / SmallestRegion32(desc) + 1;
+    return std::size_t(memorySize) * LayoutGrowth(desc) + regions * (kRegionAlignmentCap - 1);
 }
 
 }  // namespace
@@ -167,7 +202,7 @@ void* ReceiveRecord(const RecordDesc& desc, ByteReader& reader)
     const std::uint32_t memorySize = reader.ReadLength(desc.lengthWidth);
     if (memorySize < desc.layout32.size)
         throw CException_HRESULT(kHrReadFault);  // too small for the record itself
-    const std::size_t blockSize = std::size_t(memorySize) * LayoutGrowth(desc);
+    const std::size_t blockSize = NativeBlockSize(desc, memorySize);
     unsigned char* block = static_cast<unsigned char*>(AllocateOrThrow(blockSize));
     std::memset(block, 0, desc.native.size);
     DecodeCursor cursor = {block + desc.native.size, block + blockSize, memorySize - desc.layout32.size};

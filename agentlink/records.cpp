@@ -117,6 +117,8 @@ constexpr bool WellFormed(const RecordDesc& desc)
         desc.native.headerOffset + sizeof(BlockHeader) > desc.native.size)
         return false;
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
+        if (f->layout32.elementSize == 0 || f->native.elementSize == 0)
+            return false;
         if (KindOf(f->type) == KIND_RECORD) {
             if (!f->nested || f->nested->layout32.size != f->layout32.elementSize ||
                 f->nested->native.size != f->native.elementSize || !WellFormed(*f->nested))

@@ -492,3 +492,98 @@ TEST(EncoderHeap, FailedAllocationThrowsOutOfMemory)
 }
 
 }  // namespace
+
+namespace {
+
+// A record that uses every field mode the engine knows, beyond the two the agent exchanges.
+struct Probe {
+    std::int32_t number;
+    std::int16_t pair[2];
+    std::int32_t* optionalNumber;
+    char* shortText;
+    char* longText;
+    DocumentItem inlineItem;
+    DocumentItem fixedItems[2];
+    SearchAreaName* optionalName;
+};
+
+constexpr std::uint32_t Native(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+const FieldDesc kProbeFields[] = {
+    {FieldType(KIND_INT32, FIELD_INLINE), {0, 4, 0}, {Native(offsetof(Probe, number)), 4, 0}, nullptr},
+    {FieldType(FieldKind(0x02), FIELD_FIXED_ARRAY), {4, 2, 2}, {Native(offsetof(Probe, pair)), 2, 2}, nullptr},
+    {FieldType(KIND_INT32, FIELD_OPTIONAL), {8, 4, 0}, {Native(offsetof(Probe, optionalNumber)), 4, 0}, nullptr},
+    {FieldType(KIND_STRING, FIELD_STRING_LEN1), {12, 1, 0}, {Native(offsetof(Probe, shortText)), 1, 0}, nullptr},
+    {FieldType(KIND_STRING, FIELD_STRING_LEN4), {16, 1, 0}, {Native(offsetof(Probe, longText)), 1, 0}, nullptr},
+    {FieldType(KIND_RECORD, FIELD_INLINE), {20, 8, 0}, {Native(offsetof(Probe, inlineItem)), Native(sizeof(DocumentItem)), 0},
+     &kDocumentItemDesc},
+    {FieldType(KIND_RECORD, FIELD_FIXED_ARRAY), {28, 8, 2},
+     {Native(offsetof(Probe, fixedItems)), Native(sizeof(DocumentItem)), 2}, &kDocumentItemDesc},
+    {FieldType(KIND_RECORD, FIELD_OPTIONAL), {44, 4, 0},
+     {Native(offsetof(Probe, optionalName)), Native(sizeof(SearchAreaName)), 0}, &kSearchAreaNameDesc},
+    {0, {0, 0, 0}, {0, 0, 0}, nullptr},
+};
+const RecordDesc kProbeDesc = {{48, -1}, {Native(sizeof(Probe)), -1}, 1, kProbeFields};
+
+const Bytes kProbeMessage = {
+    0x43,                                            // memory size 67, one byte wide
+    0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 0x88, 0x77,  // number and pair, one run
+    0x01, 0x0D, 0x0C, 0x0B, 0x0A,                    // optional number, present
+    0x02, 0x68, 0x69,                                // short text "hi"
+    0x00, 0x00, 0x00, 0x00,                          // long text missing
+    0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x78,        // inline item 1 "x"
+    0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,        // fixed item 2 ""
+    0x03, 0x00, 0x00, 0x00, 0x00, 0x00,              // fixed item 3, missing text
+    0x01, 0x01, 0x00, 0x6E,                          // optional name "n"
+};
+
+TEST(EncoderEveryFieldMode, SendsAndDecodesEachMode)
+{
+    std::int32_t optionalNumber = 0x0A0B0C0D;
+    char hi[] = "hi", x[] = "x", empty[] = "", n[] = "n";
+    SearchAreaName name = {n};
+    Probe probe = {0x11223344, {0x5566, 0x7788}, &optionalNumber, hi, nullptr, {1, x}, {{2, empty}, {3, nullptr}}, &name};
+    EXPECT_EQ(44u, MeasureRecord(kProbeDesc, &probe).wireSize);
+    EXPECT_EQ(67u, MeasureRecord(kProbeDesc, &probe).memorySize);
+    Mailbox mailbox;
+    ByteWriter writer(mailbox.bytes, kMailboxSize);
+    ASSERT_TRUE(SendRecord(kProbeDesc, &probe, writer));
+    EXPECT_EQ(kProbeMessage, Front(mailbox.bytes, writer.Written()));
+
+    HeapLedger ledger;
+    ByteReader reader(kProbeMessage.data(), kProbeMessage.data() + kProbeMessage.size());
+    auto* decoded = static_cast<Probe*>(ReceiveRecord(kProbeDesc, reader));
+    EXPECT_EQ(1, ledger.allocations);
+    EXPECT_EQ(0x11223344, decoded->number);
+    EXPECT_EQ(0x7788, decoded->pair[1]);
+    ASSERT_NE(nullptr, decoded->optionalNumber);
+    EXPECT_EQ(0x0A0B0C0D, *decoded->optionalNumber);
+    EXPECT_STREQ("hi", decoded->shortText);
+    EXPECT_EQ(nullptr, decoded->longText);
+    EXPECT_EQ(1, decoded->inlineItem.m_hDocument);
+    EXPECT_STREQ("x", decoded->inlineItem.m_pszQuery);
+    EXPECT_STREQ("", decoded->fixedItems[0].m_pszQuery);
+    EXPECT_EQ(3, decoded->fixedItems[1].m_hDocument);
+    EXPECT_EQ(nullptr, decoded->fixedItems[1].m_pszQuery);
+    ASSERT_NE(nullptr, decoded->optionalName);
+    EXPECT_STREQ("n", decoded->optionalName->m_pszName);
+    // Everything lives in the one block; a record without a header frees every pointer it holds.
+    const auto* block = reinterpret_cast<const char*>(decoded);
+    const char* end = block + ledger.lastSize;
+    for (const void* part : {static_cast<const void*>(decoded->optionalNumber), static_cast<const void*>(decoded->shortText),
+                             static_cast<const void*>(decoded->optionalName)})
+        EXPECT_TRUE(part >= static_cast<const void*>(block) && part < static_cast<const void*>(end));
+    FreeRecord(kProbeDesc, decoded, block, end);
+    EXPECT_TRUE(ledger.released.empty());
+    EXPECT_EQ(nullptr, decoded->optionalName);
+    Release(decoded);
+    EXPECT_TRUE(ledger.live.empty());
+
+    for (std::size_t readable = 0; readable < kProbeMessage.size(); ++readable) {
+        ByteReader cut(kProbeMessage.data(), kProbeMessage.data() + readable);
+        EXPECT_EQ(Hex(kHrReadFault), Hex(ThrownBy([&] { ReceiveRecord(kProbeDesc, cut); }))) << readable;
+    }
+    EXPECT_TRUE(ledger.live.empty());
+}
+
+}  // namespace
