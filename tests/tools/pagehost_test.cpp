@@ -1,0 +1,472 @@
+// pagehost as a browser, seen from the plug-ins it drives: pages are written to a folder of
+// their own, pagehost runs as a child process on them, and the test plug-ins' log and
+// pagehost's report and exit code are compared with what a browser must do.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string BinFolder() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string full = path;
+    return full.substr(0, full.find_last_of('\\'));
+}
+
+const std::string kPlugins = BinFolder() + "\\testplugins";
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Window handles differ from run to run: each distinct handle becomes #1, #2... in order of
+// first appearance, so that tables can say which windows are the same.
+Lines NumberHandles(const Lines& lines) {
+    std::map<std::string, int> numbers;
+    const std::regex handle("0x[0-9A-F]{8}");
+    Lines out;
+    for (const std::string& line : lines) {
+        std::string result;
+        auto last = line.cbegin();
+        for (std::sregex_iterator m(line.begin(), line.end(), handle), end; m != end; ++m) {
+            result.append(last, line.cbegin() + m->position());
+            auto found = numbers.emplace(m->str(), int(numbers.size()) + 1).first;
+            result += "#" + std::to_string(found->second);
+            last = line.cbegin() + m->position() + m->length();
+        }
+        result.append(last, line.cend());
+        out.push_back(result);
+    }
+    return out;
+}
+
+Lines Matching(const Lines& lines, const std::string& pattern) {
+    Lines out;
+    for (const std::string& line : lines)
+        if (std::regex_search(line, std::regex(pattern))) out.push_back(line);
+    return out;
+}
+
+struct Outcome {
+    DWORD exitCode = 0xDEADBEEF;
+    Lines out;     // stdout
+    std::string err;  // stderr
+    Lines log;     // the test plug-ins' calls
+};
+
+// A folder of pages and data, removed with everything in it at the end.
+class PageFolder {
+public:
+    PageFolder() {
+        static int serial = 0;
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        path_ = std::string(temp) + "pagehost-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++serial);
+        CreateDirectoryA(path_.c_str(), nullptr);
+        char full[MAX_PATH];
+        GetFullPathNameA(path_.c_str(), MAX_PATH, full, nullptr);
+        path_ = full;
+    }
+    ~PageFolder() {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do DeleteFileA((path_ + "\\" + found.cFileName).c_str());
+            while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    std::string Write(const std::string& name, const std::string& content) const {
+        std::string file = path_ + "\\" + name;
+        std::ofstream(file, std::ios::binary) << content;
+        return file;
+    }
+    std::string Path(const std::string& name) const { return path_ + "\\" + name; }
+    std::string Url(const std::string& name) const {
+        std::string url = "file:///" + Path(name);
+        for (char& c : url)
+            if (c == '\\') c = '/';
+        return url;
+    }
+
+private:
+    std::string path_;
+};
+
+
+HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, 0, nullptr);
+}
+
+// Runs pagehost with `arguments`; the plug-ins log into the folder's log file.
+Outcome RunPagehost(const PageFolder& folder, const std::string& arguments) {
+    const std::string log = folder.Path("calls.log"), out = folder.Path("stdout.txt"),
+                      err = folder.Path("stderr.txt");
+    DeleteFileA(log.c_str());
+    SetEnvironmentVariableA("PAGEHOST_TEST_LOG", log.c_str());
+    HANDLE input = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE output = InheritableFile(out, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE errors = InheritableFile(err, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errors;
+    std::string command = "\"" + BinFolder() + "\\pagehost.exe\" " + arguments;
+    PROCESS_INFORMATION process{};
+    Outcome run;
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &startup, &process);
+    CloseHandle(input);
+    CloseHandle(output);
+    CloseHandle(errors);
+    EXPECT_TRUE(started) << "CreateProcess error " << GetLastError() << ": " << command;
+    if (started) {
+        DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+        EXPECT_EQ(waited, WAIT_OBJECT_0) << "pagehost did not end: " << command;
+        if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    SetEnvironmentVariableA("PAGEHOST_TEST_LOG", nullptr);
+    run.out = NumberHandles(SplitLines(ReadFileText(out)));
+    run.err = ReadFileText(err);
+    run.log = NumberHandles(SplitLines(ReadFileText(log)));
+    return run;
+}
+
+std::string Options(const std::string& page, const std::string& more = "") {
+    return "--plugins \"" + kPlugins + "\" --hold 0 " + more + (more.empty() ? "" : " ") + "\"" +
+           page + "\"";
+}
+
+std::string Prefixed(const std::string& tag, const Lines& lines, Lines* out) {
+    for (const std::string& l : lines) out->push_back(tag + " " + l);
+    return tag;
+}
+
+TEST(PageHost, DrivesThePluginThroughItsWholeLifeInBrowserOrder) {
+    PageFolder folder;
+    folder.Write("data.txt", "hello, stream");
+    std::string page = folder.Write(
+        "page.html",
+        "<html><body><p>before</p>\n"
+        "<EMBED type=\"application/x-pagehost-test\" src=data.txt Name=first a=1 b='two words'\n"
+        "       a=3 flag width=120 height=40>\n"
+        "</body></html>\n");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.err, "");
+    const Lines expected = {
+        "testplugin_a attach",
+        "testplugin_a NP_GetEntryPoints size=60",
+        "testplugin_a NP_Initialize version=0x0009 size=88 empty-slots=0",
+        "testplugin_a NPN_MemAlloc 64 -> block",
+        "testplugin_a NPP_New type=application/x-pagehost-test mode=1 argc=9 saved=null",
+        "testplugin_a arg[0] type=application/x-pagehost-test",
+        "testplugin_a arg[1] src=data.txt",
+        "testplugin_a arg[2] Name=first",
+        "testplugin_a arg[3] a=1",
+        "testplugin_a arg[4] b=two words",
+        "testplugin_a arg[5] a=3",
+        "testplugin_a arg[6] flag=",
+        "testplugin_a arg[7] width=120",
+        "testplugin_a arg[8] height=40",
+        "testplugin_a NPP_SetWindow window=#1 parent=#2 root=#2 child=1 size=120x40 client=120x40 type=1",
+        "testplugin_a NPP_NewStream type=application/x-pagehost-test url=" + folder.Url("data.txt") +
+            " end=13 seekable=0 stype=1",
+        "testplugin_a NPP_WriteReady",
+        "testplugin_a NPP_Write offset=0 len=13 data=hello, stream",
+        "testplugin_a NPP_DestroyStream reason=0",
+        "testplugin_a NPP_Destroy save=given pdata=set",
+        "testplugin_a NP_Shutdown",
+        "testplugin_a detach",
+    };
+    EXPECT_EQ(run.log, expected);
+}
+
+TEST(PageHost, ReportsEveryStepWithItsResult) {
+    PageFolder folder;
+    folder.Write("data.txt", "abc");
+    std::string page = folder.Write(
+        "page.html", "<embed type=application/x-pagehost-test src=\"data.txt\" q=\"\xCF\xF0\xE8\" "
+                     "width=64 height=32>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::string plugin = kPlugins + "\\testplugin_a.dll";
+    const Lines expected = {
+        "page \"" + page + "\" embeds=1",
+        "embed 1 type=\"application/x-pagehost-test\" plug-in=\"" + plugin + "\"",
+        "embed 1 argn[0]=\"type\" argv[0]=\"application/x-pagehost-test\"",
+        "embed 1 argn[1]=\"src\" argv[1]=\"data.txt\"",
+        // The page's bytes are in the ANSI code page (1251); the report is UTF-8.
+        "embed 1 argn[2]=\"q\" argv[2]=\"\xD0\x9F\xD1\x80\xD0\xB8\"",
+        "embed 1 argn[3]=\"width\" argv[3]=\"64\"",
+        "embed 1 argn[4]=\"height\" argv[4]=\"32\"",
+        "load \"" + plugin + "\" -> ok",
+        "NP_GetEntryPoints -> 0",
+        "NP_Initialize version=0x0009 -> 0",
+        "embed 1 NPP_New type=\"application/x-pagehost-test\" mode=1 argc=5 -> 0",
+        "embed 1 NPP_SetWindow hwnd=#1 x=8 y=8 width=64 height=32 -> 0",
+        "embed 1 NPP_NewStream url=\"" + folder.Url("data.txt") + "\" end=3 -> 0 stype=1",
+        "embed 1 NPP_WriteReady -> 268435455",
+        "embed 1 NPP_Write offset=0 len=3 -> 3",
+        "embed 1 NPP_DestroyStream reason=0 -> 0",
+        "hold 0 ms",
+        "embed 1 window empty",
+        "embed 1 NPP_Destroy -> 0",
+        "NP_Shutdown -> 0",
+        "unload \"" + plugin + "\"",
+    };
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST(PageHost, DeliversTheStreamInTheChunksHostAndPluginAllow) {
+    const struct {
+        const char* what;
+        std::string options;     // pagehost's
+        std::string attributes;  // the test plug-in's
+        Lines calls;             // the plug-in's stream calls after NPP_NewStream
+    } cases[] = {
+        {"host chunks of 4", "--chunk 4", "",
+         {"NPP_WriteReady", "NPP_Write offset=0 len=4 data=abcd", "NPP_WriteReady",
+          "NPP_Write offset=4 len=4 data=efgh", "NPP_WriteReady", "NPP_Write offset=8 len=2 data=ij",
+          "NPP_DestroyStream reason=0"}},
+        {"plug-in ready for 3", "", "writeready=3",
+         {"NPP_WriteReady", "NPP_Write offset=0 len=3 data=abc", "NPP_WriteReady",
+          "NPP_Write offset=3 len=3 data=def", "NPP_WriteReady", "NPP_Write offset=6 len=3 data=ghi",
+          "NPP_WriteReady", "NPP_Write offset=9 len=1 data=j", "NPP_DestroyStream reason=0"}},
+        {"data and file", "--chunk 6", "stype=3",
+         {"NPP_WriteReady", "NPP_Write offset=0 len=6 data=abcdef", "NPP_WriteReady",
+          "NPP_Write offset=6 len=4 data=ghij", "NPP_StreamAsFile content=abcdefghij",
+          "NPP_DestroyStream reason=0"}},
+        {"file only", "", "stype=4", {"NPP_StreamAsFile content=abcdefghij", "NPP_DestroyStream reason=0"}},
+        {"seeking is not offered", "", "stype=2", {"NPP_DestroyStream reason=1"}},
+    };
+    for (const auto& c : cases) {
+        PageFolder folder;
+        folder.Write("letters.bin", "abcdefghij");
+        std::string page = folder.Write("page.html", "<embed type=application/x-pagehost-test "
+                                                     "src=letters.bin " + c.attributes + ">");
+        Outcome run = RunPagehost(folder, Options(page, c.options));
+        EXPECT_EQ(run.exitCode, 0u) << c.what;
+        Lines calls = Matching(run.log, "NPP_(Write|DestroyStream|StreamAsFile)");
+        Lines expected;
+        Prefixed("testplugin_a", c.calls, &expected);
+        EXPECT_EQ(calls, expected) << c.what;
+        EXPECT_EQ(Matching(run.log, "NPP_NewStream").size(), 1u) << c.what;
+    }
+}
+
+TEST(PageHost, EndsTheStreamWhenThePluginTakesNothing) {
+    PageFolder folder;
+    folder.Write("data.txt", "never taken");
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test src=data.txt writeready=0>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(Matching(run.log, "NPP_Write ").empty());
+    EXPECT_EQ(Matching(run.log, "NPP_DestroyStream"), Lines{"testplugin_a NPP_DestroyStream reason=1"});
+    EXPECT_EQ(Matching(run.out, "NPP_DestroyStream"), Lines{"embed 1 NPP_DestroyStream reason=1 -> 0"});
+}
+
+TEST(PageHost, ReportsAMissingStreamFileAndGoesOn) {
+    PageFolder folder;
+    std::string page = folder.Write("page.html", "<embed type=application/x-pagehost-test src=gone.txt>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(Matching(run.log, "Stream").empty());
+    Lines stream = Matching(run.out, "stream");
+    ASSERT_EQ(stream.size(), 1u);
+    EXPECT_EQ(stream[0].rfind("embed 1 stream \"gone.txt\" not delivered: cannot read \"" +
+                                  folder.Path("gone.txt") + "\": ", 0),
+              0u)
+        << stream[0];
+    EXPECT_EQ(Matching(run.log, "NPP_Destroy "), Lines{"testplugin_a NPP_Destroy save=given pdata=set"});
+}
+
+TEST(PageHost, GivesEachEmbedAChildWindowOfOnePageWindowAndLoadsThePluginOnce) {
+    PageFolder folder;
+    std::string page = folder.Write("page.html",
+                                    "<embed type=application/x-pagehost-test>\n"
+                                    "<embed type=application/x-pagehost-alt width=50 height=60>\n");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    const Lines expected = {
+        "testplugin_a attach",
+        "testplugin_a NP_GetEntryPoints size=60",
+        "testplugin_a NP_Initialize version=0x0009 size=88 empty-slots=0",
+        "testplugin_a NPN_MemAlloc 64 -> block",
+        "testplugin_a NPP_New type=application/x-pagehost-test mode=1 argc=1 saved=null",
+        "testplugin_a arg[0] type=application/x-pagehost-test",
+        "testplugin_a NPP_SetWindow window=#1 parent=#2 root=#2 child=1 size=300x150 client=300x150 type=1",
+        "testplugin_a NPP_New type=application/x-pagehost-alt mode=1 argc=3 saved=null",
+        "testplugin_a arg[0] type=application/x-pagehost-alt",
+        "testplugin_a arg[1] width=50",
+        "testplugin_a arg[2] height=60",
+        "testplugin_a NPP_SetWindow window=#3 parent=#2 root=#2 child=1 size=50x60 client=50x60 type=1",
+        "testplugin_a NPP_Destroy save=given pdata=set",
+        "testplugin_a NPP_Destroy save=given pdata=set",
+        "testplugin_a NP_Shutdown",
+        "testplugin_a detach",
+    };
+    EXPECT_EQ(run.log, expected);
+    // The second embed sits below the first.
+    EXPECT_EQ(Matching(run.out, "NPP_SetWindow"),
+              (Lines{"embed 1 NPP_SetWindow hwnd=#1 x=8 y=8 width=300 height=150 -> 0",
+                     "embed 2 NPP_SetWindow hwnd=#2 x=8 y=166 width=50 height=60 -> 0"}));
+}
+
+TEST(PageHost, PicksThePluginWhoseVersionResourceAnnouncesTheType) {
+    const struct {
+        const char* type;
+        const char* plugin;
+    } cases[] = {
+        {"application/x-pagehost-test", "testplugin_a"},
+        {"application/x-pagehost-alt", "testplugin_a"},
+        {"APPLICATION/X-PageHost-Alt", "testplugin_a"},
+        {"application/x-pagehost-other", "testplugin_b"},
+    };
+    for (const auto& c : cases) {
+        PageFolder folder;
+        std::string page = folder.Write("page.html", std::string("<embed type=\"") + c.type + "\">");
+        Outcome run = RunPagehost(folder, Options(page));
+        EXPECT_EQ(run.exitCode, 0u) << c.type;
+        EXPECT_EQ(Matching(run.log, "NPP_New"),
+                  Lines{std::string(c.plugin) + " NPP_New type=" + c.type + " mode=1 argc=1 saved=null"})
+            << c.type;
+        EXPECT_EQ(Matching(run.log, "attach"), Lines{std::string(c.plugin) + " attach"}) << c.type;
+        EXPECT_EQ(Matching(run.out, "plug-in="),
+                  Lines{std::string("embed 1 type=\"") + c.type + "\" plug-in=\"" + kPlugins + "\\" +
+                        c.plugin + ".dll\""})
+            << c.type;
+    }
+}
+
+TEST(PageHost, StartsEachPluginOnceAndShutsThemDownAfterAllInstances) {
+    PageFolder folder;
+    std::string page = folder.Write("page.html",
+                                    "<embed type=application/x-pagehost-other n=1>"
+                                    "<embed type=application/x-pagehost-test n=2>"
+                                    "<embed type=application/x-pagehost-other n=3>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    const Lines expected = {
+        "testplugin_b attach", "testplugin_b NP_Initialize", "testplugin_a attach",
+        "testplugin_a NP_Initialize", "testplugin_b NPP_New", "testplugin_b NPP_SetWindow",
+        "testplugin_a NPP_New", "testplugin_a NPP_SetWindow", "testplugin_b NPP_New",
+        "testplugin_b NPP_SetWindow", "testplugin_b NPP_Destroy", "testplugin_a NPP_Destroy",
+        "testplugin_b NPP_Destroy", "testplugin_b NP_Shutdown", "testplugin_b detach",
+        "testplugin_a NP_Shutdown", "testplugin_a detach",
+    };
+    Lines steps;
+    for (const std::string& line : Matching(run.log, "attach|detach|NP_Initialize|NP_Shutdown|NPP_(New|SetWindow|Destroy)"))
+        steps.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+    EXPECT_EQ(steps, expected);
+}
+
+TEST(PageHost, ReportsWhatThePluginPutInEachEmbedWindow) {
+    PageFolder folder;
+    std::string page = folder.Write(
+        "page.html",
+        "<embed type=application/x-pagehost-test child=\"Static|Hello|120|30\" "
+        "child=\"Button|\xCD\xE0\xE9\xF2\xE8|80|24\" status=Ready>"
+        "<embed type=application/x-pagehost-test>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(Matching(run.out, "NPN_|window "),
+              (Lines{"embed 1 NPN_Status \"Ready\"",
+                     "embed 1 window depth=1 class=\"Static\" text=\"Hello\" size=120x30 pos=0,0 visible=1",
+                     "embed 1 window depth=1 class=\"Button\" text=\"\xD0\x9D\xD0\xB0\xD0\xB9\xD1\x82\xD0\xB8\" "
+                     "size=80x24 pos=0,0 visible=1",
+                     "embed 2 window empty"}));
+}
+
+TEST(PageHost, DropsAnInstanceWhosePluginRefusesIt) {
+    PageFolder folder;
+    std::string page = folder.Write("page.html",
+                                    "<embed type=application/x-pagehost-test newresult=5>"
+                                    "<embed type=application/x-pagehost-test n=2>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(Matching(run.out, "NPP_"),
+              (Lines{"embed 1 NPP_New type=\"application/x-pagehost-test\" mode=1 argc=2 -> 5",
+                     "embed 2 NPP_New type=\"application/x-pagehost-test\" mode=1 argc=2 -> 0",
+                     "embed 2 NPP_SetWindow hwnd=#1 x=8 y=166 width=300 height=150 -> 0",
+                     "embed 2 NPP_Destroy -> 0"}));
+    EXPECT_EQ(Matching(run.log, "NPP_(SetWindow|Destroy)").size(), 2u);
+    EXPECT_EQ(Matching(run.log, "NP_Shutdown"), Lines{"testplugin_a NP_Shutdown"});
+}
+
+TEST(PageHost, RefusesBadPagesWithOneLineAndAnExitCode) {
+    PageFolder folder;
+    const std::string noPlugin = folder.Write("unknown.html",
+        "<embed type=application/x-pagehost-test><embed type=application/x-unknown>");
+    const struct {
+        const char* what;
+        std::string arguments;
+        std::string message;  // the whole of stderr, or its start when `startOnly`
+        bool startOnly;
+        DWORD exitCode;
+    } cases[] = {
+        {"unreadable page", Options(folder.Path("missing.html")),
+         "pagehost: cannot read \"" + folder.Path("missing.html") + "\": ", true, 1},
+        {"page without embed", Options(folder.Write("none.html", "<html><object></object></html>")),
+         "pagehost: no embed tag in \"" + folder.Path("none.html") + "\"\n", false, 1},
+        {"embed only in a comment", Options(folder.Write("comment.html", "<!-- <embed type=a/b> -->")),
+         "pagehost: no embed tag in \"" + folder.Path("comment.html") + "\"\n", false, 1},
+        {"embed without type", Options(folder.Write("notype.html", "<embed src=x><embed>")),
+         "pagehost: embed 1 has no type attribute\n", false, 1},
+        {"type no plug-in announces", Options(noPlugin),
+         "pagehost: no plug-in for type \"application/x-unknown\" (embed 2) in \"" + kPlugins + "\"\n",
+         false, 1},
+        {"plug-in without exports",
+         Options(folder.Write("broken.html", "<embed type=application/x-pagehost-noexports>")),
+         "pagehost: plug-in \"" + kPlugins + "\\noexports.dll\" does not export NP_GetEntryPoints\n",
+         false, 3},
+        {"no page named", "--hold 0", "pagehost: no page given\n", true, 2},
+        {"bad hold", "--hold soon x.html", "pagehost: --hold wants a number of at least 0, not \"soon\"\n",
+         true, 2},
+    };
+    for (const auto& c : cases) {
+        Outcome run = RunPagehost(folder, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+        if (c.startOnly)
+            EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.what << ": " << run.err;
+        else
+            EXPECT_EQ(run.err, c.message) << c.what;
+        // Nothing is loaded for a page that cannot be shown.
+        EXPECT_TRUE(run.log.empty()) << c.what;
+    }
+}
+
+}  // namespace
