@@ -453,6 +453,11 @@ TEST(PageHost, RefusesBadPagesWithOneLineAndAnExitCode) {
          Options(folder.Write("broken.html", "<embed type=application/x-pagehost-noexports>")),
          "pagehost: plug-in \"" + kPlugins + "\\noexports.dll\" does not export NP_GetEntryPoints\n",
          false, 3},
+        {"plug-ins looked for in pagehost's own folder by default",
+         "--hold 0 \"" + folder.Write("own.html", "<embed type=application/x-pagehost-test>") + "\"",
+         "pagehost: no plug-in for type \"application/x-pagehost-test\" (embed 1) in \"" + BinFolder() +
+             "\"\n",
+         false, 1},
         {"no page named", "--hold 0", "pagehost: no page given\n", true, 2},
         {"bad hold", "--hold soon x.html", "pagehost: --hold wants a number of at least 0, not \"soon\"\n",
          true, 2},

@@ -2,6 +2,8 @@
 
 #include <ole2.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -88,6 +90,9 @@ void PageSession::ChoosePlugins() {
         if (!type || type->empty())
             throw RunFailure(kExitBadPage, Format("embed %d has no type attribute", site.number));
         site.mimeType = *type;
+        if (tags_[i].attributes.size() > size_t(INT16_MAX))
+            throw RunFailure(kExitBadPage, Format("embed %d has more attributes than NPP_New takes",
+                                                  site.number));
         const PluginFile* file = FindPluginForType(plugins, site.mimeType);
         if (!file)
             throw RunFailure(kExitBadPage,
