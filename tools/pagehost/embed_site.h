@@ -6,13 +6,11 @@
 #include <string>
 
 #include "npapi/npapi.h"
-#include "tools/pagehost/page.h"
 
 class PluginModule;
 
 struct EmbedSite {
     int number = 0;              // 1-based, page order
-    const EmbedTag* tag = nullptr;
     std::string mimeType;        // the tag's type
     PluginModule* plugin = nullptr;
     HWND window = nullptr;       // the embed's child window in the page window

@@ -85,7 +85,6 @@ void PageSession::ChoosePlugins() {
     for (size_t i = 0; i < tags_.size(); ++i) {
         EmbedSite& site = sites_[i];
         site.number = int(i + 1);
-        site.tag = &tags_[i];
         const std::string* type = tags_[i].Find("type");
         if (!type || type->empty())
             throw RunFailure(kExitBadPage, Format("embed %d has no type attribute", site.number));

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tools/pagehost/handles.h"
 #include "tools/pagehost/report.h"
