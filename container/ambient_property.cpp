@@ -1,0 +1,15 @@
+#include "container/ambient_property.h"
+
+#include <oleauto.h>
+#include "framework/exceptions.h"
+
+IMPLEMENT_DYNAMIC(CAmbientProperty, CObject)
+
+CAmbientProperty::CAmbientProperty(DISPID dispid, const char* name, const VARIANT& value)
+    : m_dispid(dispid), m_strName(name) {
+    VariantInit(&m_varValue);
+    HRESULT hr = VariantCopy(&m_varValue, const_cast<VARIANT*>(&value));  // the source is only read
+    if (FAILED(hr)) AfxThrowOleException(hr);
+}
+
+CAmbientProperty::~CAmbientProperty() { VariantClear(&m_varValue); }

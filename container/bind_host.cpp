@@ -1,0 +1,55 @@
+#include "container/bind_host.h"
+
+#include "container/com_object.h"
+#include "framework/comptr.h"
+
+namespace {
+const IID* const kBindHostInterfaces[] = {&IID_IUnknown, &IID_IBindHost};
+}
+
+HRESULT CreateBindHost(REFIID iid, void** out) { return CreateComObject<CBindHostObject>(iid, out); }
+
+HRESULT CBindHostObject::QueryInterface(REFIID iid, void** ppv) {
+    return QueryFromTable<IBindHost>(this, kBindHostInterfaces, iid, ppv);
+}
+
+ULONG CBindHostObject::AddRef() { return ++m_cRef; }
+
+ULONG CBindHostObject::Release() {
+    ULONG count = --m_cRef;
+    if (count == 0) delete this;
+    return count;
+}
+
+HRESULT CBindHostObject::CreateMoniker(LPOLESTR name, IBindCtx*, IMoniker** moniker, DWORD) {
+    if (!moniker) return E_POINTER;
+    *moniker = nullptr;
+    if (!name) return E_INVALIDARG;
+    return CreateURLMoniker(nullptr, name, moniker);
+}
+
+HRESULT CBindHostObject::MonikerBindToStorage(IMoniker* moniker, IBindCtx* bindContext,
+                                              IBindStatusCallback* callback, REFIID iid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!moniker) return E_INVALIDARG;
+    ComPtr<IBindCtx> context;
+    if (bindContext) {
+        context = bindContext;
+        if (callback) {
+            HRESULT hr = RegisterBindStatusCallback(bindContext, callback, nullptr, 0);
+            if (FAILED(hr)) return hr;
+        }
+    } else {
+        HRESULT hr = callback ? CreateAsyncBindCtx(0, callback, nullptr, context.put())
+                              : CreateBindCtx(0, context.put());
+        if (FAILED(hr)) return hr;
+    }
+    return moniker->BindToStorage(context.get(), nullptr, iid, ppv);
+}
+
+HRESULT CBindHostObject::MonikerBindToObject(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    return E_NOTIMPL;
+}

@@ -1,0 +1,122 @@
+#include "container_harness.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "framework/exceptions.h"
+
+namespace container_test {
+namespace {
+
+constexpr char kViewClass[] = "ContainerTestView";
+std::vector<Received> g_received;
+
+LRESULT CALLBACK ViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))
+        g_received.push_back({message, wParam});
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void RegisterViewClass() {
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = ViewWindowProc;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    cls.lpszClassName = kViewClass;
+    RegisterClassA(&cls);  // a second registration fails harmlessly
+}
+
+}  // namespace
+
+ContainerHost::ContainerHost() {
+    RegisterViewClass();
+    m_top = CreateWindowExA(0, "STATIC", "container host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    m_viewWindow = CreateWindowExA(0, kViewClass, "view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kViewWidth,
+                                   kViewHeight, m_top, nullptr, GetModuleHandleA(nullptr), nullptr);
+    m_doc = new CTestContainer98Doc;
+    m_doc->m_bEmbedded = TRUE;
+    m_doc->m_bAutoDelete = FALSE;
+    m_view = new CTestContainer98View;
+    m_view->SubclassWindow(m_viewWindow);
+    m_doc->AddView(m_view);
+    g_received.clear();
+}
+
+ContainerHost::~ContainerHost() {
+    while (POSITION pos = m_doc->GetStartPosition()) m_doc->GetNextClientItem(pos)->Delete(TRUE);
+    m_view->m_bRouteMessages = FALSE;
+    m_doc->RemoveView(m_view);
+    DestroyWindow(m_viewWindow);  // ends the view
+    delete m_doc;
+    DestroyWindow(m_top);
+    g_received.clear();
+}
+
+const std::vector<Received>& ContainerHost::received() const { return g_received; }
+
+void ContainerHost::clearReceived() { g_received.clear(); }
+
+LRESULT ContainerHost::send(UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessageA(m_viewWindow, message, wParam, lParam);
+}
+
+std::pair<HRESULT, CTestContainer98Item*> ContainerHost::create(REFCLSID clsid, REFIID persistIID,
+                                                               IUnknown* persistObject) {
+    try {
+        return {S_OK, m_doc->CreateControlItem(clsid, nullptr, persistIID, persistObject)};
+    } catch (const COleException& e) {
+        return {e.m_sc, nullptr};
+    }
+}
+
+size_t ContainerHost::itemCount() const {
+    size_t count = 0;
+    for (POSITION pos = m_doc->GetStartPosition(); pos; ++count) m_doc->GetNextClientItem(pos);
+    return count;
+}
+
+HRESULT TextBag::QueryInterface(REFIID iid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IPropertyBag)) return E_NOINTERFACE;
+    *ppv = static_cast<IPropertyBag*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT TextBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog*) {
+    if (!name || !value) return E_POINTER;
+    for (const auto& entry : m_values)
+        if (entry.first == name) {
+            V_VT(value) = VT_BSTR;
+            V_BSTR(value) = SysAllocString(entry.second.c_str());
+            return S_OK;
+        }
+    return E_INVALIDARG;
+}
+
+HRESULT TextBag::Write(LPCOLESTR, VARIANT*) { return E_NOTIMPL; }
+
+fixtures::TestControlConfig SafeConfig() {
+    fixtures::TestControlConfig config;
+    config.has.objectSafety = true;
+    return config;
+}
+
+size_t IndexOf(const std::vector<std::string>& calls, const std::string& entry) {
+    auto it = std::find(calls.begin(), calls.end(), entry);
+    return it == calls.end() ? std::string::npos : size_t(it - calls.begin());
+}
+
+size_t CountOf(const std::vector<std::string>& calls, const std::string& entry) {
+    return size_t(std::count(calls.begin(), calls.end(), entry));
+}
+
+std::string Hr(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+}  // namespace container_test

@@ -1,0 +1,150 @@
+// Activation states of items: one UI-active item at a time, and the default-button flag.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "container_harness.h"
+
+using namespace container_test;
+using fixtures::TestControlClass;
+using fixtures::TestControlClsid;
+using fixtures::TestControlConfig;
+
+namespace {
+
+struct StateChange {
+    const void* item;
+    DWORD state;
+    bool operator==(const StateChange& o) const { return item == o.item && state == o.state; }
+};
+
+// An item that records its state changes, in order, into a timeline shared with other items.
+class RecordingItem : public CTestContainer98Item {
+public:
+    RecordingItem(CTestContainer98Doc* doc, std::vector<StateChange>& timeline)
+        : CTestContainer98Item(doc), m_timeline(timeline) {}
+
+protected:
+    void OnChange(OLE_NOTIFICATION code, DWORD param) override {
+        CTestContainer98Item::OnChange(code, param);
+        if (code == OLE_CHANGED_STATE) m_timeline.push_back({this, param});
+    }
+
+private:
+    std::vector<StateChange>& m_timeline;
+};
+
+TEST(ItemActivation, FirstItemIsUIDeactivatedBeforeTheSecondBecomesUIActive) {
+    OleApartment ole;
+    TestControlClass first(TestControlClsid(0x201)), second(TestControlClsid(0x202));
+    {
+        ContainerHost host;
+        std::vector<StateChange> timeline;
+        auto* a = new RecordingItem(&host.doc(), timeline);
+        auto* b = new RecordingItem(&host.doc(), timeline);
+        ASSERT_TRUE(a->CreateControl(TestControlClsid(0x201), nullptr, IID_NULL, nullptr));
+        ASSERT_TRUE(b->CreateControl(TestControlClsid(0x202), nullptr, IID_NULL, nullptr));
+        ASSERT_TRUE(a->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
+        ASSERT_TRUE(a->IsUIActive());
+
+        timeline.clear();
+        ASSERT_TRUE(b->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
+
+        const std::vector<StateChange> expected = {{a, COleClientItem::activeState},
+                                                   {b, COleClientItem::activeUIState}};
+        EXPECT_EQ(timeline, expected);
+        EXPECT_FALSE(first.last()->uiActive());
+        EXPECT_TRUE(first.last()->inPlaceActive());
+        EXPECT_TRUE(second.last()->uiActive());
+        EXPECT_TRUE(first.last()->called("IOleInPlaceObject::UIDeactivate"));
+    }
+    EXPECT_TRUE(first.allReleased());
+    EXPECT_TRUE(second.allReleased());
+}
+
+struct DefaultCase {
+    const char* name;
+    std::vector<BOOL> settings;
+    size_t notifications;
+};
+
+class DisplayAsDefault : public ::testing::TestWithParam<DefaultCase> {};
+
+TEST_P(DisplayAsDefault, ControlHearsOnlyOfChanges) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x203));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x203));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        for (BOOL setting : GetParam().settings) item->SetDisplayAsDefault(setting);
+        EXPECT_EQ(CountOf(control.last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"),
+                  GetParam().notifications);
+        EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().settings.back());
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, DisplayAsDefault,
+                         ::testing::Values(DefaultCase{"TrueTwice", {TRUE, TRUE}, 1},
+                                           DefaultCase{"TrueTwiceThenFalse", {TRUE, TRUE, FALSE}, 2},
+                                           DefaultCase{"FalseFromStart", {FALSE}, 0},
+                                           DefaultCase{"AnyNonZeroIsTrue", {TRUE, 2}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItemActivation, DisplayAsDefaultWithoutOleControlOnlyStoresTheFlag) {
+    OleApartment ole;
+    TestControlConfig config;
+    config.has.oleControl = false;
+    TestControlClass control(TestControlClsid(0x204), config);
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x204));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        item->SetDisplayAsDefault(TRUE);
+        EXPECT_TRUE(item->IsDisplayAsDefault());
+        EXPECT_EQ(CountOf(control.last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"), 0u);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+TEST(ItemActivation, EventsAndPropertyChangesReachTheItemsSinks) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x205));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x205));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        fixtures::TestControlInstance& c = *control.last();
+        EXPECT_EQ(c.fireEvent(1), S_OK);
+        EXPECT_EQ(c.firePropertyChanged(1), S_OK);
+        EXPECT_EQ(c.requestEdit(1), S_OK);
+
+        // The event sink answers only its own interface; IDispatch is not it.
+        fixtures::ComPtr<IUnknown> events, dispatch;
+        EXPECT_EQ(c.querySite(fixtures::DIID_DTestControlEvents, reinterpret_cast<void**>(events.GetAddressOf())),
+                  S_OK);
+        EXPECT_NE(events.Get(), nullptr);
+        HRESULT hr2 = c.querySite(IID_IDispatch, reinterpret_cast<void**>(dispatch.GetAddressOf()));
+        EXPECT_TRUE(FAILED(hr2) || dispatch.Get() != events.Get()) << Hr(hr2);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+TEST(ItemActivation, BindHostIsMadeOnceAndHandedToQuickActivation) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x206));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x206));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        IBindHost* first = item->EnsureBindHost();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(item->EnsureBindHost(), first);
+        ASSERT_TRUE(control.last()->quickActivateSeen().has_value());
+        EXPECT_TRUE(control.last()->quickActivateSeen()->bindHost);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+}  // namespace

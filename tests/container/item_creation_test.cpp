@@ -1,0 +1,386 @@
+// Creation of a control item: what the control receives and in which order, what it ends up as,
+// and what is left when creation fails.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "container_harness.h"
+#include "framework/exceptions.h"
+
+using namespace container_test;
+using fixtures::TestControlClass;
+using fixtures::TestControlClsid;
+using fixtures::TestControlConfig;
+
+namespace {
+
+class ItemCreation : public ::testing::Test {
+protected:
+    OleApartment ole;
+    std::optional<ContainerHost> host{std::in_place};
+    TextBag bag{{{L"QueryString", L"needle"}, {L"ActiveBase", L"Main"}}};
+
+    // Ends the container and checks that nothing of the control or the bag is left.
+    void TearDownContainer(const TestControlClass& control) {
+        host.reset();
+        EXPECT_TRUE(control.allReleased());
+        EXPECT_EQ(bag.refs(), 0u);
+    }
+};
+
+struct SizeCase {
+    const char* name;
+    std::optional<SIZEL> extent;
+    RECT expected;
+};
+
+class ItemSize : public ItemCreation, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ItemSize, ControlIsPlacedAtItsExtentInPixels) {
+    ASSERT_EQ(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX), 96) << "the cases are written for 96 dpi";
+    TestControlConfig config;
+    config.extent = GetParam().extent;
+    TestControlClass control(TestControlClsid(0x101), config);
+    auto [hr, item] = host->create(TestControlClsid(0x101));
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    fixtures::TestControlInstance& c = *control.last();
+    ASSERT_TRUE(c.inPlaceActive());
+    EXPECT_TRUE(EqualRect(&c.positionRect(), &GetParam().expected));
+    RECT window{};
+    GetWindowRect(c.window(), &window);
+    MapWindowPoints(nullptr, host->viewWindow(), reinterpret_cast<POINT*>(&window), 2);
+    EXPECT_TRUE(EqualRect(&window, &GetParam().expected))
+        << window.left << "," << window.top << "," << window.right << "," << window.bottom;
+    EXPECT_EQ(GetParent(c.window()), host->viewWindow());
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extents, ItemSize,
+                         ::testing::Values(SizeCase{"none", std::nullopt, {0, 0, 200, 200}},
+                                           SizeCase{"inch", SIZEL{2540, 2540}, {0, 0, 96, 96}},
+                                           SizeCase{"wide", SIZEL{5080, 1270}, {0, 0, 192, 48}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemCreation, ResizeFromExtentKeepsTheTopLeftCornerAndWaitsWhileInPlace) {
+    TestControlClass control(TestControlClsid(0x102));
+    auto [hr, item] = host->create(TestControlClsid(0x102));
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    fixtures::TestControlInstance& c = *control.last();
+
+    // The control moves itself while in place.
+    fixtures::ComPtr<IOleInPlaceSite> site;
+    ASSERT_EQ(c.querySite(IID_IOleInPlaceSite, reinterpret_cast<void**>(site.GetAddressOf())), S_OK);
+    RECT moved{50, 40, 146, 136};
+    EXPECT_EQ(site->OnPosRectChange(&moved), S_OK);
+    EXPECT_TRUE(item->GetRect() == moved);
+
+    c.config.extent = SIZEL{5080, 2540};
+    item->UpdateSizeFromExtent();
+    EXPECT_TRUE(item->GetRect() == moved) << "no resize while in place";
+
+    item->Deactivate();
+    ASSERT_EQ(item->GetItemState(), COleClientItem::loadedState);
+    item->UpdateSizeFromExtent();
+    EXPECT_TRUE(item->GetRect() == CRect(50, 40, 242, 136));
+    site.Reset();
+    TearDownContainer(control);
+}
+
+struct SiteOrderCase {
+    const char* name;
+    DWORD miscStatus;
+    bool siteFirst;
+};
+
+class ClientSiteOrder : public ItemCreation, public ::testing::WithParamInterface<SiteOrderCase> {};
+
+TEST_P(ClientSiteOrder, SiteComesBeforeOrAfterTheLoadAsTheControlAsks) {
+    TestControlConfig config = SafeConfig();
+    config.has.quickActivate = false;
+    config.miscStatus = GetParam().miscStatus;
+    TestControlClass control(TestControlClsid(0x103), config);
+    auto [hr, item] = host->create(TestControlClsid(0x103), IID_IPropertyBag, &bag);
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    const auto calls = control.last()->methodCalls();
+    const size_t site = IndexOf(calls, "IOleObject::SetClientSite");
+    const size_t load = IndexOf(calls, "IPersistPropertyBag::Load errorlog");
+    ASSERT_NE(site, std::string::npos);
+    ASSERT_NE(load, std::string::npos);
+    EXPECT_EQ(site < load, GetParam().siteFirst);
+    EXPECT_EQ(CountOf(calls, "IOleObject::SetClientSite"), 1u);
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MiscStatus, ClientSiteOrder,
+    ::testing::Values(SiteOrderCase{"SetClientSiteFirst", OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST, true},
+                      SiteOrderCase{"Plain", OLEMISC_ACTIVATEWHENVISIBLE, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemCreation, PropertiesAreLoadedFromTheBagWithAnErrorLog) {
+    TestControlConfig config = SafeConfig();
+    config.propertyNames = {L"QueryString", L"ActiveBase", L"Missing"};
+    TestControlClass control(TestControlClsid(0x104), config);
+    auto [hr, item] = host->create(TestControlClsid(0x104), IID_IPropertyBag, &bag);
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    const std::vector<fixtures::PropertyRead> expected = {
+        {L"QueryString", S_OK, VT_BSTR, L"needle"},
+        {L"ActiveBase", S_OK, VT_BSTR, L"Main"},
+        {L"Missing", E_INVALIDARG, VT_EMPTY, L""},
+    };
+    EXPECT_EQ(control.last()->propertyReads(), expected);
+    EXPECT_TRUE(control.last()->called("IPersistPropertyBag::Load errorlog"));
+    TearDownContainer(control);
+}
+
+struct QuickCase {
+    const char* name;
+    bool controlReturnsCookies;
+};
+
+class QuickActivation : public ItemCreation, public ::testing::WithParamInterface<QuickCase> {};
+
+TEST_P(QuickActivation, ControlGetsItsSinksOnceAndNoSeparateClientSite) {
+    TestControlConfig config = SafeConfig();
+    config.quickActivateReturnsCookies = GetParam().controlReturnsCookies;
+    TestControlClass control(TestControlClsid(0x105), config);
+    auto [hr, item] = host->create(TestControlClsid(0x105), IID_IPropertyBag, &bag);
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    fixtures::TestControlInstance& c = *control.last();
+    const auto calls = c.methodCalls();
+    EXPECT_EQ(CountOf(calls, "IOleObject::SetClientSite"), 0u);
+    const size_t advised = CountOf(calls, "IConnectionPoint::Advise DTestControlEvents") +
+                           CountOf(calls, "IConnectionPoint::Advise IPropertyNotifySink");
+    EXPECT_EQ(advised, GetParam().controlReturnsCookies ? 0u : 2u);
+    EXPECT_EQ(c.eventSinkCount(), 1u);
+    EXPECT_EQ(c.propertySinkCount(), 1u);
+    EXPECT_NE(c.clientSite(), nullptr);
+
+    ASSERT_TRUE(c.quickActivateSeen().has_value());
+    const fixtures::QuickActivateSeen& seen = *c.quickActivateSeen();
+    EXPECT_EQ(seen.cbSize, 56u);
+    EXPECT_TRUE(seen.clientSite);
+    EXPECT_FALSE(seen.adviseSink);
+    EXPECT_TRUE(seen.propertyNotifySink);
+    EXPECT_TRUE(seen.eventSink);
+    EXPECT_TRUE(seen.bindHost);
+    EXPECT_FALSE(seen.font);
+    EXPECT_EQ(seen.ambientFlags, 0u);
+    EXPECT_EQ(seen.foreColor, 0u);
+    EXPECT_EQ(seen.backColor, 0u);
+    EXPECT_EQ(seen.lcid, 0u);
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cookies, QuickActivation,
+                         ::testing::Values(QuickCase{"FromControl", true}, QuickCase{"None", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ActivationCase {
+    const char* name;
+    DWORD miscStatus;
+    COleClientItem::ItemState state;
+};
+
+class ActivationWhenVisible : public ItemCreation, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(ActivationWhenVisible, OnlyControlsThatAskAreActivatedInPlace) {
+    TestControlConfig config;
+    config.miscStatus = GetParam().miscStatus;
+    TestControlClass control(TestControlClsid(0x106), config);
+    auto [hr, item] = host->create(TestControlClsid(0x106));
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    const bool active = GetParam().state == COleClientItem::activeState;
+    EXPECT_EQ(item->GetItemState(), GetParam().state);
+    EXPECT_EQ(control.last()->inPlaceActive(), active);
+    EXPECT_EQ(control.last()->called("IOleObject::DoVerb -5"), active);
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MiscStatus, ActivationWhenVisible,
+    ::testing::Values(ActivationCase{"ActivateWhenVisible", OLEMISC_ACTIVATEWHENVISIBLE, COleClientItem::activeState},
+                      ActivationCase{"NotAsked", OLEMISC_SETCLIENTSITEFIRST, COleClientItem::loadedState},
+                      ActivationCase{"IgnoreHonoured",
+                                     OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_IGNOREACTIVATEWHENVISIBLE,
+                                     COleClientItem::loadedState}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct InitNewCase {
+    const char* name;
+    bool streamInit;
+    HRESULT initNewResult;
+    HRESULT created;
+    const char* initCall;
+};
+
+class NewState : public ItemCreation, public ::testing::WithParamInterface<InitNewCase> {};
+
+TEST_P(NewState, ControlWithoutDataStartsNew) {
+    TestControlConfig config;
+    config.has.persistStreamInit = GetParam().streamInit;
+    config.has.persistStorage = !GetParam().streamInit;
+    config.initNewStreamResult = GetParam().initNewResult;
+    TestControlClass control(TestControlClsid(0x107), config);
+    auto [hr, item] = host->create(TestControlClsid(0x107));
+    EXPECT_EQ(hr, GetParam().created) << Hr(hr);
+    EXPECT_TRUE(control.last()->called(GetParam().initCall));
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Persistence, NewState,
+    ::testing::Values(InitNewCase{"StreamNotImplemented", true, E_NOTIMPL, S_OK, "IPersistStreamInit::InitNew"},
+                      InitNewCase{"StreamFails", true, E_FAIL, E_FAIL, "IPersistStreamInit::InitNew"},
+                      InitNewCase{"Storage", false, S_OK, S_OK, "IPersistStorage::InitNew"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    void (*configure)(TestControlConfig&);
+    bool withBag;
+};
+
+class CreationFailure : public ItemCreation, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CreationFailure, LeavesNoItemAndNoControl) {
+    TestControlConfig config = SafeConfig();
+    GetParam().configure(config);
+    TestControlClass control(TestControlClsid(0x108), config);
+    auto [hr, item] = GetParam().withBag ? host->create(TestControlClsid(0x108), IID_IPropertyBag, &bag)
+                                         : host->create(TestControlClsid(0x108));
+    EXPECT_EQ(hr, E_FAIL) << Hr(hr);
+    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(host->itemCount(), 0u);
+    EXPECT_EQ(host->doc().NextItemInTabOrder(nullptr), nullptr);
+    ASSERT_EQ(control.instances().size(), 1u);
+    EXPECT_TRUE(control.allReleased());
+    EXPECT_EQ(bag.refs(), 0u);
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CreationFailure,
+    ::testing::Values(
+        FailureCase{"NoDefaultInterface", [](TestControlConfig& c) { c.defaultInterface = false; }, false},
+        FailureCase{"BagWithoutPropertyBagPersistence", [](TestControlConfig& c) { c.has.persistPropertyBag = false; },
+                    true},
+        FailureCase{"NoViewObject", [](TestControlConfig& c) { c.has.viewObject = false; }, false},
+        FailureCase{"LoadFails", [](TestControlConfig& c) { c.loadResult = E_UNEXPECTED; }, true},
+        FailureCase{"QuickActivationFailsThenLoadFails",
+                    [](TestControlConfig& c) {
+                        c.quickActivateResult = E_FAIL;
+                        c.loadResult = E_FAIL;
+                    },
+                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemCreation, ClassThatNamesNothingFailsWithoutItem) {
+    auto [hr, item] = host->create(TestControlClsid(0x1FF));
+    EXPECT_EQ(hr, E_FAIL) << Hr(hr);
+    EXPECT_EQ(host->itemCount(), 0u);
+    EXPECT_EQ(host->doc().NextItemInTabOrder(nullptr), nullptr);
+}
+
+TEST_F(ItemCreation, MissingEventInterfaceIsNoError) {
+    TestControlConfig config;
+    config.defaultSource = false;
+    config.has.quickActivate = false;
+    TestControlClass control(TestControlClsid(0x109), config);
+    auto [hr, item] = host->create(TestControlClsid(0x109));
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    EXPECT_TRUE(IsEqualIID(item->GetEventInterface(), IID_NULL));
+    EXPECT_EQ(control.last()->eventSinkCount(), 0u);
+    EXPECT_EQ(control.last()->propertySinkCount(), 1u);
+    TearDownContainer(control);
+}
+
+// Safety: the page's data reaches only controls that are safe for it.
+struct SafetyCase {
+    const char* name;
+    unsigned classNumber;  // one class per case: a category mark is seen by every process
+    bool objectSafety;
+    HRESULT safetyAnswer;
+    bool categoryMark;
+    bool created;
+};
+
+class InitialisationSafety : public ItemCreation, public ::testing::WithParamInterface<SafetyCase> {};
+
+TEST_P(InitialisationSafety, PageDataReachesOnlySafeControls) {
+    const CLSID clsid = TestControlClsid(GetParam().classNumber);
+    TestControlConfig config;
+    config.has.objectSafety = GetParam().objectSafety;
+    config.setSafetyResult = GetParam().safetyAnswer;
+    TestControlClass control(clsid, config);
+    std::optional<fixtures::SafeForInitializingMark> mark;
+    if (GetParam().categoryMark) {
+        mark.emplace(clsid);
+        ASSERT_EQ(mark->result(), S_OK) << Hr(mark->result());
+    }
+    auto [hr, item] = host->create(clsid, IID_IPropertyBag, &bag);
+    EXPECT_EQ(hr, GetParam().created ? S_OK : E_FAIL) << Hr(hr);
+    EXPECT_EQ(host->itemCount(), GetParam().created ? 1u : 0u);
+    fixtures::TestControlInstance& c = *control.last();
+    EXPECT_EQ(c.called("IPersistPropertyBag::Load errorlog"), GetParam().created);
+    if (!GetParam().created) {
+        EXPECT_TRUE(c.destroyed());
+        EXPECT_EQ(c.refCount(), 0u);
+        EXPECT_FALSE(c.called("IOleObject::SetClientSite"));
+        EXPECT_FALSE(c.called("IQuickActivate::QuickActivate"));
+    }
+    if (GetParam().objectSafety && !GetParam().categoryMark)
+        EXPECT_TRUE(c.called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, InitialisationSafety,
+                         ::testing::Values(SafetyCase{"Unmarked", 0x2A1, false, S_OK, false, false},
+                                           SafetyCase{"ObjectSafetyAccepts", 0x2A2, true, S_OK, false, true},
+                                           SafetyCase{"ObjectSafetyRefuses", 0x2A3, true, E_NOINTERFACE, false, false},
+                                           SafetyCase{"Category", 0x2A4, false, S_OK, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Teardown: Delete(TRUE) closes the control, ends both connections and releases everything.
+struct TeardownCase {
+    const char* name;
+    bool quickActivate;
+};
+
+class ItemTeardown : public ItemCreation, public ::testing::WithParamInterface<TeardownCase> {};
+
+TEST_P(ItemTeardown, DeleteClosesUnadvisesAndReleasesTheControl) {
+    TestControlConfig config;
+    config.has.quickActivate = GetParam().quickActivate;
+    TestControlClass control(TestControlClsid(0x10A), config);
+    auto [hr, item] = host->create(TestControlClsid(0x10A));
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    fixtures::TestControlInstance& c = *control.last();
+    ASSERT_EQ(c.eventSinkCount(), 1u);
+    ASSERT_EQ(c.propertySinkCount(), 1u);
+    const size_t before = c.methodCalls().size();
+
+    item->Delete(TRUE);
+
+    const auto all = c.methodCalls();
+    const std::vector<std::string> calls(all.begin() + long(before), all.end());
+    const size_t close = IndexOf(calls, "IOleObject::Close 1");
+    const size_t events = IndexOf(calls, "IConnectionPoint::Unadvise DTestControlEvents 1");
+    const size_t properties = IndexOf(calls, "IConnectionPoint::Unadvise IPropertyNotifySink 2");
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_NE(events, std::string::npos);
+    ASSERT_NE(properties, std::string::npos);
+    EXPECT_LT(close, events);
+    EXPECT_LT(events, properties);
+    EXPECT_TRUE(c.destroyed());
+    EXPECT_EQ(c.refCount(), 0u);
+    EXPECT_EQ(host->itemCount(), 0u);
+    EXPECT_EQ(host->doc().NextItemInTabOrder(nullptr), nullptr);
+    TearDownContainer(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, ItemTeardown,
+                         ::testing::Values(TeardownCase{"Advised", false}, TeardownCase{"QuickActivated", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The view's routing of keyboard and mouse messages: the active control's accelerators, Tab,
+// and the focus bookkeeping.
+#include <gtest/gtest.h>
+
+#include "container_harness.h"
+
+using namespace container_test;
+using fixtures::TestControlClass;
+using fixtures::TestControlClsid;
+using fixtures::TestControlConfig;
+
+namespace {
+
+struct RouteCase {
+    const char* name;
+    BOOL route;
+    HRESULT accelerator;
+    UINT message;
+    WPARAM wParam;
+    bool offered;  // the control's TranslateAccelerator saw the message
+    bool reached;  // the view window's own procedure got it
+};
+
+class Routing : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(Routing, ActiveControlSeesInputFirstOnlyWhileRoutingIsOn) {
+    const RouteCase& p = GetParam();
+    OleApartment ole;
+    TestControlConfig config;
+    config.acceleratorResult = p.accelerator;
+    TestControlClass control(TestControlClsid(0x301), config);
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x301));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        ASSERT_TRUE(item->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
+        host.view().m_bRouteMessages = p.route;
+        host.clearReceived();
+
+        host.send(p.message, p.wParam);
+
+        char expectedCall[64];
+        std::snprintf(expectedCall, sizeof expectedCall, "IOleInPlaceActiveObject::TranslateAccelerator 0x%x %u",
+                      p.message, unsigned(p.wParam));
+        EXPECT_EQ(control.last()->called(expectedCall), p.offered);
+        const std::vector<Received> reached = {{p.message, p.wParam}};
+        EXPECT_EQ(host.received() == reached, p.reached);
+        EXPECT_EQ(host.received().empty(), !p.reached);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Routing,
+    ::testing::Values(RouteCase{"Off", FALSE, S_OK, WM_KEYDOWN, 'A', false, true},
+                      RouteCase{"OffTab", FALSE, S_FALSE, WM_KEYDOWN, VK_TAB, false, true},
+                      RouteCase{"NotTranslated", TRUE, S_FALSE, WM_KEYDOWN, 'A', true, true},
+                      RouteCase{"Translated", TRUE, S_OK, WM_KEYDOWN, 'A', true, false},
+                      RouteCase{"TranslatedMouse", TRUE, S_OK, WM_LBUTTONDOWN, MK_LBUTTON, true, false},
+                      RouteCase{"OtherMessageNotOffered", TRUE, S_OK, WM_USER + 5, 0, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TabKey, IsConsumedWithoutItemsDownAndUp) {
+    OleApartment ole;
+    ContainerHost host;
+    host.view().m_bRouteMessages = TRUE;
+    host.send(WM_KEYDOWN, VK_TAB);
+    host.send(WM_KEYUP, VK_TAB);
+    host.send(WM_KEYDOWN, 'A');
+    const std::vector<Received> expected = {{WM_KEYDOWN, 'A'}};
+    EXPECT_EQ(host.received(), expected);
+}
+
+struct TabCase {
+    const char* name;
+    DWORD extraStatus;
+    bool uiActivated;
+    size_t defaultNotifications;
+};
+
+class TabOnControl : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(TabOnControl, MovesTheUserInterfaceToTheControlAsItsStatusAllows) {
+    OleApartment ole;
+    TestControlConfig config;
+    config.miscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | GetParam().extraStatus;
+    TestControlClass control(TestControlClsid(0x302), config);
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x302));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        host.view().m_bRouteMessages = TRUE;
+        host.clearReceived();
+
+        host.send(WM_KEYDOWN, VK_TAB);
+        host.send(WM_KEYUP, VK_TAB);
+
+        const auto calls = control.last()->methodCalls();
+        EXPECT_EQ(IndexOf(calls, "IOleObject::DoVerb -4") != std::string::npos, GetParam().uiActivated);
+        EXPECT_EQ(item->IsUIActive(), GetParam().uiActivated);
+        EXPECT_EQ(CountOf(calls, "IOleControl::OnAmbientPropertyChange -713"), GetParam().defaultNotifications);
+        EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().defaultNotifications > 0);
+        EXPECT_TRUE(host.received().empty());
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(MiscStatus, TabOnControl,
+                         ::testing::Values(TabCase{"Plain", 0, true, 0},
+                                           TabCase{"Button", OLEMISC_ACTSLIKEBUTTON, true, 1},
+                                           TabCase{"NoUIActivate", OLEMISC_NOUIACTIVATE, false, 0},
+                                           TabCase{"NoUIActivateButton", OLEMISC_NOUIACTIVATE | OLEMISC_ACTSLIKEBUTTON,
+                                                   false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TabKey, MovesFromTheFocusItemToTheNextAndWrapsRound) {
+    OleApartment ole;
+    TestControlClass first(TestControlClsid(0x303)), second(TestControlClsid(0x304));
+    {
+        ContainerHost host;
+        auto [hrA, a] = host.create(TestControlClsid(0x303));
+        auto [hrB, b] = host.create(TestControlClsid(0x304));
+        ASSERT_EQ(hrA, S_OK) << Hr(hrA);
+        ASSERT_EQ(hrB, S_OK) << Hr(hrB);
+        EXPECT_EQ(host.doc().NextItemInTabOrder(nullptr), a);
+        EXPECT_EQ(host.doc().NextItemInTabOrder(a), b);
+        EXPECT_EQ(host.doc().NextItemInTabOrder(b), a);
+        host.view().m_bRouteMessages = TRUE;
+
+        host.view().OnItemFocus(a, TRUE);
+        host.send(WM_KEYDOWN, VK_TAB);
+        EXPECT_TRUE(b->IsUIActive());
+        EXPECT_FALSE(a->IsUIActive());
+
+        host.view().OnItemFocus(b, TRUE);
+        host.send(WM_KEYDOWN, VK_TAB);
+        EXPECT_TRUE(a->IsUIActive());
+        EXPECT_FALSE(b->IsUIActive());
+    }
+    EXPECT_TRUE(first.allReleased());
+    EXPECT_TRUE(second.allReleased());
+}
+
+TEST(FocusItem, LosingFocusByAnotherItemLeavesTheFocusItem) {
+    OleApartment ole;
+    TestControlClass first(TestControlClsid(0x305)), second(TestControlClsid(0x306));
+    {
+        ContainerHost host;
+        auto [hrA, a] = host.create(TestControlClsid(0x305));
+        auto [hrB, b] = host.create(TestControlClsid(0x306));
+        ASSERT_EQ(hrA, S_OK) << Hr(hrA);
+        ASSERT_EQ(hrB, S_OK) << Hr(hrB);
+        host.view().m_bRouteMessages = TRUE;
+
+        a->NotifyFocus(TRUE);
+        host.view().OnItemFocus(b, FALSE);
+        EXPECT_EQ(host.view().FocusItem(), a);
+        host.send(WM_KEYDOWN, 'A');
+        EXPECT_TRUE(first.last()->called("IOleInPlaceActiveObject::TranslateAccelerator 0x100 65"));
+        EXPECT_FALSE(second.last()->called("IOleInPlaceActiveObject::TranslateAccelerator 0x100 65"));
+
+        a->NotifyFocus(FALSE);
+        EXPECT_EQ(host.view().FocusItem(), nullptr);
+    }
+    EXPECT_TRUE(first.allReleased());
+    EXPECT_TRUE(second.allReleased());
+}
+
+TEST(FocusItem, DeletedItemIsNoLongerTheTarget) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x307));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x307));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        host.view().m_bRouteMessages = TRUE;
+        item->NotifyFocus(TRUE);
+        host.view().CaptureFor(item);
+        item->Delete(TRUE);
+        EXPECT_EQ(host.view().FocusItem(), nullptr);
+        EXPECT_EQ(host.view().CaptureItem(), nullptr);
+        EXPECT_EQ(GetCapture(), nullptr);
+        host.clearReceived();
+        host.send(WM_KEYDOWN, 'A');
+        const std::vector<Received> expected = {{WM_KEYDOWN, 'A'}};
+        EXPECT_EQ(host.received(), expected);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+}  // namespace
