@@ -1,0 +1,81 @@
+// Deleting an item lets COM free the in-process libraries that no control needs any more.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "container_harness.h"
+
+using namespace container_test;
+using fixtures::TestControlClass;
+using fixtures::TestControlClsid;
+
+namespace {
+
+// The probe's own exports, found by name.
+template <class Function>
+Function* Export(HMODULE module, const char* name) {
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// {C0A7E5B1-6D2F-4E38-9B14-7F3A2C5D8E01}
+const CLSID kProbeClsid = {0xc0a7e5b1, 0x6d2f, 0x4e38, {0x9b, 0x14, 0x7f, 0x3a, 0x2c, 0x5d, 0x8e, 0x01}};
+constexpr char kProbeKey[] = "CLSID\\{C0A7E5B1-6D2F-4E38-9B14-7F3A2C5D8E01}";
+
+// The probe server registered as an apartment-threaded in-process server while it lives.
+class ProbeRegistration {
+public:
+    explicit ProbeRegistration(const std::string& path) {
+        HKEY server = nullptr;
+        const std::string key = std::string(kProbeKey) + "\\InprocServer32";
+        m_result = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &server, nullptr);
+        if (m_result != ERROR_SUCCESS) return;
+        RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()), DWORD(path.size() + 1));
+        static const char model[] = "Apartment";
+        RegSetValueExA(server, "ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model), sizeof model);
+        RegCloseKey(server);
+    }
+    ~ProbeRegistration() { RegDeleteTreeA(HKEY_CLASSES_ROOT, kProbeKey); }
+    LONG result() const { return m_result; }
+
+private:
+    LONG m_result = ERROR_INVALID_FUNCTION;
+};
+
+std::string ProbePath() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    folder.erase(folder.find_last_of("\\/") + 1);
+    return folder + "container_unload_probe.dll";
+}
+
+TEST(LibraryUnload, DeletingTheItemAsksLoadedServersWhetherTheyCanUnload) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x401));
+    const std::string path = ProbePath();
+    HMODULE probe = LoadLibraryA(path.c_str());
+    ASSERT_NE(probe, nullptr) << path;
+    auto* forwardTo = Export<void(const CLSID*)>(probe, "ProbeForwardTo");
+    auto* unloadQueries = Export<LONG()>(probe, "ProbeUnloadQueries");
+    ASSERT_NE(forwardTo, nullptr);
+    ASSERT_NE(unloadQueries, nullptr);
+    const CLSID target = TestControlClsid(0x401);
+    forwardTo(&target);
+    {
+        ProbeRegistration registration(path);
+        ASSERT_EQ(registration.result(), ERROR_SUCCESS);
+        ContainerHost host;
+        auto [hr, item] = host.create(kProbeClsid);
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        ASSERT_EQ(control.instances().size(), 1u) << "the control comes through the probe server";
+        const LONG before = unloadQueries();
+
+        item->Delete(TRUE);
+
+        EXPECT_GT(unloadQueries(), before);
+        EXPECT_TRUE(control.allReleased());
+    }
+    FreeLibrary(probe);
+}
+
+}  // namespace
