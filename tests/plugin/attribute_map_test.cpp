@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct OrderCase {
     Pairs sets;      // in the order the browser lists them
     Pairs expected;  // as the instantiation walks them
 };
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class AttributeOrder : public testing::TestWithParam<OrderCase> {};
 
@@ -71,6 +74,8 @@ struct FindCase {
     std::string key;
     const char* expected;  // null: reported absent
 };
+
+void PrintTo(const FindCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class AttributeLookup : public testing::TestWithParam<FindCase> {};
 

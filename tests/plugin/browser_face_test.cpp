@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,8 @@ struct HostVersionCase {
     bool slotsCompleted;  // urlnotify set and javaClass null; otherwise both untouched
 };
 
+void PrintTo(const HostVersionCase& c, std::ostream* out) { *out << "host version 0x" << std::hex << c.version; }
+
 class HostVersion : public testing::TestWithParam<HostVersionCase> {};
 
 TEST_P(HostVersion, DecidesCompatibilityAndTheLateSlots) {
@@ -87,8 +90,8 @@ TEST_P(HostVersion, DecidesCompatibilityAndTheLateSlots) {
     host.version = c.version;
     EXPECT_EQ(library.Initialize(&host), c.expected) << std::hex << c.version;
     if (c.slotsCompleted) {
-        EXPECT_TRUE(library.Contains(Address(table.urlnotify))) << std::hex << c.version;
         EXPECT_EQ(table.javaClass, nullptr) << std::hex << c.version;
+        ASSERT_TRUE(library.Contains(Address(table.urlnotify))) << std::hex << c.version;
         table.urlnotify(nullptr, "http://example.invalid/", NPRES_DONE, nullptr);
     } else {
         EXPECT_EQ(Address(table.urlnotify), kMarker) << std::hex << c.version;
@@ -144,6 +147,18 @@ TEST(PluginInstance, CallbacksWithoutAnInstanceAnswerInvalidInstance) {
     EXPECT_TRUE(window.messages().empty());
 }
 
+TEST(PluginInstance, AnInstanceWithoutARecordBuildsNothing) {
+    FakeBrowser browser(kLibrary);
+    ASSERT_TRUE(browser.started());
+    BrowserWindow window;
+    NPP_t npp = {};  // as left by an NPP_New that ran out of memory
+    NPSavedData* saved = nullptr;
+    EXPECT_EQ(browser.plugin().setwindow(&npp, &window.npWindow()), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(browser.plugin().destroy(&npp, &saved), NPERR_NO_ERROR);
+    EXPECT_TRUE(window.messages().empty());
+    EXPECT_EQ(FakeBrowser::allocations(), 0);
+}
+
 TEST(PluginInstance, NewKeepsARecordOnPdataWithoutWindowOrContainer) {
     FakeBrowser browser(kLibrary);
     ASSERT_TRUE(browser.started());
@@ -168,6 +183,8 @@ struct TagCase {
     Attributes attributes;
     Pairs expected;
 };
+
+void PrintTo(const TagCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class EmbedTag : public testing::TestWithParam<TagCase> {};
 
@@ -279,6 +296,8 @@ struct WindowScript {
     std::vector<WindowStep> steps;
 };
 
+void PrintTo(const WindowScript& c, std::ostream* out) { *out << c.behaviour; }
+
 class WindowStates : public testing::TestWithParam<WindowScript> {};
 
 TEST_P(WindowStates, BuildOnTheFirstUsableWindowAndRepaintOnlyThen) {
@@ -354,6 +373,8 @@ struct FailingKeyCase {
     std::string key;
     NPError expected;
 };
+
+void PrintTo(const FailingKeyCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class BuildFailure : public testing::TestWithParam<FailingKeyCase> {};
 
@@ -441,6 +462,8 @@ struct PrintCase {
     bool withInstance;
     bool printedAfter;  // for full-page mode
 };
+
+void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class PluginPrinting : public testing::TestWithParam<PrintCase> {};
 

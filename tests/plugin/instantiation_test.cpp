@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct FillCase {
     HRESULT expected;
     std::vector<RecordingBag::Written> written;
 };
+
+void PrintTo(const FillCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class BagFilling : public testing::TestWithParam<FillCase> {};
 
@@ -122,6 +125,8 @@ struct ClassCase {
     const CLSID* expected;
 };
 
+void PrintTo(const ClassCase& c, std::ostream* out) { *out << c.behaviour; }
+
 const std::string kLowerCase = "12345678-9abc-def0-1234-56789abcdef0";
 const std::string kBraced = "{" + kBare + "}";
 const std::string kPrefixed = "clsid:" + kBare;
@@ -160,6 +165,8 @@ struct BuildCase {
     HRESULT expected;
     bool recordAttached;
 };
+
+void PrintTo(const BuildCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class ControlBuild : public testing::TestWithParam<BuildCase> {};
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <wrl/client.h>
 
+#include <cwchar>
+#include <ostream>
 #include <string>
 
 #include "plugin/scoped_variant.h"
@@ -52,6 +54,8 @@ struct ConversionCase {
     const wchar_t* stored;
     VARTYPE requested;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* out) { *out << "text of " << std::wcslen(c.stored) << " characters as type " << c.requested; }
 
 class PropertyBagConversion : public testing::TestWithParam<ConversionCase> {};
 
@@ -120,6 +124,8 @@ struct LookupCase {
     HRESULT expected;
     const wchar_t* value;  // expected text on success
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class PropertyBagLookup : public testing::TestWithParam<LookupCase> {};
 
@@ -232,6 +238,8 @@ struct InterfaceCase {
     const IID* iid;
     HRESULT expected;
 };
+
+void PrintTo(const InterfaceCase& c, std::ostream* out) { *out << c.name; }
 
 class PropertyBagInterfaces : public testing::TestWithParam<InterfaceCase> {};
 
