@@ -47,7 +47,7 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const RecordingBag::Written& w) {
     out << "{";
-    for (wchar_t c : w.name) out << (c < 128 ? char(c) : '?') << "";
+    for (wchar_t c : w.name) out << (c < 128 ? char(c) : '?');
     return out << " vt " << w.type << (w.nullText ? " null" : " text ") << w.text.size() << "}";
 }
 
