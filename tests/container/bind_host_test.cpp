@@ -95,6 +95,78 @@ TEST(BindHost, BindToStorageWithoutContextBindsThroughAPlainOne) {
     EXPECT_EQ(ReadAll(stream.Get()), "container bind bytes");
 }
 
+// A synchronous bind-status callback that records which of its methods the binding called.
+class RecordingCallback final : public IBindStatusCallback {
+public:
+    std::vector<std::string> calls;
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IBindStatusCallback)) return E_NOINTERFACE;
+        *ppv = static_cast<IBindStatusCallback*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }  // lives on the test's stack
+    STDMETHODIMP OnStartBinding(DWORD, IBinding*) override { return Log("OnStartBinding"); }
+    STDMETHODIMP GetPriority(LONG*) override { Log("GetPriority"); return E_NOTIMPL; }
+    STDMETHODIMP OnLowResource(DWORD) override { return Log("OnLowResource"); }
+    STDMETHODIMP OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
+    STDMETHODIMP OnStopBinding(HRESULT, LPCWSTR) override { return Log("OnStopBinding"); }
+    STDMETHODIMP GetBindInfo(DWORD* flags, BINDINFO* info) override {
+        Log("GetBindInfo");
+        *flags = 0;  // synchronous
+        return S_OK;
+    }
+    STDMETHODIMP OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return S_OK; }
+    STDMETHODIMP OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
+    ULONG refs = 0;
+
+private:
+    HRESULT Log(const char* call) {
+        calls.push_back(call);
+        return S_OK;
+    }
+};
+
+struct CallbackCase {
+    const char* name;
+    bool callerContext;
+};
+
+class BindWithCallback : public ::testing::TestWithParam<CallbackCase> {};
+
+TEST_P(BindWithCallback, CallbackHearsOfTheBindThroughEitherContext) {
+    OleApartment ole;
+    TempFile file("called back");
+    Ptr<IBindHost> host = NewBindHost();
+    Ptr<IMoniker> moniker;
+    ASSERT_EQ(CreateURLMoniker(nullptr, file.Url().c_str(), moniker.GetAddressOf()), S_OK);
+    Ptr<IBindCtx> context;
+    if (GetParam().callerContext) {
+        ASSERT_EQ(CreateBindCtx(0, context.GetAddressOf()), S_OK);
+    }
+    RecordingCallback callback;
+    void* out = kMarker;
+    HRESULT hr = host->MonikerBindToStorage(moniker.Get(), context.Get(), &callback, IID_IStream, &out);
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    Ptr<IStream> stream;
+    stream.Attach(static_cast<IStream*>(out));
+    EXPECT_EQ(ReadAll(stream.Get()), "called back");
+    EXPECT_NE(IndexOf(callback.calls, "GetBindInfo"), std::string::npos);
+    EXPECT_NE(IndexOf(callback.calls, "OnStartBinding"), std::string::npos);
+    stream.Reset();
+    moniker.Reset();
+    context.Reset();
+    host.Reset();
+    EXPECT_EQ(callback.refs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, BindWithCallback,
+                         ::testing::Values(CallbackCase{"Caller", true}, CallbackCase{"New", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BindHost, BindToStorageNeedsAnOutParameter) {
     OleApartment ole;
     Ptr<IBindHost> host = NewBindHost();
