@@ -19,7 +19,7 @@ namespace {
 
 constexpr LPARAM kHintItemChanged = 1;
 constexpr int kHimetricPerInch = 2540;
-constexpr ULONG kQuickContainerSize = 56;  // through the bind host: what controls of the era read
+constexpr ULONG kQuickContainerSize = 56;  // the fields up to the bind host; the rest stay unsent
 constexpr ULONG kQuickControlSize = 24;
 static_assert(offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*) == kQuickContainerSize, "QACONTAINER");
 static_assert(sizeof(QACONTROL) == kQuickControlSize, "QACONTROL");
