@@ -91,17 +91,17 @@ NPError Destroy(NPP instance, NPSavedData** save) {
     return NPERR_NO_ERROR;
 }
 
-void CreateChildren(HWND parent, const char* specs) {
-    // Each spec is "class|text|width|height".
-    for (const char* line = specs; *line;) {
+void CreateChildren(HWND parent, const char* layouts) {
+    // Each line is "class|text|width|height".
+    for (const char* line = layouts; *line;) {
         const char* end = strchr(line, '\n');
-        std::string spec(line, end - line);
+        std::string child(line, end - line);
         line = end + 1;
-        size_t a = spec.find('|'), b = spec.find('|', a + 1), c = spec.find('|', b + 1);
+        size_t a = child.find('|'), b = child.find('|', a + 1), c = child.find('|', b + 1);
         if (c == std::string::npos) continue;
-        CreateWindowExA(0, spec.substr(0, a).c_str(), spec.substr(a + 1, b - a - 1).c_str(),
-                        WS_CHILD | WS_VISIBLE, 0, 0, atoi(spec.substr(b + 1, c - b - 1).c_str()),
-                        atoi(spec.substr(c + 1).c_str()), parent, nullptr, g_module, nullptr);
+        CreateWindowExA(0, child.substr(0, a).c_str(), child.substr(a + 1, b - a - 1).c_str(),
+                        WS_CHILD | WS_VISIBLE, 0, 0, atoi(child.substr(b + 1, c - b - 1).c_str()),
+                        atoi(child.substr(c + 1).c_str()), parent, nullptr, g_module, nullptr);
     }
 }
 
