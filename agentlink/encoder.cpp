@@ -71,35 +71,6 @@ WideMeasure Measure(const RecordDesc& desc, const void* record)
     return total;
 }
 
-// Adjacent plain fields leave in one copy.
-class PendingRun {
-public:
-    explicit PendingRun(ByteWriter& writer) : m_writer(writer) {}
-
-    void Add(const unsigned char* bytes, std::size_t n)
-    {
-        if (m_cb != 0 && m_pStart + m_cb == bytes) {
-            m_cb += n;
-            return;
-        }
-        Flush();
-        m_pStart = bytes;
-        m_cb = n;
-    }
-
-    void Flush()
-    {
-        if (m_cb == 0)
-            return;
-        m_writer.Append(m_pStart, m_cb);
-        m_cb = 0;
-    }
-
-private:
-    ByteWriter& m_writer;
-    const unsigned char* m_pStart = nullptr;
-    std::size_t m_cb = 0;
-};
 
 }  // namespace
 
@@ -111,7 +82,7 @@ RecordMeasure MeasureRecord(const RecordDesc& desc, const void* record)
 
 bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer)
 {
-    PendingRun run(writer);
+    WriteRun run(writer);
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
         const unsigned char* field = At(record, f->native.offset);
         const std::uint32_t mode = ModeOf(f->type);

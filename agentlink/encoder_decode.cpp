@@ -48,35 +48,6 @@ unsigned char* TakeElements(DecodeCursor& cursor, std::uint64_t count, const Fie
     return elements;
 }
 
-// Plain fields that lie next to each other are read in one piece.
-class PendingRun {
-public:
-    explicit PendingRun(ByteReader& reader) : m_reader(reader) {}
-
-    void Add(unsigned char* bytes, std::size_t n)
-    {
-        if (m_cb != 0 && m_pStart + m_cb == bytes) {
-            m_cb += n;
-            return;
-        }
-        Flush();
-        m_pStart = bytes;
-        m_cb = n;
-    }
-
-    void Flush()
-    {
-        if (m_cb == 0)
-            return;
-        m_reader.Read(m_pStart, m_cb);
-        m_cb = 0;
-    }
-
-private:
-    ByteReader& m_reader;
-    unsigned char* m_pStart = nullptr;
-    std::size_t m_cb = 0;
-};
 
 void DecodeString(std::uint32_t mode, unsigned char* field, ByteReader& reader, DecodeCursor& cursor)
 {
@@ -142,7 +113,7 @@ void DecodeRecord(const RecordDesc& desc, void* record, void* blockBase, std::si
         const BlockHeader header = {static_cast<std::uint32_t>(blockSize), blockBase};
         std::memcpy(At(record, std::uint32_t(desc.native.headerOffset)), &header, sizeof header);
     }
-    PendingRun run(reader);
+    ReadRun run(reader);
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
         unsigned char* field = At(record, f->native.offset);
         const std::uint32_t mode = ModeOf(f->type);

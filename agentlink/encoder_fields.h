@@ -1,6 +1,7 @@
 // How the generic routines reach a field of a record in this build's layout.
 #pragma once
 
+#include "agentlink/encoder.h"
 #include "agentlink/records.h"
 
 #include <cstdint>
@@ -47,5 +48,43 @@ inline std::uint64_t SentLength(const char* text)
 {
     return !text ? 0 : text[0] == '\0' ? 1 : std::strlen(text);
 }
+
+// Adjacent plain fields cross the mailbox in one copy: the run grows while each field starts
+// where it ends, and goes to the cursor in one piece when it breaks.
+template <typename Cursor, typename Byte>
+class PendingRun {
+public:
+    explicit PendingRun(Cursor& cursor) : m_cursor(cursor) {}
+
+    void Add(Byte* bytes, std::size_t n)
+    {
+        if (m_cb != 0 && m_pStart + m_cb == bytes) {
+            m_cb += n;
+            return;
+        }
+        Flush();
+        m_pStart = bytes;
+        m_cb = n;
+    }
+
+    void Flush()
+    {
+        if (m_cb == 0)
+            return;
+        Transfer(m_cursor, m_pStart, m_cb);
+        m_cb = 0;
+    }
+
+private:
+    static void Transfer(ByteWriter& writer, const unsigned char* bytes, std::size_t n) { writer.Append(bytes, n); }
+    static void Transfer(ByteReader& reader, unsigned char* bytes, std::size_t n) { reader.Read(bytes, n); }
+
+    Cursor& m_cursor;
+    Byte* m_pStart = nullptr;
+    std::size_t m_cb = 0;
+};
+
+using WriteRun = PendingRun<ByteWriter, const unsigned char>;
+using ReadRun = PendingRun<ByteReader, unsigned char>;
 
 }  // namespace encoder_fields
