@@ -11,6 +11,62 @@
 
 IMPLEMENT_DYNCREATE(CTestContainer98Doc, COleDocument)
 
+static_assert(sizeof(FONTDESC) == 32, "FONTDESC");
+
+namespace {
+
+// The ambient font: "MS Sans Serif", 8 points, bold.
+constexpr wchar_t kAmbientFontFace[] = L"MS Sans Serif";
+constexpr LONGLONG kAmbientFontHeight = 80000;  // CY units: 8 points
+constexpr SHORT kAmbientFontWeight = 700;
+
+// A value made for a record, cleared once the record holds its own copy.
+class TemporaryValue {
+public:
+    ~TemporaryValue() { VariantClear(&m_value); }
+    TemporaryValue(const TemporaryValue&) = delete;
+    TemporaryValue& operator=(const TemporaryValue&) = delete;
+    operator const VARIANT&() const { return m_value; }
+
+    static TemporaryValue Bool(BOOL b) {
+        TemporaryValue t(VT_BOOL);
+        V_BOOL(&t.m_value) = b ? VARIANT_TRUE : VARIANT_FALSE;
+        return t;
+    }
+    static TemporaryValue Short(SHORT n) {
+        TemporaryValue t(VT_I2);
+        V_I2(&t.m_value) = n;
+        return t;
+    }
+    static TemporaryValue Long(LONG n) {
+        TemporaryValue t(VT_I4);
+        V_I4(&t.m_value) = n;
+        return t;
+    }
+    static TemporaryValue EmptyText() {
+        TemporaryValue t(VT_BSTR);
+        V_BSTR(&t.m_value) = SysAllocString(L"");
+        if (!V_BSTR(&t.m_value)) AfxThrowMemoryException();
+        return t;
+    }
+    // Takes over the caller's reference.
+    static TemporaryValue Dispatch(IDispatch* dispatch) {
+        TemporaryValue t(VT_DISPATCH);
+        V_DISPATCH(&t.m_value) = dispatch;
+        return t;
+    }
+
+private:
+    explicit TemporaryValue(VARTYPE type) {
+        VariantInit(&m_value);
+        V_VT(&m_value) = type;
+    }
+    TemporaryValue(TemporaryValue&& other) noexcept : m_value(other.m_value) { VariantInit(&other.m_value); }
+    VARIANT m_value;
+};
+
+}  // namespace
+
 CTestContainer98Doc::CTestContainer98Doc() {
     EnableCompoundFile(TRUE);
     AfxOleLockApp();
@@ -19,7 +75,7 @@ CTestContainer98Doc::CTestContainer98Doc() {
 CTestContainer98Doc::~CTestContainer98Doc() {
     // Items still here are deleted while the document is whole, since they call back into it.
     while (!m_items.empty()) m_items.back()->Delete(TRUE);
-    m_ambientProperties.clear();
+    ClearAmbients();
     AfxOleUnlockApp();
 }
 
@@ -75,9 +131,61 @@ CTestContainer98View* CTestContainer98Doc::FirstContainerView() const {
     return nullptr;
 }
 
-void CTestContainer98Doc::DeleteContents() {
+void CTestContainer98Doc::BuildAmbientTable() {
+    AddAmbient(DISPID_AMBIENT_USERMODE, "UserMode", TemporaryValue::Bool(m_bUserMode));
+    AddAmbient(DISPID_AMBIENT_UIDEAD, "UIDead", TemporaryValue::Bool(FALSE));
+    AddAmbient(DISPID_AMBIENT_SHOWHATCHING, "ShowHatching", TemporaryValue::Bool(FALSE));
+    AddAmbient(DISPID_AMBIENT_SHOWGRABHANDLES, "ShowGrabHandles", TemporaryValue::Bool(FALSE));
+    AddAmbient(DISPID_AMBIENT_TEXTALIGN, "TextAlign", TemporaryValue::Short(0));
+    AddAmbient(DISPID_AMBIENT_BACKCOLOR, "BackColor", TemporaryValue::Long(LONG(GetSysColor(COLOR_WINDOW))));
+
+    m_pAmbientFont.reset();
+    m_strAmbientFontFace = kAmbientFontFace;
+    m_ambientFontDesc.lpstrName = &m_strAmbientFontFace[0];
+    m_ambientFontDesc.cySize.int64 = kAmbientFontHeight;
+    m_ambientFontDesc.sWeight = kAmbientFontWeight;
+    m_ambientFontDesc.sCharset = 0;
+    m_ambientFontDesc.fItalic = m_ambientFontDesc.fUnderline = m_ambientFontDesc.fStrikethrough = FALSE;
+    m_pAmbientFont.reset(new CFontHolder);
+    m_pAmbientFont->InitializeFont(m_ambientFontDesc);
+    AddAmbient(DISPID_AMBIENT_FONT, "Font", TemporaryValue::Dispatch(m_pAmbientFont->GetFontDispatch()));
+
+    AddAmbient(DISPID_AMBIENT_FORECOLOR, "ForeColor", TemporaryValue::Long(LONG(GetSysColor(COLOR_WINDOWTEXT))));
+    AddAmbient(DISPID_AMBIENT_SCALEUNITS, "ScaleUnits", TemporaryValue::EmptyText());
+    AddAmbient(DISPID_AMBIENT_DISPLAYNAME, "DisplayName", TemporaryValue::EmptyText());
+    AddAmbient(DISPID_AMBIENT_LOCALEID, "LocaleID", TemporaryValue::Long(LONG(GetUserDefaultLCID())));
+    AddAmbient(DISPID_AMBIENT_MESSAGEREFLECT, "MessageReflect", TemporaryValue::Bool(FALSE));
+    AddAmbient(DISPID_AMBIENT_SUPPORTSMNEMONICS, "SupportsMnemonics", TemporaryValue::Bool(TRUE));
+}
+
+void CTestContainer98Doc::AddAmbient(DISPID dispid, const char* name, const VARIANT& value) {
+    m_ambientProperties.push_back(std::make_unique<CAmbientProperty>(dispid, name, value));
+}
+
+void CTestContainer98Doc::ClearAmbients() {
     m_ambientProperties.clear();
+    m_pAmbientFont.reset();
+    m_strAmbientFontFace.clear();
+    m_ambientFontDesc.lpstrName = nullptr;
+}
+
+void CTestContainer98Doc::DeleteContents() {
+    ClearAmbients();
     COleDocument::DeleteContents();
+}
+
+BOOL CTestContainer98Doc::OnNewDocument() {
+    if (!COleDocument::OnNewDocument()) return FALSE;
+    try {
+        BuildAmbientTable();
+    } catch (const CException&) {
+        ClearAmbients();
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        ClearAmbients();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CTestContainer98Doc::PreCloseFrame(CFrameWnd* frame) {

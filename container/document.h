@@ -3,7 +3,10 @@
 // items offer, and the ambient properties answered to the controls.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
+#include <olectl.h>
+#include "framework/fontholder.h"
 #include "framework/oledoc.h"
 
 class CAmbientProperty;
@@ -22,6 +25,9 @@ public:
     CTestContainer98Item* CreateControlItem(REFCLSID clsid, const char* name, REFIID persistIID,
                                             IUnknown* persistObject);
 
+    // Fills the ambient table with the properties answered to controls, and makes the ambient
+    // font; throws a framework exception when the font or a record cannot be made.
+    void BuildAmbientTable();
     // The first ambient record with that DISPID, or null.
     CAmbientProperty* LookupAmbient(DISPID dispid) const;
     // The first ambient record whose name equals name (case-sensitive, in the ANSI code page).
@@ -39,12 +45,21 @@ public:
     BOOL GetHonorIgnoreActivateWhenVisible() const { return m_bHonorIgnoreActivateWhenVisible; }
 
     void DeleteContents() override;
+    // Base behaviour, then the ambient table; FALSE (and an empty table) when it cannot be built.
+    BOOL OnNewDocument() override;
     void PreCloseFrame(CFrameWnd* frame) override;
     void AddItem(COleClientItem* item) override;
     void RemoveItem(COleClientItem* item) override;
 
 protected:
+    // Frees the ambient records, the font and its face-name copy.
+    void ClearAmbients();
+    void AddAmbient(DISPID dispid, const char* name, const VARIANT& value);
+
     std::vector<std::unique_ptr<CAmbientProperty>> m_ambientProperties;
+    std::unique_ptr<CFontHolder> m_pAmbientFont;
+    FONTDESC m_ambientFontDesc{sizeof(FONTDESC), nullptr, {}, 0, 0, FALSE, FALSE, FALSE};
+    std::wstring m_strAmbientFontFace;  // owns the face name m_ambientFontDesc points to
 
     // Fixed for the document's lifetime.
     BOOL m_bUserMode = FALSE;

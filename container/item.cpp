@@ -11,8 +11,12 @@
 
 IMPLEMENT_DYNAMIC(CTestContainer98Item, COleClientItem)
 
+// After the interfaces of GetInterfaceHook, before the framework's sites.
 BEGIN_INTERFACE_MAP(CTestContainer98Item, COleClientItem)
+    INTERFACE_PART(IID_IServiceProvider, m_xServiceProvider)
     INTERFACE_PART(IID_IPropertyNotifySink, m_xPropertyNotifySink)
+    INTERFACE_PART(IID_IDispatch, m_xAmbientProperties)
+    INTERFACE_PART(IID_IOleControlSite, m_xOleControlSite)
 END_INTERFACE_MAP()
 
 namespace {
@@ -273,6 +277,7 @@ void CTestContainer98Item::Release(OLECLOSE option) {
         Close(OLECLOSE_NOSAVE);
     m_pInPlaceObjectWindowless.reset();
     m_pOleControl.reset();
+    m_pWindowlessDC.reset();  // a context still lent goes back to the view's window
     if (m_lpObject && (m_eventConnection.cookie || m_propertyNotifyConnection.cookie)) {
         auto source = QueryAs<IConnectionPointContainer>(m_lpObject, IID_IConnectionPointContainer);
         Disconnect(source.get(), m_iidEvents, m_eventConnection);
@@ -402,31 +407,11 @@ BOOL CTestContainer98Item::OnChangeItemPosition(const CRect& position) {
 
 IUnknown* CTestContainer98Item::GetInterfaceHook(const IID* iid) {
     if (!IsEqualIID(m_iidEvents, IID_NULL) && IsEqualIID(*iid, m_iidEvents)) return &m_xEventSink;
+    const bool inPlaceSite = IsEqualIID(*iid, IID_IOleInPlaceSiteEx) || IsEqualIID(*iid, IID_IOleInPlaceSiteWindowless);
+    if (inPlaceSite || IsEqualIID(*iid, IID_IAdviseSinkEx)) {
+        CTestContainer98Doc* doc = GetDocument();
+        if (!doc || !doc->OffersSiteInterface(*iid)) return nullptr;  // no table holds them: refused
+        return inPlaceSite ? static_cast<IUnknown*>(&m_xOleInPlaceSiteWindowless) : &m_xAdviseSinkEx;
+    }
     return COleClientItem::GetInterfaceHook(iid);
 }
-
-// Event sink.
-
-HRESULT CTestContainer98Item::XEventSink::GetTypeInfoCount(UINT* count) {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT CTestContainer98Item::XEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CTestContainer98Item::XEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-
-HRESULT CTestContainer98Item::XEventSink::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                                 UINT*) {
-    return S_OK;
-}
-
-// Property-notification sink.
-
-HRESULT CTestContainer98Item::XPropertyNotifySink::OnChanged(DISPID) { return S_OK; }
-
-HRESULT CTestContainer98Item::XPropertyNotifySink::OnRequestEdit(DISPID) { return S_OK; }

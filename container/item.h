@@ -2,10 +2,13 @@
 // handed to the control, initial state from the page, event and property-change sinks, size
 // from the control's extent, in-place activation in the view's window, and the teardown.
 #pragma once
+#include <memory>
 #include <ocidl.h>
+#include <servprov.h>
 #include <urlmon.h>
 #include "framework/comptr.h"
 #include "framework/cstring.h"
+#include "framework/gdi.h"
 #include "framework/geometry.h"
 #include "framework/oleitem.h"
 
@@ -45,6 +48,8 @@ public:
     // Whether the control is the default button; the control hears of a change.
     void SetDisplayAsDefault(BOOL displayAsDefault);
     BOOL IsDisplayAsDefault() const { return m_bDisplayAsDefault; }
+    // The control is active without a window of its own.
+    BOOL IsWindowless() const { return m_bWindowless; }
     // The control got or lost the keyboard focus: the view keeps track.
     void NotifyFocus(BOOL gotFocus);
     // The item's bind host, made on first demand; null when it cannot be made. No reference added.
@@ -64,7 +69,8 @@ protected:
     void OnDeactivate() override;
     BOOL OnChangeItemPosition(const CRect& position) override;
     BOOL FinishCreate(SCODE result) override;
-    // The event sink answers the event interface, known only from the control's type information.
+    // The event sink answers the event interface, known only from the control's type
+    // information; the extended in-place sites and advise sink only when the document offers them.
     IUnknown* GetInterfaceHook(const IID* iid) override;
 
     // The control's default source interface into the event interface; E_FAIL for a class
@@ -83,6 +89,17 @@ protected:
     void Connect(IConnectionPointContainer* source, REFIID iid, IUnknown* sink, SinkConnection& connection);
     void Disconnect(IConnectionPointContainer* source, REFIID iid, SinkConnection& connection);
 
+    // The view the item is in place in, with its window; null when it is not active in a view.
+    CTestContainer98View* ActiveView() const;
+    // Property frame over the control's own pages.
+    HRESULT ShowPropertyFrame();
+    // The control activates in place, with or without a window of its own.
+    HRESULT OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags);
+    HRESULT GetWindowlessDC(const RECT* rect, HDC* dc);
+    HRESULT ReleaseWindowlessDC();
+    HRESULT InvalidateWindowless(const RECT* rect, BOOL erase);
+    HRESULT InvalidateWindowlessRgn(HRGN region, BOOL erase);
+
     BOOL m_bDisplayAsDefault = FALSE;
     BOOL m_bWindowless = FALSE;
     SinkConnection m_eventConnection;
@@ -93,8 +110,15 @@ protected:
     DWORD m_dwMiscStatus = 0;
     IID m_iidEvents = IID_NULL;
     CString m_strDisplayName;
+    std::unique_ptr<CClientDC> m_pWindowlessDC;  // lent to the windowless control
     ComPtr<IBindHost> m_pBindHost;
 
+    // The item's bind host is its one service.
+    class XServiceProvider : public NestedInterface<CTestContainer98Item, IServiceProvider> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP QueryService(REFGUID service, REFIID iid, void** ppv) override;
+    };
     // Events have no effect on the container: every one is accepted.
     class XEventSink : public NestedInterface<CTestContainer98Item, IDispatch> {
     public:
@@ -112,8 +136,78 @@ protected:
         STDMETHODIMP OnChanged(DISPID dispid) override;
         STDMETHODIMP OnRequestEdit(DISPID dispid) override;
     };
+    // Ambient properties from the document's table; DisplayAsDefault from the item.
+    class XAmbientProperties : public NestedInterface<CTestContainer98Item, IDispatch> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+        STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+        STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+        STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, UINT* argError) override;
+    };
+    // The framework's advise sink, and view status changes that change nothing.
+    class XAdviseSinkEx : public NestedInterface<CTestContainer98Item, IAdviseSinkEx> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP_(void) OnDataChange(FORMATETC* format, STGMEDIUM* medium) override;
+        STDMETHODIMP_(void) OnViewChange(DWORD aspect, LONG index) override;
+        STDMETHODIMP_(void) OnRename(IMoniker* moniker) override;
+        STDMETHODIMP_(void) OnSave() override;
+        STDMETHODIMP_(void) OnClose() override;
+        STDMETHODIMP_(void) OnViewStatusChange(DWORD status) override;
+    };
+    class XOleControlSite : public NestedInterface<CTestContainer98Item, IOleControlSite> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP OnControlInfoChanged() override;
+        STDMETHODIMP LockInPlaceActive(BOOL lock) override;
+        STDMETHODIMP GetExtendedControl(IDispatch** ppDisp) override;
+        STDMETHODIMP TransformCoords(POINTL* himetric, POINTF* container, DWORD flags) override;
+        STDMETHODIMP TranslateAccelerator(MSG* msg, DWORD modifiers) override;
+        STDMETHODIMP OnFocus(BOOL gotFocus) override;
+        STDMETHODIMP ShowPropertyFrame() override;
+    };
+    // Also the item's IOleInPlaceSiteEx; its in-place site part is the framework's.
+    class XOleInPlaceSiteWindowless : public NestedInterface<CTestContainer98Item, IOleInPlaceSiteWindowless> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP GetWindow(HWND* phwnd) override;
+        STDMETHODIMP ContextSensitiveHelp(BOOL enterMode) override;
+        STDMETHODIMP CanInPlaceActivate() override;
+        STDMETHODIMP OnInPlaceActivate() override;
+        STDMETHODIMP OnUIActivate() override;
+        STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT position,
+                                      LPRECT clip, LPOLEINPLACEFRAMEINFO frameInfo) override;
+        STDMETHODIMP Scroll(SIZE amount) override;
+        STDMETHODIMP OnUIDeactivate(BOOL undoable) override;
+        STDMETHODIMP OnInPlaceDeactivate() override;
+        STDMETHODIMP DiscardUndoState() override;
+        STDMETHODIMP DeactivateAndUndo() override;
+        STDMETHODIMP OnPosRectChange(LPCRECT position) override;
+        STDMETHODIMP OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags) override;
+        STDMETHODIMP OnInPlaceDeactivateEx(BOOL noRedraw) override;
+        STDMETHODIMP RequestUIActivate() override;
+        STDMETHODIMP CanWindowlessActivate() override;
+        STDMETHODIMP GetCapture() override;
+        STDMETHODIMP SetCapture(BOOL capture) override;
+        STDMETHODIMP GetFocus() override;
+        STDMETHODIMP SetFocus(BOOL focus) override;
+        STDMETHODIMP GetDC(LPCRECT rect, DWORD flags, HDC* dc) override;
+        STDMETHODIMP ReleaseDC(HDC dc) override;
+        STDMETHODIMP InvalidateRect(LPCRECT rect, BOOL erase) override;
+        STDMETHODIMP InvalidateRgn(HRGN region, BOOL erase) override;
+        STDMETHODIMP ScrollRect(INT dx, INT dy, LPCRECT scroll, LPCRECT clip) override;
+        STDMETHODIMP AdjustRect(LPRECT rect) override;
+        STDMETHODIMP OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    };
+    XServiceProvider m_xServiceProvider{this};
     XEventSink m_xEventSink{this};
     XPropertyNotifySink m_xPropertyNotifySink{this};
+    XAmbientProperties m_xAmbientProperties{this};
+    XAdviseSinkEx m_xAdviseSinkEx{this};
+    XOleControlSite m_xOleControlSite{this};
+    XOleInPlaceSiteWindowless m_xOleInPlaceSiteWindowless{this};
 
     DECLARE_INTERFACE_MAP()
 };

@@ -26,6 +26,8 @@ public:
     CTestContainer98Item* FocusItem() const { return m_pFocusItem; }
     // An item reports that its control got or lost the keyboard focus.
     void OnItemFocus(CTestContainer98Item* item, BOOL gotFocus);
+    // Whether the message this thread is dispatching now is one for the view's window.
+    BOOL IsDispatchingMessage() const { return m_hWnd && GetCurrentMessage()->hwnd == m_hWnd; }
     // Default processing of the message the view is dispatching now.
     LRESULT DefaultForCurrentMessage() { return Default(); }
 

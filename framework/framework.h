@@ -16,3 +16,4 @@
 #include "framework/oleitem.h"
 #include "framework/inplaceframe.h"
 #include "framework/connection.h"
+#include "framework/fontholder.h"
