@@ -28,16 +28,16 @@ void RegisterViewClass() {
 
 }  // namespace
 
-ContainerHost::ContainerHost() {
+ContainerHost::ContainerHost() : ContainerHost(new CTestContainer98Doc, new CTestContainer98View) {}
+
+ContainerHost::ContainerHost(CTestContainer98Doc* doc, CTestContainer98View* view) : m_doc(doc), m_view(view) {
     RegisterViewClass();
     m_top = CreateWindowExA(0, "STATIC", "container host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     m_viewWindow = CreateWindowExA(0, kViewClass, "view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kViewWidth,
                                    kViewHeight, m_top, nullptr, GetModuleHandleA(nullptr), nullptr);
-    m_doc = new CTestContainer98Doc;
     m_doc->m_bEmbedded = TRUE;
     m_doc->m_bAutoDelete = FALSE;
-    m_view = new CTestContainer98View;
     m_view->SubclassWindow(m_viewWindow);
     m_doc->AddView(m_view);
     g_received.clear();
@@ -117,6 +117,14 @@ std::string Hr(HRESULT hr) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
     return text;
+}
+
+void PaintClient(HWND window, const RECT& area, COLORREF color) {
+    HDC dc = GetDC(window);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
 }
 
 }  // namespace container_test

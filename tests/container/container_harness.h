@@ -40,6 +40,8 @@ public:
     static constexpr int kViewWidth = 400, kViewHeight = 300;
 
     ContainerHost();
+    // A container on a document and view of the test's own classes; the host owns both.
+    ContainerHost(CTestContainer98Doc* doc, CTestContainer98View* view);
     ~ContainerHost();  // deletes items left, then the view, the document and the windows
     ContainerHost(const ContainerHost&) = delete;
     ContainerHost& operator=(const ContainerHost&) = delete;
@@ -91,5 +93,18 @@ size_t IndexOf(const std::vector<std::string>& calls, const std::string& entry);
 size_t CountOf(const std::vector<std::string>& calls, const std::string& entry);
 
 std::string Hr(HRESULT hr);  // "0x80004005", for messages
+
+// What the control gets when it asks its client site for an interface; empty when refused.
+template <class Interface>
+fixtures::ComPtr<Interface> SiteInterface(const fixtures::TestControlInstance& control, REFIID iid,
+                                          HRESULT* result = nullptr) {
+    fixtures::ComPtr<Interface> out;
+    HRESULT hr = control.querySite(iid, reinterpret_cast<void**>(out.GetAddressOf()));
+    if (result) *result = hr;
+    return out;
+}
+
+// Fills a rectangle of a window's client area as if something had painted there.
+void PaintClient(HWND window, const RECT& area, COLORREF color);
 
 }  // namespace container_test

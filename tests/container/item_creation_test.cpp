@@ -329,8 +329,9 @@ TEST_P(InitialisationSafety, PageDataReachesOnlySafeControls) {
         EXPECT_FALSE(c.called("IOleObject::SetClientSite"));
         EXPECT_FALSE(c.called("IQuickActivate::QuickActivate"));
     }
-    if (GetParam().objectSafety && !GetParam().categoryMark)
+    if (GetParam().objectSafety && !GetParam().categoryMark) {
         EXPECT_TRUE(c.called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));
+    }
     TearDownContainer(control);
 }
 
