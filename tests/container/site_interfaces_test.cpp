@@ -1,0 +1,377 @@
+// What a control gets when it asks its client site for interfaces, and what the small ones
+// answer: service provider, control site, extended advise sink, property frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "container_harness.h"
+#include "message_box_catcher.h"
+
+using namespace container_test;
+using fixtures::TestControlClass;
+using fixtures::TestControlClsid;
+using fixtures::TestControlConfig;
+
+namespace {
+
+IUnknown* const kMarker = reinterpret_cast<IUnknown*>(0x5A5A);
+
+struct ExposureCase {
+    const IID* iid;
+    const char* answeredBy;  // equal names: the same interface pointer
+};
+
+// A control asks for every identifier the item answers; the sites group as the item shows them.
+TEST(SiteExposure, EachIdentifierReachesItsOwnInterfaceWithOneIdentity) {
+    const ExposureCase cases[] = {
+        {&fixtures::DIID_DTestControlEvents, "event sink"},
+        {&IID_IOleInPlaceSiteEx, "windowless site"},
+        {&IID_IOleInPlaceSiteWindowless, "windowless site"},
+        {&IID_IAdviseSinkEx, "extended advise sink"},
+        {&IID_IServiceProvider, "service provider"},
+        {&IID_IPropertyNotifySink, "property-notification sink"},
+        {&IID_IDispatch, "ambient properties"},
+        {&IID_IOleControlSite, "control site"},
+        {&IID_IOleClientSite, "client site"},
+        {&IID_IAdviseSink, "advise sink"},
+        {&IID_IOleWindow, "in-place site"},
+        {&IID_IOleInPlaceSite, "in-place site"},
+        {&IID_IUnknown, "identity"},
+    };
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x701));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x701));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        const fixtures::TestControlInstance& c = *control.last();
+        auto identity = SiteInterface<IUnknown>(c, IID_IUnknown);
+        ASSERT_TRUE(identity);
+
+        std::map<std::string, IUnknown*> byName;
+        std::map<IUnknown*, std::string> byPointer;
+        for (const ExposureCase& entry : cases) {
+            const std::string iidName = fixtures::InterfaceName(*entry.iid);
+            auto answer = SiteInterface<IUnknown>(c, *entry.iid, &hr);
+            ASSERT_EQ(hr, S_OK) << iidName << " " << Hr(hr);
+            auto known = byName.emplace(entry.answeredBy, answer.Get());
+            EXPECT_EQ(known.first->second, answer.Get()) << iidName << " is not the " << entry.answeredBy;
+            auto seen = byPointer.emplace(answer.Get(), entry.answeredBy);
+            EXPECT_EQ(seen.first->second, entry.answeredBy) << iidName << " answered by the " << seen.first->second;
+            IUnknown* same = nullptr;
+            answer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&same));
+            EXPECT_EQ(same, identity.Get()) << iidName;
+            if (same) same->Release();
+        }
+        for (const IID* refused : {&IID_IOleContainer, &IID_IBindHost, &IID_IOleInPlaceFrame}) {
+            IUnknown* out = kMarker;
+            hr = c.querySite(*refused, reinterpret_cast<void**>(&out));
+            EXPECT_EQ(hr, E_NOINTERFACE) << fixtures::InterfaceName(*refused) << " " << Hr(hr);
+            EXPECT_EQ(out, nullptr);
+        }
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+// IDispatch is the ambient properties; the event sink is reached only by its own identifier.
+TEST(SiteExposure, DispatchAnswersAmbientsWhileTheEventSinkAnswersNothing) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x702));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x702));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        auto ambient = SiteInterface<IDispatch>(*control.last(), IID_IDispatch);
+        auto events = SiteInterface<IDispatch>(*control.last(), fixtures::DIID_DTestControlEvents);
+        ASSERT_TRUE(ambient && events);
+        EXPECT_NE(ambient.Get(), events.Get());
+
+        for (IDispatch* target : {ambient.Get(), events.Get()}) {
+            VARIANT result;
+            V_VT(&result) = VT_I4;
+            V_I4(&result) = 0x5A5A;
+            DISPPARAMS none = {nullptr, nullptr, 0, 0};
+            hr = target->Invoke(DISPID_AMBIENT_DISPLAYASDEFAULT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
+                                nullptr, nullptr);
+            EXPECT_EQ(hr, S_OK) << Hr(hr);
+            if (target == ambient.Get()) {
+                EXPECT_EQ(V_VT(&result), VT_BOOL);
+                EXPECT_EQ(V_BOOL(&result), VARIANT_FALSE);
+            } else {
+                EXPECT_EQ(V_VT(&result), VT_I4);  // an event changes nothing
+                EXPECT_EQ(V_I4(&result), 0x5A5A);
+            }
+            UINT count = 7;
+            hr = target->GetTypeInfoCount(&count);
+            EXPECT_EQ(hr, S_OK) << Hr(hr);
+            EXPECT_EQ(count, 0u);
+        }
+        LPOLESTR name = const_cast<LPOLESTR>(L"UserMode");
+        DISPID id = 0x5A;
+        hr = events->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
+        EXPECT_EQ(hr, E_NOTIMPL) << Hr(hr);
+        hr = ambient->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
+        EXPECT_EQ(hr, DISP_E_UNKNOWNNAME) << Hr(hr);
+        EXPECT_EQ(id, DISPID_UNKNOWN);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+struct SettingsCase {
+    const char* name;
+    BOOL offerSiteEx, offerWindowless, offerAdviseSinkEx, offerBindHost;
+};
+
+// A document whose fixed settings differ from the plug-in's.
+class SettingsDoc : public CTestContainer98Doc {
+public:
+    explicit SettingsDoc(const SettingsCase& s) {
+        m_bOfferSiteEx = s.offerSiteEx;
+        m_bOfferWindowlessSite = s.offerWindowless;
+        m_bOfferAdviseSinkEx = s.offerAdviseSinkEx;
+        m_bOfferBindHost = s.offerBindHost;
+    }
+};
+
+class SiteSettings : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SiteSettings, DocumentDecidesWhichOptionalSitesAndServicesAnswer) {
+    const SettingsCase& p = GetParam();
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x703));
+    {
+        ContainerHost host(new SettingsDoc(p), new CTestContainer98View);
+        auto [hr, item] = host.create(TestControlClsid(0x703));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        const fixtures::TestControlInstance& c = *control.last();
+        const struct {
+            const IID* iid;
+            bool answered;
+        } expected[] = {{&IID_IOleInPlaceSiteEx, p.offerSiteEx || p.offerWindowless},
+                        {&IID_IOleInPlaceSiteWindowless, bool(p.offerWindowless)},
+                        {&IID_IAdviseSinkEx, bool(p.offerAdviseSinkEx)},
+                        {&IID_IOleInPlaceSite, true}};
+        for (const auto& entry : expected) {
+            IUnknown* out = kMarker;
+            hr = c.querySite(*entry.iid, reinterpret_cast<void**>(&out));
+            EXPECT_EQ(hr, entry.answered ? S_OK : E_NOINTERFACE) << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
+            EXPECT_EQ(out != nullptr, entry.answered);
+            if (SUCCEEDED(hr)) out->Release();
+        }
+        auto services = SiteInterface<IServiceProvider>(c, IID_IServiceProvider);
+        ASSERT_TRUE(services);
+        IUnknown* bindHost = kMarker;
+        hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&bindHost));
+        EXPECT_EQ(hr, p.offerBindHost ? S_OK : E_NOINTERFACE) << Hr(hr);
+        EXPECT_EQ(bindHost != nullptr, bool(p.offerBindHost));
+        if (bindHost) bindHost->Release();
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SiteSettings,
+                         ::testing::Values(SettingsCase{"PluginSettings", TRUE, TRUE, TRUE, TRUE},
+                                           SettingsCase{"SiteExOnly", TRUE, FALSE, TRUE, TRUE},
+                                           SettingsCase{"WindowlessOnly", FALSE, TRUE, FALSE, TRUE},
+                                           SettingsCase{"NothingOptional", FALSE, FALSE, FALSE, FALSE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServiceProvider, BindHostIsTheItemsOneObjectAndNothingElseIsServed) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x704));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x704));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        auto services = SiteInterface<IServiceProvider>(*control.last(), IID_IServiceProvider);
+        ASSERT_TRUE(services);
+
+        IUnknown *first = kMarker, *second = kMarker;
+        hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&first));
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+        hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&second));
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, second);
+        IBindHost* bindHost = nullptr;
+        hr = first->QueryInterface(IID_IBindHost, reinterpret_cast<void**>(&bindHost));
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+        EXPECT_EQ(bindHost, item->EnsureBindHost());
+        if (bindHost) bindHost->Release();
+        first->Release();
+        second->Release();
+
+        const struct {
+            const GUID* service;
+            const IID* iid;
+        } refused[] = {{&IID_IBindHost, &IID_IDispatch},
+                       {&IID_IUnknown, &IID_IUnknown},
+                       {&IID_IOleClientSite, &IID_IOleClientSite},
+                       {&IID_IServiceProvider, &IID_IServiceProvider}};
+        for (const auto& entry : refused) {
+            IUnknown* out = kMarker;
+            hr = services->QueryService(*entry.service, *entry.iid, reinterpret_cast<void**>(&out));
+            EXPECT_EQ(hr, E_NOINTERFACE) << fixtures::InterfaceName(*entry.service) << " "
+                                         << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
+            EXPECT_EQ(out, nullptr);
+        }
+        hr = services->QueryService(IID_IBindHost, IID_IUnknown, nullptr);
+        EXPECT_EQ(hr, E_POINTER) << Hr(hr);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+TEST(ControlSite, AnswersWhatTheContainerDoesNotDo) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x705));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x705));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        auto site = SiteInterface<IOleControlSite>(*control.last(), IID_IOleControlSite);
+        ASSERT_TRUE(site);
+
+        IDispatch* extended = reinterpret_cast<IDispatch*>(kMarker);
+        POINTL himetric = {2540, 2540};
+        POINTF converted = {1.5f, 2.5f};
+        MSG msg = {host.viewWindow(), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+        const struct {
+            const char* name;
+            HRESULT got, expected;
+        } answers[] = {
+            {"OnControlInfoChanged", site->OnControlInfoChanged(), E_NOTIMPL},
+            {"LockInPlaceActive", site->LockInPlaceActive(TRUE), E_NOTIMPL},
+            {"GetExtendedControl", site->GetExtendedControl(&extended), E_NOTIMPL},
+            {"GetExtendedControl null", site->GetExtendedControl(nullptr), E_POINTER},
+            {"TransformCoords", site->TransformCoords(&himetric, &converted, XFORMCOORDS_HIMETRICTOCONTAINER),
+             E_NOTIMPL},
+            {"TranslateAccelerator", site->TranslateAccelerator(&msg, 0), E_NOTIMPL},
+        };
+        for (const auto& answer : answers) EXPECT_EQ(answer.got, answer.expected) << answer.name << " " << Hr(answer.got);
+        EXPECT_EQ(extended, nullptr);
+        EXPECT_EQ(converted.x, 1.5f);  // no conversion is done
+        EXPECT_EQ(himetric.x, 2540);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+TEST(ControlSite, FocusReportsKeepTheViewsFocusItem) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x706));
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x706));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        auto site = SiteInterface<IOleControlSite>(*control.last(), IID_IOleControlSite);
+        ASSERT_TRUE(site);
+        hr = site->OnFocus(TRUE);
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+        EXPECT_EQ(host.view().FocusItem(), item);
+        hr = site->OnFocus(FALSE);
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+        EXPECT_EQ(host.view().FocusItem(), nullptr);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+struct FrameCase {
+    const char* name;
+    bool specifyPropertyPages;
+    bool propertyPage;
+    HRESULT expected;
+    size_t frames;  // dialogs shown
+};
+
+class PropertyFrame : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(PropertyFrame, ShowsTheControlsOwnPagesOrNothing) {
+    const FrameCase& p = GetParam();
+    OleApartment ole;
+    TestControlConfig config;
+    config.has.specifyPropertyPages = p.specifyPropertyPages;
+    config.propertyPage = p.propertyPage;
+    TestControlClass control(TestControlClsid(0x707), config);
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x707));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        auto site = SiteInterface<IOleControlSite>(*control.last(), IID_IOleControlSite);
+        ASSERT_TRUE(site);
+        SetFocus(host.topWindow());
+
+        fixtures::MessageBoxCatcher catcher;
+        hr = site->ShowPropertyFrame();
+        EXPECT_EQ(hr, p.expected) << Hr(hr);
+        EXPECT_TRUE(catcher.boxes().empty());
+        ASSERT_EQ(catcher.windows().size(), p.frames);
+        if (p.frames) {
+            EXPECT_EQ(catcher.windows()[0].className, "#32770");
+            EXPECT_FALSE(control.pageCalls().empty());
+        }
+        EXPECT_EQ(GetFocus() == host.viewWindow(), SUCCEEDED(p.expected));
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PropertyFrame,
+                         ::testing::Values(FrameCase{"NoPagesInterface", false, false, E_NOINTERFACE, 0},
+                                           // the property frame's own refusal of an empty page list, passed on
+                                           FrameCase{"EmptyPageList", true, false, E_POINTER, 0},
+                                           FrameCase{"OnePage", true, true, S_OK, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An item that records the changes its advise sink reports.
+class ChangeRecordingItem : public CTestContainer98Item {
+public:
+    ChangeRecordingItem(CTestContainer98Doc* doc, std::vector<OLE_NOTIFICATION>& changes)
+        : CTestContainer98Item(doc), m_changes(changes) {}
+
+protected:
+    void OnChange(OLE_NOTIFICATION code, DWORD param) override {
+        CTestContainer98Item::OnChange(code, param);
+        if (code != OLE_CHANGED_STATE) m_changes.push_back(code);
+    }
+
+private:
+    std::vector<OLE_NOTIFICATION>& m_changes;
+};
+
+struct AdviseCase {
+    const char* name;
+    std::function<void(IAdviseSinkEx*)> notify;
+    std::vector<OLE_NOTIFICATION> changes;
+};
+
+class ExtendedAdviseSink : public ::testing::TestWithParam<AdviseCase> {};
+
+TEST_P(ExtendedAdviseSink, PassesNotificationsToTheItemsAdviseSink) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x708));
+    {
+        ContainerHost host;
+        std::vector<OLE_NOTIFICATION> changes;
+        auto* item = new ChangeRecordingItem(&host.doc(), changes);
+        ASSERT_TRUE(item->CreateControl(TestControlClsid(0x708), nullptr, IID_NULL, nullptr));
+        auto sink = SiteInterface<IAdviseSinkEx>(*control.last(), IID_IAdviseSinkEx);
+        ASSERT_TRUE(sink);
+        changes.clear();
+        GetParam().notify(sink.Get());
+        EXPECT_EQ(changes, GetParam().changes);
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notifications, ExtendedAdviseSink,
+    ::testing::Values(
+        AdviseCase{"ViewChange", [](IAdviseSinkEx* s) { s->OnViewChange(DVASPECT_CONTENT, -1); }, {OLE_CHANGED}},
+        AdviseCase{"Save", [](IAdviseSinkEx* s) { s->OnSave(); }, {OLE_SAVED}},
+        AdviseCase{"Rename", [](IAdviseSinkEx* s) { s->OnRename(nullptr); }, {OLE_RENAMED}},
+        AdviseCase{"Close", [](IAdviseSinkEx* s) { s->OnClose(); }, {OLE_CLOSED}},
+        AdviseCase{"DataChange", [](IAdviseSinkEx* s) { s->OnDataChange(nullptr, nullptr); }, {}},
+        AdviseCase{"ViewStatusChange", [](IAdviseSinkEx* s) { s->OnViewStatusChange(VIEWSTATUS_OPAQUE); }, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
