@@ -95,8 +95,10 @@ protected:
     HRESULT ShowPropertyFrame();
     // The control activates in place, with or without a window of its own.
     HRESULT OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags);
+    // The view's context lent to the control, clipped to the item; one at a time.
     HRESULT GetWindowlessDC(const RECT* rect, HDC* dc);
     HRESULT ReleaseWindowlessDC();
+    // Repaints of the view, never outside the item.
     HRESULT InvalidateWindowless(const RECT* rect, BOOL erase);
     HRESULT InvalidateWindowlessRgn(HRGN region, BOOL erase);
 

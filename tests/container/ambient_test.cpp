@@ -2,7 +2,9 @@
 // activation, with the plug-in's plain document and with a document whose table is built.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "container_harness.h"
 #include "message_box_catcher.h"
