@@ -17,7 +17,14 @@ BEGIN_INTERFACE_MAP(COleClientItem, CCmdTarget)
 END_INTERFACE_MAP()
 
 COleClientItem::COleClientItem(COleDocument* containerDoc) {
-    if (containerDoc) containerDoc->AddItem(this);
+    if (!containerDoc) return;
+    // A document that could not list the item in full must not keep it: the item never existed.
+    try {
+        containerDoc->AddItem(this);
+    } catch (...) {
+        containerDoc->RemoveItem(this);
+        throw;
+    }
 }
 
 COleClientItem::~COleClientItem() {

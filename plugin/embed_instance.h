@@ -21,6 +21,7 @@ struct EmbeddedContainer {
     CTestContainer98View* view;
     CFrameWnd* frame;             // wraps the browser's window so that the view has a frame
     CTestContainer98Item* item;   // null while no control exists
+    NativeWindow viewWindow;      // the window the view took over; the view ends with it
 };
 
 struct EmbedInstance {

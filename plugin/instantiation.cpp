@@ -1,15 +1,19 @@
 #include "plugin/instantiation.h"
 
-#include <wrl/client.h>
-
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
+#include "container/document.h"
+#include "container/item.h"
+#include "container/view.h"
+#include "framework/comptr.h"
+#include "framework/exceptions.h"
+#include "framework/frame.h"
 #include "plugin/property_bag.h"
 #include "plugin/scoped_variant.h"
-
-using Microsoft::WRL::ComPtr;
+#include "plugin/view_window_class.h"
 
 namespace {
 
@@ -20,7 +24,7 @@ constexpr int kClassIdBytes = 256;   // the braced class identifier, terminator 
 HRESULT CreatePropertyBag(ComPtr<IPropertyBag>& bag) {
     auto* created = new (std::nothrow) CPropertyBag;
     if (!created) return E_OUTOFMEMORY;
-    return created->QueryInterface(IID_IPropertyBag, reinterpret_cast<void**>(bag.GetAddressOf()));
+    return created->QueryInterface(IID_IPropertyBag, bag.put_void());
 }
 
 // The value as a BSTR converted from the ANSI code page; the empty text stays a null BSTR.
@@ -36,9 +40,74 @@ bool SetText(VARIANT& variant, const std::string& value) {
     return true;
 }
 
-// Builds the document, frame, view and item in the window.  No container classes are
-// linked into the plug-in yet, so the record keeps its references empty.
-void BuildContainerObjects(HWND, const CLSID&, IPropertyBag&, EmbeddedContainer&) {}
+constexpr DWORD kViewWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+
+// The view, taking over its window by subclassing. A window that is left without its view is
+// destroyed, so that no child outlives the container; the view then has no window.
+CTestContainer98View* NewViewOn(HWND viewWindow) {
+    std::unique_ptr<CTestContainer98View> view;
+    bool attached = false;
+    try {
+        view.reset(new CTestContainer98View);
+        attached = view->SubclassWindow(viewWindow);
+    } catch (const std::bad_alloc&) {
+        if (viewWindow) DestroyWindow(viewWindow);
+        throw;
+    }
+    if (!attached && viewWindow) DestroyWindow(viewWindow);
+    return view.release();
+}
+
+// Builds the document, the frame on the window, the view in its child window and the control
+// item.  Each object enters the record as soon as it exists, so whatever a failure leaves is
+// taken down with the record; a failure is not reported beyond that.
+void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
+                           EmbeddedContainer& container) {
+    try {
+        container.document = new CTestContainer98Doc;
+        container.frame = new CFrameWnd;
+        container.frame->SubclassWindow(window);
+        container.document->m_bEmbedded = TRUE;
+        container.document->m_bAutoDelete = FALSE;
+        RECT outer = {};
+        GetWindowRect(window, &outer);
+        // The child keeps this size for the container's lifetime.
+        const HWND viewWindow = CreateWindowExA(
+            0, kViewWindowClassName, kViewWindowClassName, kViewWindowStyle, 0, 0,
+            outer.right - outer.left, outer.bottom - outer.top, window, nullptr, g_hModuleInstance,
+            nullptr);
+        container.view = NewViewOn(viewWindow);
+        if (container.view->GetSafeHwnd()) container.viewWindow = viewWindow;
+        container.document->AddView(container.view);
+        container.item =
+            container.document->CreateControlItem(classId, nullptr, IID_IPropertyBag, &bag);
+        container.view->m_bRouteMessages = TRUE;
+        container.item->InvalidateItem();
+    } catch (const COleException&) {
+        if (container.item) {
+            container.item->Delete(TRUE);
+            container.item = nullptr;
+        }
+    } catch (const CException&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Whether the view still exists: a view that took over a window ends with it, so when the
+// browser destroyed its own window first, the view went with the child window.
+bool ViewAlive(const EmbeddedContainer& container) {
+    if (!container.view) return false;
+    const HWND viewWindow = static_cast<HWND>(container.viewWindow);
+    return !viewWindow || CWnd::FromHandlePermanent(viewWindow) == container.view;
+}
+
+// Destroying the view's window ends the view; a view that never got its window is freed here.
+void EndView(CTestContainer98View* view) {
+    if (view->GetSafeHwnd())
+        view->DestroyWindow();
+    else
+        delete view;
+}
 
 }  // namespace
 
@@ -81,13 +150,33 @@ HRESULT BuildEmbeddedControl(HWND window, AttributeMap& attributes, EmbeddedCont
     ComPtr<IPropertyBag> bag;
     const HRESULT created = CreatePropertyBag(bag);
     if (FAILED(created)) return created;
-    const HRESULT filled = FillPropertyBag(*bag.Get(), attributes);
+    const HRESULT filled = FillPropertyBag(*bag.get(), attributes);
     if (FAILED(filled)) return filled;
-    BuildContainerObjects(window, ClassIdFromAttributes(attributes), *bag.Get(), **field);
+    BuildContainerObjects(window, ClassIdFromAttributes(attributes), *bag.get(), **field);
     return S_OK;
 }
 
 void DestroyEmbeddedContainer(EmbeddedContainer** field) {
-    delete *field;
+    EmbeddedContainer* container = *field;
+    if (!container) return;
+    if (!ViewAlive(*container)) container->view = nullptr;
+    container->viewWindow = nullptr;
+    if (container->item) {
+        container->item->Delete(TRUE);
+        container->item = nullptr;
+    }
+    if (container->view) container->view->m_bRouteMessages = FALSE;
+    // The browser's window gets its own procedure back; the window itself is the browser's.
+    if (container->frame) container->frame->UnsubclassWindow();
+    if (container->view) container->document->RemoveView(container->view);
+    delete container->frame;
+    container->frame = nullptr;
+    if (container->view) {
+        EndView(container->view);
+        container->view = nullptr;
+    }
+    delete container->document;
+    container->document = nullptr;
+    delete container;
     *field = nullptr;
 }

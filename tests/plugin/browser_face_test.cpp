@@ -289,7 +289,18 @@ struct WindowStep {
     NPError expected;
     Win repainted;  // NullStructure: no window repainted
     Win holder;     // the window the record names as holding the container; NullStructure: none
+    Win uncovered = Win::NullStructure;  // the window an earlier container left
 };
+
+// What reaches a browser window in one step: a container leaving it uncovers the window, which
+// is erased and then painted, unless the new container's repaint comes straight after.
+std::vector<UINT> ExpectedTraffic(const WindowStep& step, Win window) {
+    const bool repainted = step.repainted == window, uncovered = step.uncovered == window;
+    if (repainted && uncovered) return {WM_ERASEBKGND, WM_PAINT, WM_ERASEBKGND};
+    if (repainted) return {WM_PAINT, WM_ERASEBKGND};
+    if (uncovered) return {WM_ERASEBKGND, WM_PAINT};
+    return {};
+}
 
 struct WindowScript {
     const char* behaviour;
@@ -310,9 +321,6 @@ TEST_P(WindowStates, BuildOnTheFirstUsableWindowAndRepaintOnlyThen) {
     ASSERT_EQ(instance.newResult(), NPERR_NO_ERROR);
     NPWindow* structures[] = {nullptr, &nullHandle, &first.npWindow(), &second.npWindow()};
     const HWND handles[] = {nullptr, nullptr, first.handle(), second.handle()};
-    const std::vector<UINT> repaint = {WM_PAINT, WM_ERASEBKGND};
-    const std::vector<UINT> none;
-
     int index = 0;
     for (const WindowStep& step : script.steps) {
         SCOPED_TRACE(std::string(script.behaviour) + ", step " + std::to_string(index++));
@@ -320,8 +328,8 @@ TEST_P(WindowStates, BuildOnTheFirstUsableWindowAndRepaintOnlyThen) {
         second.ClearMessages();
         NPWindow* given = structures[int(step.given)];
         EXPECT_EQ(instance.SetWindow(given), step.expected);
-        EXPECT_EQ(first.messages(), step.repainted == Win::First ? repaint : none);
-        EXPECT_EQ(second.messages(), step.repainted == Win::Second ? repaint : none);
+        EXPECT_EQ(first.messages(), ExpectedTraffic(step, Win::First));
+        EXPECT_EQ(second.messages(), ExpectedTraffic(step, Win::Second));
         const EmbedInstance& record = RecordOf(instance);
         EXPECT_EQ(record.hwnd, handles[int(step.holder)]);
         EXPECT_EQ(record.window, given);
@@ -340,16 +348,16 @@ INSTANTIATE_TEST_SUITE_P(
         WindowScript{"a null structure, then the same handle builds again",
                      {{Win::First, 0, Win::First, Win::First},
                       {kNone, 0, kNone, kNone},
-                      {Win::First, 0, Win::First, Win::First}}},
+                      {Win::First, 0, Win::First, Win::First, Win::First}}},
         WindowScript{"a structure without a handle, then the same handle builds again",
                      {{Win::First, 0, Win::First, Win::First},
                       {Win::NullHandle, 0, kNone, kNone},
-                      {Win::First, 0, Win::First, Win::First}}},
+                      {Win::First, 0, Win::First, Win::First, Win::First}}},
         WindowScript{"another handle builds in the other window",
                      {{Win::First, 0, Win::First, Win::First},
-                      {Win::Second, 0, Win::Second, Win::Second},
+                      {Win::Second, 0, Win::Second, Win::Second, Win::First},
                       {Win::Second, 0, kNone, Win::Second},
-                      {Win::First, 0, Win::First, Win::First}}},
+                      {Win::First, 0, Win::First, Win::First, Win::Second}}},
         WindowScript{"no handle yet builds nothing",
                      {{kNone, 0, kNone, kNone},
                       {Win::NullHandle, 0, kNone, kNone},

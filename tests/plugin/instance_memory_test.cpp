@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "plugin/embed_instance.h"
 #include "plugin/np_entry.h"
@@ -71,11 +72,6 @@ TEST_P(AttributeMapFailure, NppNewAnswersOutOfMemoryAndGivesEverythingBack) {
 INSTANTIATE_TEST_SUITE_P(Allocations, AttributeMapFailure, testing::Values(0, 1, 2));
 
 TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack) {
-    const long blocksBefore = allocation_probe::LiveBlocks();
-    NPP_t instance = {};
-    ASSERT_EQ(New(&instance, 1000), NPERR_NO_ERROR);
-    const long withAttributes = allocation_probe::LiveBlocks();
-
     HWND windows[2] = {
         CreateWindowExA(0, "STATIC", "first", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                         nullptr),
@@ -87,16 +83,32 @@ TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack
     // A different window, a null window and the same window again each build anew.
     NPWindow* sequence[] = {&structures[0], &structures[1], &nullHandle, &structures[1], nullptr,
                             &structures[0]};
-    for (NPWindow* window : sequence) {
-        EXPECT_EQ(m_plugin.setwindow(&instance, window), NPERR_NO_ERROR);
-        const auto* record = static_cast<EmbedInstance*>(instance.pdata);
-        EXPECT_NE(record->container, nullptr);
-        EXPECT_EQ(allocation_probe::LiveBlocks(), withAttributes + 1) << "one container record";
+    // The window holding the container after each step; the other one is left empty.
+    const int holder[] = {0, 1, 1, 1, 1, 0};
+    // The first round makes what the framework keeps for the module's whole life; from the
+    // second on, an instance gives back all it took.
+    for (int round = 0; round < 2; ++round) {
+        const long blocksBefore = allocation_probe::LiveBlocks();
+        NPP_t instance = {};
+        ASSERT_EQ(New(&instance, 1000), NPERR_NO_ERROR);
+        long withContainer = 0;
+        for (int step = 0; step < 6; ++step) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+            EXPECT_EQ(m_plugin.setwindow(&instance, sequence[step]), NPERR_NO_ERROR);
+            const auto* record = static_cast<EmbedInstance*>(instance.pdata);
+            ASSERT_NE(record->container, nullptr);
+            EXPECT_NE(record->container->view, nullptr);
+            if (!withContainer) withContainer = allocation_probe::LiveBlocks();
+            EXPECT_EQ(allocation_probe::LiveBlocks(), withContainer) << "one container at a time";
+            EXPECT_NE(GetWindow(windows[holder[step]], GW_CHILD), nullptr);
+            EXPECT_EQ(GetWindow(windows[1 - holder[step]], GW_CHILD), nullptr);
+        }
+        NPSavedData* saved = nullptr;
+        EXPECT_EQ(m_plugin.destroy(&instance, &saved), NPERR_NO_ERROR);
+        if (round > 0) EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+        EXPECT_EQ(g_browserBlocks, 0);
+        EXPECT_EQ(GetWindow(windows[0], GW_CHILD), nullptr);
     }
-    NPSavedData* saved = nullptr;
-    EXPECT_EQ(m_plugin.destroy(&instance, &saved), NPERR_NO_ERROR);
-    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
-    EXPECT_EQ(g_browserBlocks, 0);
     for (HWND window : windows) DestroyWindow(window);
 }
 

@@ -10,6 +10,7 @@
 
 #include "plugin/attribute_map.h"
 #include "tests/plugin/allocation_probe.h"
+#include "test_control.h"
 
 namespace {
 
@@ -158,19 +159,46 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{"too long for the buffer, starting with a class", &kTooLong, &kNone},
                     ClassCase{"followed by another character", &kTrailing, &kNone}));
 
+// A browser window for builds in this program. One build and teardown run before anything is
+// counted, so that what the framework keeps for the module's whole life already exists.
+class ContainerWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        m_window = CreateWindowExA(0, "STATIC", "embed area", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120,
+                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(m_window, nullptr);
+        m_ownProcedure = GetWindowLongPtrA(m_window, GWLP_WNDPROC);
+        AttributeMap warmUp = MapOf({{"Caption", "abc"}});
+        EmbeddedContainer* field = nullptr;
+        ASSERT_EQ(BuildEmbeddedControl(m_window, warmUp, &field), S_OK);
+        DestroyEmbeddedContainer(&field);
+    }
+    void TearDown() override { DestroyWindow(m_window); }
+
+    // The window is the browser's again: its own procedure, no child left.
+    void ExpectGivenBack(const char* behaviour) {
+        EXPECT_EQ(GetWindowLongPtrA(m_window, GWLP_WNDPROC), m_ownProcedure) << behaviour;
+        EXPECT_EQ(GetWindow(m_window, GW_CHILD), nullptr) << behaviour;
+    }
+
+    HWND m_window = nullptr;
+    LONG_PTR m_ownProcedure = 0;
+};
+
 struct BuildCase {
     const char* behaviour;
     std::vector<std::pair<std::string, std::string>> attributes;
     int allocationsGranted;  // -1: no limit
     HRESULT expected;
     bool recordAttached;
+    bool containerBuilt;     // document, frame and view exist (no control: the class is unknown)
 };
 
 void PrintTo(const BuildCase& c, std::ostream* out) { *out << c.behaviour; }
 
-class ControlBuild : public testing::TestWithParam<BuildCase> {};
+class ControlBuild : public ContainerWindow, public testing::WithParamInterface<BuildCase> {};
 
-TEST_P(ControlBuild, AnswersTheDocumentedResultAndKeepsTheRecordAttached) {
+TEST_P(ControlBuild, AnswersTheDocumentedResultAndTheTeardownGivesEverythingBack) {
     const BuildCase& c = GetParam();
     AttributeMap attributes = MapOf(c.attributes);
     EmbeddedContainer* field = nullptr;
@@ -178,47 +206,78 @@ TEST_P(ControlBuild, AnswersTheDocumentedResultAndKeepsTheRecordAttached) {
     HRESULT hr;
     if (c.allocationsGranted >= 0) {
         allocation_probe::FailingAllocations limit(c.allocationsGranted);
-        hr = BuildEmbeddedControl(GetDesktopWindow(), attributes, &field);
+        hr = BuildEmbeddedControl(m_window, attributes, &field);
     } else {
-        hr = BuildEmbeddedControl(GetDesktopWindow(), attributes, &field);
+        hr = BuildEmbeddedControl(m_window, attributes, &field);
     }
     EXPECT_EQ(hr, c.expected) << c.behaviour << ": " << std::hex << hr;
     ASSERT_EQ(field != nullptr, c.recordAttached) << c.behaviour;
     if (field) {
-        EXPECT_EQ(field->document, nullptr) << c.behaviour;
-        EXPECT_EQ(field->view, nullptr) << c.behaviour;
-        EXPECT_EQ(field->frame, nullptr) << c.behaviour;
+        EXPECT_EQ(field->document != nullptr, c.containerBuilt) << c.behaviour;
+        EXPECT_EQ(field->frame != nullptr, c.containerBuilt) << c.behaviour;
+        EXPECT_EQ(field->view != nullptr, c.containerBuilt) << c.behaviour;
         EXPECT_EQ(field->item, nullptr) << c.behaviour;
+        EXPECT_EQ(GetWindow(m_window, GW_CHILD) != nullptr, c.containerBuilt) << c.behaviour;
     }
-    // The bag is gone; only the record stays until it is torn down.
-    EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore + (field ? 1 : 0)) << c.behaviour;
     DestroyEmbeddedContainer(&field);
     EXPECT_EQ(field, nullptr);
     EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore) << c.behaviour;
+    ExpectGivenBack(c.behaviour);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlBuild,
     testing::Values(
-        BuildCase{"attributes and a class", {{"classid", kBare}, {"Caption", "abc"}}, -1, S_OK,
-                  true},
-        BuildCase{"no attributes", {}, -1, S_OK, true},
+        BuildCase{"attributes and a class no server offers", {{"classid", kBare}, {"Caption", "abc"}},
+                  -1, S_OK, true, true},
+        BuildCase{"no attributes", {}, -1, S_OK, true, true},
         BuildCase{"a key too long for a property name", {{kLongKey + "k", "v"}}, -1, E_UNEXPECTED,
-                  true},
-        BuildCase{"no memory for the record", {{"Caption", "abc"}}, 0, E_OUTOFMEMORY, false},
-        BuildCase{"no memory for the bag", {{"Caption", "abc"}}, 1, E_OUTOFMEMORY, true}));
+                  true, false},
+        BuildCase{"no memory for the record", {{"Caption", "abc"}}, 0, E_OUTOFMEMORY, false, false},
+        BuildCase{"no memory for the bag", {{"Caption", "abc"}}, 1, E_OUTOFMEMORY, true, false}));
 
-TEST(ControlBuild, ASecondBuildTearsTheEarlierContainerDown) {
+// Memory running out at any point of the container's build stops the build there; the window
+// still gets a successful answer and the teardown frees whatever was built.
+TEST_F(ContainerWindow, RunningOutOfMemoryWhileTheContainerIsBuiltStillSucceeds) {
+    AttributeMap attributes = MapOf({{"classid", kBare}, {"Caption", "abc"}});
+    bool exhausted = true;
+    for (int granted = 2; exhausted; ++granted) {
+        SCOPED_TRACE("allocations granted: " + std::to_string(granted));
+        ASSERT_LT(granted, 2000) << "the build never completes";
+        EmbeddedContainer* field = nullptr;
+        const long blocksBefore = allocation_probe::LiveBlocks();
+        HRESULT hr;
+        {
+            allocation_probe::FailingAllocations limit(granted);
+            hr = BuildEmbeddedControl(m_window, attributes, &field);
+            exhausted = limit.refusedAny();
+        }
+        EXPECT_EQ(hr, S_OK) << std::hex << hr;
+        ASSERT_NE(field, nullptr);
+        DestroyEmbeddedContainer(&field);
+        EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+        ExpectGivenBack("after an exhausted build");
+    }
+}
+
+TEST_F(ContainerWindow, ASecondBuildTearsTheEarlierContainerDown) {
     AttributeMap attributes = MapOf({{"Caption", "abc"}});
     EmbeddedContainer* field = nullptr;
     const long blocksBefore = allocation_probe::LiveBlocks();
+    long blocksBuilt = 0;
     for (int build = 0; build < 3; ++build) {
-        const HRESULT hr = BuildEmbeddedControl(GetDesktopWindow(), attributes, &field);
+        const HRESULT hr = BuildEmbeddedControl(m_window, attributes, &field);
         ASSERT_EQ(hr, S_OK) << std::hex << hr;
-        EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore + 1) << "after build " << build;
+        if (build == 0) blocksBuilt = allocation_probe::LiveBlocks();
+        EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBuilt) << "after build " << build;
+        const HWND child = GetWindow(m_window, GW_CHILD);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr) << "one view window after build " << build;
     }
+    EXPECT_GT(blocksBuilt, blocksBefore);
     DestroyEmbeddedContainer(&field);
     EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+    ExpectGivenBack("after three builds");
 }
 
 TEST(ControlBuild, DestroyingAnEmptyFieldDoesNothing) {
@@ -227,6 +286,45 @@ TEST(ControlBuild, DestroyingAnEmptyFieldDoesNothing) {
     DestroyEmbeddedContainer(&field);
     EXPECT_EQ(field, nullptr);
     EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+}
+
+// A hosted control whose browser window ends before the instance: the view ended with its
+// window, and the teardown frees every other object once and releases the control.
+TEST_F(ContainerWindow, ATeardownAfterTheBrowserDestroyedItsWindowFreesEachObjectOnce) {
+    fixtures::TestControlConfig config;
+    config.has.objectSafety = true;
+    const CLSID clsid = fixtures::TestControlClsid(41);
+    fixtures::TestControlClass control(clsid, config);
+    ASSERT_EQ(control.registration(), S_OK);
+    wchar_t wide[40] = {};
+    StringFromGUID2(clsid, wide, 40);
+    std::string bare;
+    for (const wchar_t* c = wide + 1; *c != L'}'; ++c) bare += char(*c);
+    AttributeMap attributes = MapOf({{"classid", bare}});
+
+    for (bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window destroyed first" : "window still there");
+        const HWND window = CreateWindowExA(0, "STATIC", "embed area", WS_POPUP | WS_VISIBLE, 0, 0,
+                                            160, 120, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                            nullptr);
+        const long doubleFreesBefore = allocation_probe::DoubleFrees();
+        {
+            allocation_probe::KeepFreedBlocks keep;
+            EmbeddedContainer* field = nullptr;
+            ASSERT_EQ(BuildEmbeddedControl(window, attributes, &field), S_OK);
+            ASSERT_NE(field->item, nullptr);
+            ASSERT_TRUE(control.last()->inPlaceActive());
+            if (windowFirst) DestroyWindow(window);
+            DestroyEmbeddedContainer(&field);
+            EXPECT_EQ(field, nullptr);
+        }
+        EXPECT_EQ(allocation_probe::DoubleFrees(), doubleFreesBefore);
+        EXPECT_TRUE(control.last()->destroyed());
+        EXPECT_EQ(control.last()->refCount(), 0u);
+        EXPECT_TRUE(control.last()->called("IOleObject::Close 1"));
+        DestroyWindow(window);
+    }
+    EXPECT_TRUE(control.allReleased());
 }
 
 }  // namespace

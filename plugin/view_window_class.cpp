@@ -1,0 +1,29 @@
+#include "plugin/view_window_class.h"
+
+#include "framework/app.h"
+
+const char kViewWindowClassName[] = "ActiveXViev";
+
+HINSTANCE g_hModuleInstance = nullptr;
+
+namespace {
+
+// The background of every view window; it lives as long as the module may register the class.
+HBRUSH WhiteBrush() {
+    static const HBRUSH brush = CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF));
+    return brush;
+}
+
+}  // namespace
+
+void RegisterViewWindowClass() {
+    WNDCLASSA windowClass = {};
+    // The class's own procedure sees only a window's first messages: the container view takes
+    // each window over right after its creation and keeps this one as its default processing.
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = g_hModuleInstance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = WhiteBrush();
+    windowClass.lpszClassName = kViewWindowClassName;
+    AfxRegisterClass(&windowClass);
+}
