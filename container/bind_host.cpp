@@ -1,6 +1,6 @@
 #include "container/bind_host.h"
 
-#include "container/com_object.h"
+#include "framework/com_object.h"
 #include "framework/comptr.h"
 
 namespace {

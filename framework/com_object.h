@@ -1,4 +1,4 @@
-// Small reference-counted COM objects of the container: one constant table of the identifiers
+// Small reference-counted COM objects: one constant table of the identifiers
 // an object answers with its one interface, one lookup, and construct-query-release creation.
 #pragma once
 #include <unknwn.h>
