@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "plugin/interface_table.h"
+#include "framework/com_object.h"
 
 IMPLEMENT_DYNAMIC(CPropertyBagItem, CObject)
 
@@ -15,10 +15,7 @@ CPropertyBagItem::~CPropertyBagItem() { VariantClear(&m_varValue); }
 
 namespace {
 
-const InterfaceEntry kBagInterfaces[] = {
-    {&IID_IUnknown, 0},
-    {&IID_IPropertyBag, 0},
-};
+const IID* const kBagInterfaces[] = {&IID_IUnknown, &IID_IPropertyBag};
 
 // Names are kept in the ANSI code page, so names that map to the same text are one name.
 HRESULT AnsiFromWide(LPCOLESTR text, std::string& ansi) {
@@ -33,7 +30,7 @@ HRESULT AnsiFromWide(LPCOLESTR text, std::string& ansi) {
 }  // namespace
 
 HRESULT CPropertyBag::QueryInterface(REFIID iid, void** out) {
-    return QueryInterfaceFromTable(this, kBagInterfaces, iid, out);
+    return QueryFromTable<IPropertyBag>(this, kBagInterfaces, iid, out);
 }
 
 ULONG CPropertyBag::AddRef() { return InterlockedIncrement(&m_nRefs); }
