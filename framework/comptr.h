@@ -22,7 +22,8 @@ public:
     T** put() { reset(); return &m_p; }
     void** put_void() { return reinterpret_cast<void**>(put()); }
     T* detach() { T* p = m_p; m_p = nullptr; return p; }
-    void reset() { if (T* p = detach()) p->Release(); }
+    // Answers the count the object reports after its release (0 when nothing was held).
+    ULONG reset() { T* p = detach(); return p ? p->Release() : 0; }
     void swap(ComPtr& other) noexcept { T* p = m_p; m_p = other.m_p; other.m_p = p; }
 
     // Queries the held object for another interface; empty when it lacks it.

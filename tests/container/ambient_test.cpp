@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(ambient);
     }
     void TearDown() override {
-        ambient.Reset();
+        ambient.reset();
         host.reset();
         if (control) {
             EXPECT_TRUE(control->allReleased());
@@ -64,7 +64,7 @@ protected:
     std::optional<TestControlClass> control;
     std::optional<ContainerHost> host{std::in_place};
     CTestContainer98Item* item = nullptr;
-    fixtures::ComPtr<IDispatch> ambient;
+    ComPtr<IDispatch> ambient;
 };
 
 TEST_F(Ambients, PlainDocumentAnswersOnlyDisplayAsDefaultWhichFollowsTheDefaultButton) {
@@ -75,7 +75,7 @@ TEST_F(Ambients, PlainDocumentAnswersOnlyDisplayAsDefaultWhichFollowsTheDefaultB
     for (DISPID dispid : {DISPID_AMBIENT_USERMODE, DISPID_AMBIENT_BACKCOLOR, DISPID_AMBIENT_FONT,
                           DISPID_AMBIENT_LOCALEID, DISPID_AMBIENT_SUPPORTSMNEMONICS}) {
         Result result;
-        HRESULT hr = Get(ambient.Get(), dispid, &result.value);
+        HRESULT hr = Get(ambient.get(), dispid, &result.value);
         EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << dispid << " " << Hr(hr);
         EXPECT_TRUE(result.untouched()) << dispid;
     }
@@ -86,7 +86,7 @@ TEST_F(Ambients, PlainDocumentAnswersOnlyDisplayAsDefaultWhichFollowsTheDefaultB
     EXPECT_EQ(id, DISPID_UNKNOWN);
 
     Result before;
-    hr = Get(ambient.Get(), DISPID_AMBIENT_DISPLAYASDEFAULT, &before.value);
+    hr = Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, &before.value);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     EXPECT_EQ(V_VT(&before.value), VT_BOOL);
     EXPECT_EQ(V_BOOL(&before.value), VARIANT_FALSE);
@@ -96,7 +96,7 @@ TEST_F(Ambients, PlainDocumentAnswersOnlyDisplayAsDefaultWhichFollowsTheDefaultB
     host->send(WM_KEYDOWN, VK_TAB);
     host->view().m_bRouteMessages = FALSE;
     Result after;
-    hr = Get(ambient.Get(), DISPID_AMBIENT_DISPLAYASDEFAULT, &after.value);
+    hr = Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, &after.value);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     EXPECT_EQ(V_VT(&after.value), VT_BOOL);
     EXPECT_EQ(V_BOOL(&after.value), VARIANT_TRUE);
@@ -155,17 +155,17 @@ FontLook LookOf(IFont* font) {
 void IsAmbientFont(const VARIANT& v) {
     ASSERT_EQ(V_VT(&v), VT_DISPATCH);
     ASSERT_NE(V_DISPATCH(&v), nullptr);
-    fixtures::ComPtr<IFont> font;
-    HRESULT hr = V_DISPATCH(&v)->QueryInterface(IID_IFont, reinterpret_cast<void**>(font.GetAddressOf()));
+    ComPtr<IFont> font;
+    HRESULT hr = V_DISPATCH(&v)->QueryInterface(IID_IFont, font.put_void());
     ASSERT_EQ(hr, S_OK) << Hr(hr);
 
     FONTDESC desc = {sizeof(FONTDESC), const_cast<LPOLESTR>(L"MS Sans Serif"), {}, 700, 0, FALSE, FALSE, FALSE};
     desc.cySize.int64 = 80000;
-    fixtures::ComPtr<IFont> reference;
-    hr = OleCreateFontIndirect(&desc, IID_IFont, reinterpret_cast<void**>(reference.GetAddressOf()));
+    ComPtr<IFont> reference;
+    hr = OleCreateFontIndirect(&desc, IID_IFont, reference.put_void());
     ASSERT_EQ(hr, S_OK) << Hr(hr);
-    const FontLook look = LookOf(font.Get());
-    EXPECT_TRUE(look == LookOf(reference.Get()));
+    const FontLook look = LookOf(font.get());
+    EXPECT_TRUE(look == LookOf(reference.get()));
     EXPECT_EQ(look.weight, 700);
     BOOL bold = FALSE;
     EXPECT_EQ(font->get_Bold(&bold), S_OK);
@@ -209,13 +209,13 @@ TEST_F(Ambients, BuiltTableAnswersEveryRowByNameAndByDispid) {
         EXPECT_EQ(id, row.dispid);
 
         Result result;
-        hr = Get(ambient.Get(), row.dispid, &result.value);
+        hr = Get(ambient.get(), row.dispid, &result.value);
         EXPECT_EQ(hr, S_OK) << Hr(hr);
         row.check(result.value);
     }
     // A property that is not in the table, even with the table built.
     Result appearance;
-    HRESULT hr = Get(ambient.Get(), DISPID_AMBIENT_APPEARANCE, &appearance.value);
+    HRESULT hr = Get(ambient.get(), DISPID_AMBIENT_APPEARANCE, &appearance.value);
     EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << Hr(hr);
     EXPECT_TRUE(appearance.untouched());
 }
@@ -280,8 +280,8 @@ TEST_F(Ambients, ArgumentChecksLeaveTheOutputsAlone) {
         {"no names", ambient->GetIDsOfNames(IID_NULL, nullptr, 1, 0, &id), E_INVALIDARG},
         {"no count", ambient->GetIDsOfNames(IID_NULL, &name, 0, 0, &id), E_INVALIDARG},
         {"no identifiers", ambient->GetIDsOfNames(IID_NULL, &name, 1, 0, nullptr), E_POINTER},
-        {"no result", Get(ambient.Get(), DISPID_AMBIENT_USERMODE, nullptr), E_POINTER},
-        {"no result for DisplayAsDefault", Get(ambient.Get(), DISPID_AMBIENT_DISPLAYASDEFAULT, nullptr), E_POINTER},
+        {"no result", Get(ambient.get(), DISPID_AMBIENT_USERMODE, nullptr), E_POINTER},
+        {"no result for DisplayAsDefault", Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, nullptr), E_POINTER},
         {"no count output", ambient->GetTypeInfoCount(nullptr), E_POINTER},
     };
     for (const auto& answer : answers) EXPECT_EQ(answer.got, answer.expected) << answer.what << " " << Hr(answer.got);

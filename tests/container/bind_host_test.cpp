@@ -10,16 +10,14 @@
 #include "container_harness.h"
 
 using namespace container_test;
-template <class T>
-using Ptr = Microsoft::WRL::ComPtr<T>;  // the framework has a ComPtr of its own
 
 namespace {
 
 void* const kMarker = reinterpret_cast<void*>(0x5A5A5A5A);
 
-Ptr<IBindHost> NewBindHost() {
-    Ptr<IBindHost> host;
-    EXPECT_EQ(CreateBindHost(IID_IBindHost, reinterpret_cast<void**>(host.GetAddressOf())), S_OK);
+ComPtr<IBindHost> NewBindHost() {
+    ComPtr<IBindHost> host;
+    EXPECT_EQ(CreateBindHost(IID_IBindHost, host.put_void()), S_OK);
     return host;
 }
 
@@ -52,30 +50,30 @@ std::string ReadAll(IStream* stream) {
 
 TEST(BindHost, CreateMonikerNeedsAName) {
     OleApartment ole;
-    Ptr<IBindHost> host = NewBindHost();
+    ComPtr<IBindHost> host = NewBindHost();
     IMoniker* moniker = static_cast<IMoniker*>(kMarker);
     HRESULT hr = host->CreateMoniker(nullptr, nullptr, &moniker, 0);
     EXPECT_EQ(hr, E_INVALIDARG) << Hr(hr);
     EXPECT_EQ(moniker, nullptr);
     hr = host->CreateMoniker(const_cast<LPOLESTR>(L"http://example.invalid/a"), nullptr, nullptr, 0);
     EXPECT_EQ(hr, E_POINTER) << Hr(hr);
-    EXPECT_EQ(host.Reset(), 0u);
+    EXPECT_EQ(host.reset(), 0u);
 }
 
 TEST(BindHost, CreateMonikerMakesAnUrlMoniker) {
     OleApartment ole;
-    Ptr<IBindHost> host = NewBindHost();
-    Ptr<IMoniker> moniker;
+    ComPtr<IBindHost> host = NewBindHost();
+    ComPtr<IMoniker> moniker;
     HRESULT hr = host->CreateMoniker(const_cast<LPOLESTR>(L"http://example.invalid/page.htm"), nullptr,
-                                     moniker.GetAddressOf(), 0);
+                                     moniker.put(), 0);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
     DWORD kind = 0;
     EXPECT_EQ(moniker->IsSystemMoniker(&kind), S_OK);
     EXPECT_EQ(kind, DWORD(MKSYS_URLMONIKER));
-    Ptr<IBindCtx> context;
-    ASSERT_EQ(CreateBindCtx(0, context.GetAddressOf()), S_OK);
+    ComPtr<IBindCtx> context;
+    ASSERT_EQ(CreateBindCtx(0, context.put()), S_OK);
     LPOLESTR name = nullptr;
-    ASSERT_EQ(moniker->GetDisplayName(context.Get(), nullptr, &name), S_OK);
+    ASSERT_EQ(moniker->GetDisplayName(context.get(), nullptr, &name), S_OK);
     EXPECT_EQ(std::wstring(name), L"http://example.invalid/page.htm");
     CoTaskMemFree(name);
 }
@@ -83,16 +81,15 @@ TEST(BindHost, CreateMonikerMakesAnUrlMoniker) {
 TEST(BindHost, BindToStorageWithoutContextBindsThroughAPlainOne) {
     OleApartment ole;
     TempFile file("container bind bytes");
-    Ptr<IBindHost> host = NewBindHost();
-    Ptr<IMoniker> moniker;
-    ASSERT_EQ(CreateURLMoniker(nullptr, file.Url().c_str(), moniker.GetAddressOf()), S_OK);
+    ComPtr<IBindHost> host = NewBindHost();
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(CreateURLMoniker(nullptr, file.Url().c_str(), moniker.put()), S_OK);
     void* out = kMarker;
-    HRESULT hr = host->MonikerBindToStorage(moniker.Get(), nullptr, nullptr, IID_IStream, &out);
+    HRESULT hr = host->MonikerBindToStorage(moniker.get(), nullptr, nullptr, IID_IStream, &out);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
     ASSERT_NE(out, nullptr);
-    Ptr<IStream> stream;
-    stream.Attach(static_cast<IStream*>(out));
-    EXPECT_EQ(ReadAll(stream.Get()), "container bind bytes");
+    ComPtr<IStream> stream = ComPtr<IStream>::Adopt(static_cast<IStream*>(out));
+    EXPECT_EQ(ReadAll(stream.get()), "container bind bytes");
 }
 
 // A synchronous bind-status callback that records which of its methods the binding called.
@@ -140,26 +137,25 @@ class BindWithCallback : public ::testing::TestWithParam<CallbackCase> {};
 TEST_P(BindWithCallback, CallbackHearsOfTheBindThroughEitherContext) {
     OleApartment ole;
     TempFile file("called back");
-    Ptr<IBindHost> host = NewBindHost();
-    Ptr<IMoniker> moniker;
-    ASSERT_EQ(CreateURLMoniker(nullptr, file.Url().c_str(), moniker.GetAddressOf()), S_OK);
-    Ptr<IBindCtx> context;
+    ComPtr<IBindHost> host = NewBindHost();
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(CreateURLMoniker(nullptr, file.Url().c_str(), moniker.put()), S_OK);
+    ComPtr<IBindCtx> context;
     if (GetParam().callerContext) {
-        ASSERT_EQ(CreateBindCtx(0, context.GetAddressOf()), S_OK);
+        ASSERT_EQ(CreateBindCtx(0, context.put()), S_OK);
     }
     RecordingCallback callback;
     void* out = kMarker;
-    HRESULT hr = host->MonikerBindToStorage(moniker.Get(), context.Get(), &callback, IID_IStream, &out);
+    HRESULT hr = host->MonikerBindToStorage(moniker.get(), context.get(), &callback, IID_IStream, &out);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
-    Ptr<IStream> stream;
-    stream.Attach(static_cast<IStream*>(out));
-    EXPECT_EQ(ReadAll(stream.Get()), "called back");
+    ComPtr<IStream> stream = ComPtr<IStream>::Adopt(static_cast<IStream*>(out));
+    EXPECT_EQ(ReadAll(stream.get()), "called back");
     EXPECT_NE(IndexOf(callback.calls, "GetBindInfo"), std::string::npos);
     EXPECT_NE(IndexOf(callback.calls, "OnStartBinding"), std::string::npos);
-    stream.Reset();
-    moniker.Reset();
-    context.Reset();
-    host.Reset();
+    stream.reset();
+    moniker.reset();
+    context.reset();
+    host.reset();
     EXPECT_EQ(callback.refs, 0u);
 }
 
@@ -169,20 +165,20 @@ INSTANTIATE_TEST_SUITE_P(Contexts, BindWithCallback,
 
 TEST(BindHost, BindToStorageNeedsAnOutParameter) {
     OleApartment ole;
-    Ptr<IBindHost> host = NewBindHost();
-    Ptr<IMoniker> moniker;
-    ASSERT_EQ(CreateURLMoniker(nullptr, L"file:///nowhere.txt", moniker.GetAddressOf()), S_OK);
-    HRESULT hr = host->MonikerBindToStorage(moniker.Get(), nullptr, nullptr, IID_IStream, nullptr);
+    ComPtr<IBindHost> host = NewBindHost();
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(CreateURLMoniker(nullptr, L"file:///nowhere.txt", moniker.put()), S_OK);
+    HRESULT hr = host->MonikerBindToStorage(moniker.get(), nullptr, nullptr, IID_IStream, nullptr);
     EXPECT_EQ(hr, E_POINTER) << Hr(hr);
 }
 
 TEST(BindHost, BindToObjectIsNotImplemented) {
     OleApartment ole;
-    Ptr<IBindHost> host = NewBindHost();
-    Ptr<IMoniker> moniker;
-    ASSERT_EQ(CreateURLMoniker(nullptr, L"file:///nowhere.txt", moniker.GetAddressOf()), S_OK);
+    ComPtr<IBindHost> host = NewBindHost();
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(CreateURLMoniker(nullptr, L"file:///nowhere.txt", moniker.put()), S_OK);
     void* out = kMarker;
-    HRESULT hr = host->MonikerBindToObject(moniker.Get(), nullptr, nullptr, IID_IUnknown, &out);
+    HRESULT hr = host->MonikerBindToObject(moniker.get(), nullptr, nullptr, IID_IUnknown, &out);
     EXPECT_EQ(hr, E_NOTIMPL) << Hr(hr);
     EXPECT_EQ(out, nullptr);
 }
@@ -223,13 +219,13 @@ INSTANTIATE_TEST_SUITE_P(Objects, SmallObjectQuery,
 
 TEST(SilentErrorLog, AcceptsEveryReport) {
     OleApartment ole;
-    Ptr<IErrorLog> log;
-    ASSERT_EQ(CreateSilentErrorLog(IID_IErrorLog, reinterpret_cast<void**>(log.GetAddressOf())), S_OK);
+    ComPtr<IErrorLog> log;
+    ASSERT_EQ(CreateSilentErrorLog(IID_IErrorLog, log.put_void()), S_OK);
     EXCEPINFO info{};
     info.scode = E_FAIL;
     EXPECT_EQ(log->AddError(L"QueryString", &info), S_OK);
     EXPECT_EQ(log->AddError(nullptr, nullptr), S_OK);
-    EXPECT_EQ(log.Reset(), 0u);
+    EXPECT_EQ(log.reset(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "container/document.h"
 #include "container/item.h"
 #include "container/view.h"
+#include "framework/comptr.h"
 #include "test_control.h"
 
 namespace container_test {
@@ -96,10 +97,10 @@ std::string Hr(HRESULT hr);  // "0x80004005", for messages
 
 // What the control gets when it asks its client site for an interface; empty when refused.
 template <class Interface>
-fixtures::ComPtr<Interface> SiteInterface(const fixtures::TestControlInstance& control, REFIID iid,
+ComPtr<Interface> SiteInterface(const fixtures::TestControlInstance& control, REFIID iid,
                                           HRESULT* result = nullptr) {
-    fixtures::ComPtr<Interface> out;
-    HRESULT hr = control.querySite(iid, reinterpret_cast<void**>(out.GetAddressOf()));
+    ComPtr<Interface> out;
+    HRESULT hr = control.querySite(iid, out.put_void());
     if (result) *result = hr;
     return out;
 }

@@ -121,12 +121,12 @@ TEST(ItemActivation, EventsAndPropertyChangesReachTheItemsSinks) {
         EXPECT_EQ(c.requestEdit(1), S_OK);
 
         // The event sink answers only its own interface; IDispatch is not it.
-        fixtures::ComPtr<IUnknown> events, dispatch;
-        EXPECT_EQ(c.querySite(fixtures::DIID_DTestControlEvents, reinterpret_cast<void**>(events.GetAddressOf())),
+        ComPtr<IUnknown> events, dispatch;
+        EXPECT_EQ(c.querySite(fixtures::DIID_DTestControlEvents, events.put_void()),
                   S_OK);
-        EXPECT_NE(events.Get(), nullptr);
-        HRESULT hr2 = c.querySite(IID_IDispatch, reinterpret_cast<void**>(dispatch.GetAddressOf()));
-        EXPECT_TRUE(FAILED(hr2) || dispatch.Get() != events.Get()) << Hr(hr2);
+        EXPECT_NE(events.get(), nullptr);
+        HRESULT hr2 = c.querySite(IID_IDispatch, dispatch.put_void());
+        EXPECT_TRUE(FAILED(hr2) || dispatch.get() != events.get()) << Hr(hr2);
     }
     EXPECT_TRUE(control.allReleased());
 }

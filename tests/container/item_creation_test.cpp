@@ -68,8 +68,8 @@ TEST_F(ItemCreation, ResizeFromExtentKeepsTheTopLeftCornerAndWaitsWhileInPlace) 
     fixtures::TestControlInstance& c = *control.last();
 
     // The control moves itself while in place.
-    fixtures::ComPtr<IOleInPlaceSite> site;
-    ASSERT_EQ(c.querySite(IID_IOleInPlaceSite, reinterpret_cast<void**>(site.GetAddressOf())), S_OK);
+    ComPtr<IOleInPlaceSite> site;
+    ASSERT_EQ(c.querySite(IID_IOleInPlaceSite, site.put_void()), S_OK);
     RECT moved{50, 40, 146, 136};
     EXPECT_EQ(site->OnPosRectChange(&moved), S_OK);
     EXPECT_TRUE(item->GetRect() == moved);
@@ -82,7 +82,7 @@ TEST_F(ItemCreation, ResizeFromExtentKeepsTheTopLeftCornerAndWaitsWhileInPlace) 
     ASSERT_EQ(item->GetItemState(), COleClientItem::loadedState);
     item->UpdateSizeFromExtent();
     EXPECT_TRUE(item->GetRect() == CRect(50, 40, 242, 136));
-    site.Reset();
+    site.reset();
     TearDownContainer(control);
 }
 

@@ -57,13 +57,13 @@ TEST(SiteExposure, EachIdentifierReachesItsOwnInterfaceWithOneIdentity) {
             const std::string iidName = fixtures::InterfaceName(*entry.iid);
             auto answer = SiteInterface<IUnknown>(c, *entry.iid, &hr);
             ASSERT_EQ(hr, S_OK) << iidName << " " << Hr(hr);
-            auto known = byName.emplace(entry.answeredBy, answer.Get());
-            EXPECT_EQ(known.first->second, answer.Get()) << iidName << " is not the " << entry.answeredBy;
-            auto seen = byPointer.emplace(answer.Get(), entry.answeredBy);
+            auto known = byName.emplace(entry.answeredBy, answer.get());
+            EXPECT_EQ(known.first->second, answer.get()) << iidName << " is not the " << entry.answeredBy;
+            auto seen = byPointer.emplace(answer.get(), entry.answeredBy);
             EXPECT_EQ(seen.first->second, entry.answeredBy) << iidName << " answered by the " << seen.first->second;
             IUnknown* same = nullptr;
             answer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&same));
-            EXPECT_EQ(same, identity.Get()) << iidName;
+            EXPECT_EQ(same, identity.get()) << iidName;
             if (same) same->Release();
         }
         for (const IID* refused : {&IID_IOleContainer, &IID_IBindHost, &IID_IOleInPlaceFrame}) {
@@ -87,9 +87,9 @@ TEST(SiteExposure, DispatchAnswersAmbientsWhileTheEventSinkAnswersNothing) {
         auto ambient = SiteInterface<IDispatch>(*control.last(), IID_IDispatch);
         auto events = SiteInterface<IDispatch>(*control.last(), fixtures::DIID_DTestControlEvents);
         ASSERT_TRUE(ambient && events);
-        EXPECT_NE(ambient.Get(), events.Get());
+        EXPECT_NE(ambient.get(), events.get());
 
-        for (IDispatch* target : {ambient.Get(), events.Get()}) {
+        for (IDispatch* target : {ambient.get(), events.get()}) {
             VARIANT result;
             V_VT(&result) = VT_I4;
             V_I4(&result) = 0x5A5A;
@@ -97,7 +97,7 @@ TEST(SiteExposure, DispatchAnswersAmbientsWhileTheEventSinkAnswersNothing) {
             hr = target->Invoke(DISPID_AMBIENT_DISPLAYASDEFAULT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
                                 nullptr, nullptr);
             EXPECT_EQ(hr, S_OK) << Hr(hr);
-            if (target == ambient.Get()) {
+            if (target == ambient.get()) {
                 EXPECT_EQ(V_VT(&result), VT_BOOL);
                 EXPECT_EQ(V_BOOL(&result), VARIANT_FALSE);
             } else {
@@ -358,7 +358,7 @@ TEST_P(ExtendedAdviseSink, PassesNotificationsToTheItemsAdviseSink) {
         auto sink = SiteInterface<IAdviseSinkEx>(*control.last(), IID_IAdviseSinkEx);
         ASSERT_TRUE(sink);
         changes.clear();
-        GetParam().notify(sink.Get());
+        GetParam().notify(sink.get());
         EXPECT_EQ(changes, GetParam().changes);
     }
     EXPECT_TRUE(control.allReleased());

@@ -46,7 +46,7 @@ protected:
         UpdateWindow(host->viewWindow());  // the repaint asked for by the creation is over
     }
     void TearDown() override {
-        site.Reset();
+        site.reset();
         host.reset();
         EXPECT_TRUE(control.allReleased());
     }
@@ -55,7 +55,7 @@ protected:
     TestControlClass control{TestControlClsid(0x601), Windowless()};
     std::optional<ContainerHost> host{std::in_place};
     CTestContainer98Item* item = nullptr;
-    fixtures::ComPtr<IOleInPlaceSiteWindowless> site;
+    ComPtr<IOleInPlaceSiteWindowless> site;
 };
 
 TEST_F(WindowlessItem, OneContextIsLentAtATime) {
@@ -141,7 +141,7 @@ class Invalidation : public WindowlessItem, public ::testing::WithParamInterface
 // The view is painted red all over; what the invalidation erases turns back to the background.
 TEST_P(Invalidation, ErasesOnlyWhatLiesInsideTheItem) {
     PaintClient(host->viewWindow(), kClient, kRed);
-    HRESULT hr = GetParam().invalidate(site.Get());
+    HRESULT hr = GetParam().invalidate(site.get());
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     UpdateWindow(host->viewWindow());
 
@@ -215,7 +215,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (auto& s : sites) s.Reset();
+        for (auto& s : sites) s.reset();
         host.reset();
         for (auto& c : controls) EXPECT_TRUE(c.allReleased());
     }
@@ -224,7 +224,7 @@ protected:
     TestControlClass controls[2] = {{TestControlClsid(0x611), Windowless()}, {TestControlClsid(0x612), Windowless()}};
     std::optional<ContainerHost> host{std::in_place};
     CTestContainer98Item* items[2] = {};
-    fixtures::ComPtr<IOleInPlaceSiteWindowless> sites[2];
+    ComPtr<IOleInPlaceSiteWindowless> sites[2];
 };
 
 TEST_F(TwoItems, LosingTheFocusClearsItWhicheverItemHeldIt) {
@@ -347,7 +347,7 @@ TEST(WindowlessDefaultProcessing, RunsForTheMessageTheViewIsDispatching) {
         hr = site->OnDefWindowMessage(WM_NULL, 0, 0, nullptr);
         EXPECT_EQ(hr, E_POINTER) << Hr(hr);
 
-        view->site = site.Get();
+        view->site = site.get();
         char text[16] = "marker";
         const LRESULT copied = host.send(WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
         view->site = nullptr;
@@ -396,7 +396,7 @@ TEST_P(NotActiveInAView, SiteRefusesWhatNeedsTheView) {
         SetFocus(host.topWindow());
         UpdateWindow(host.viewWindow());
 
-        hr = std::get<1>(GetParam()).call(site.Get());
+        hr = std::get<1>(GetParam()).call(site.get());
         EXPECT_EQ(hr, E_UNEXPECTED) << Hr(hr);
         EXPECT_EQ(host.view().FocusItem(), nullptr);
         EXPECT_EQ(host.view().CaptureItem(), nullptr);

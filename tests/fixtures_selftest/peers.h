@@ -12,8 +12,6 @@
 
 namespace selftest {
 
-using fixtures::ComPtr;
-
 // One STA per test.
 class Apartment : public ::testing::Test {
 protected:

@@ -84,7 +84,7 @@ TEST_F(TestControlTest, OffersEachOptionalInterfaceOnlyWhenConfigured) {
             c.offer(config, on);
             TestControlClass control(TestControlClsid(2), config);
             ComPtr<IUnknown> object;
-            ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(2), IID_IUnknown, &object)), Hr(S_OK));
+            ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(2), IID_IUnknown, object.put_void())), Hr(S_OK));
             IUnknown* answer = Marker<IUnknown>();
             HRESULT hr = object->QueryInterface(*c.iid, reinterpret_cast<void**>(&answer));
             if (on) {
@@ -97,7 +97,7 @@ TEST_F(TestControlTest, OffersEachOptionalInterfaceOnlyWhenConfigured) {
                 EXPECT_EQ(answer, nullptr);
                 EXPECT_TRUE(control.last()->called(std::string("QueryInterface ") + c.name + " refused"));
             }
-            object.Reset();
+            object.reset();
             EXPECT_TRUE(control.allReleased());
         }
     }
@@ -108,16 +108,16 @@ TEST_F(TestControlTest, AlwaysOffersTheObjectAndInPlaceInterfacesWithOneIdentity
     config.has = {false, false, false, false, false, false, false, false, false, false};
     TestControlClass control(TestControlClsid(3), config);
     ComPtr<IUnknown> object;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(3), IID_IUnknown, &object)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(3), IID_IUnknown, object.put_void())), Hr(S_OK));
     for (const IID* iid : {&IID_IOleObject, &IID_IOleWindow, &IID_IOleInPlaceObject, &IID_IOleInPlaceActiveObject}) {
         ComPtr<IUnknown> answer, identity;
-        ASSERT_EQ(Hr(object->QueryInterface(*iid, &answer)), Hr(S_OK)) << InterfaceName(*iid);
-        ASSERT_EQ(Hr(answer.As(&identity)), Hr(S_OK));
-        EXPECT_EQ(identity.Get(), object.Get()) << InterfaceName(*iid);
+        ASSERT_EQ(Hr(object->QueryInterface(*iid, answer.put_void())), Hr(S_OK)) << InterfaceName(*iid);
+        ASSERT_EQ(Hr(answer->QueryInterface(IID_IUnknown, identity.put_void())), Hr(S_OK));
+        EXPECT_EQ(identity.get(), object.get()) << InterfaceName(*iid);
     }
     ComPtr<IDispatch> dispatch;
-    EXPECT_EQ(Hr(object.As(&dispatch)), Hr(E_NOINTERFACE));
-    object.Reset();
+    EXPECT_EQ(Hr(object->QueryInterface(IID_IDispatch, dispatch.put_void())), Hr(E_NOINTERFACE));
+    object.reset();
     EXPECT_TRUE(control.allReleased());
 }
 
@@ -137,11 +137,10 @@ TEST_P(TestControlTypeInfo, ReportsTheDefaultAndSourceInterfacesAsConfigured) {
     config.defaultSource = GetParam().defaultSource;
     TestControlClass control(TestControlClsid(4), config);
     ComPtr<IProvideClassInfo> provider;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(4), IID_IProvideClassInfo, &provider)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(4), IID_IProvideClassInfo, provider.put_void())), Hr(S_OK));
     ITypeInfo* raw = Marker<ITypeInfo>();
     ASSERT_EQ(Hr(provider->GetClassInfo(&raw)), Hr(S_OK));
-    ComPtr<ITypeInfo> info;
-    info.Attach(raw);
+    ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::Adopt(raw);
 
     TYPEATTR* attributes = nullptr;
     ASSERT_EQ(Hr(info->GetTypeAttr(&attributes)), Hr(S_OK));
@@ -159,7 +158,7 @@ TEST_P(TestControlTypeInfo, ReportsTheDefaultAndSourceInterfacesAsConfigured) {
         ComPtr<ITypeInfo> referenced;
         ASSERT_EQ(Hr(info->GetImplTypeFlags(i, &flags)), Hr(S_OK));
         ASSERT_EQ(Hr(info->GetRefTypeOfImplType(i, &reference)), Hr(S_OK));
-        ASSERT_EQ(Hr(info->GetRefTypeInfo(reference, &referenced)), Hr(S_OK));
+        ASSERT_EQ(Hr(info->GetRefTypeInfo(reference, referenced.put())), Hr(S_OK));
         TYPEATTR* attr = nullptr;
         ASSERT_EQ(Hr(referenced->GetTypeAttr(&attr)), Hr(S_OK));
         listed.push_back(attr->guid);
@@ -173,8 +172,8 @@ TEST_P(TestControlTypeInfo, ReportsTheDefaultAndSourceInterfacesAsConfigured) {
     EXPECT_EQ(defaultInterface, GetParam().defaultInterface ? IID_DTestControl : GUID_NULL);
     EXPECT_EQ(defaultSource, GetParam().defaultSource ? DIID_DTestControlEvents : GUID_NULL);
 
-    info.Reset();
-    provider.Reset();
+    info.reset();
+    provider.reset();
     EXPECT_TRUE(control.allReleased());
 }
 
@@ -191,20 +190,20 @@ INSTANTIATE_TEST_SUITE_P(Flags, TestControlTypeInfo,
 TEST_F(TestControlTest, ConnectionPointsRecordAdviceAndLetTheTestFireThroughTheSinks) {
     TestControlClass control(TestControlClsid(5));
     ComPtr<IConnectionPointContainer> points;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(5), IID_IConnectionPointContainer, &points)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(5), IID_IConnectionPointContainer, points.put_void())), Hr(S_OK));
     TestControlInstance& record = *control.last();
 
     IConnectionPoint* none = Marker<IConnectionPoint>();
     EXPECT_EQ(Hr(points->FindConnectionPoint(IID_IDispatch, &none)), Hr(CONNECT_E_NOCONNECTION));
     EXPECT_EQ(none, nullptr);
     ComPtr<IConnectionPoint> events, notifications;
-    ASSERT_EQ(Hr(points->FindConnectionPoint(DIID_DTestControlEvents, &events)), Hr(S_OK));
-    ASSERT_EQ(Hr(points->FindConnectionPoint(IID_IPropertyNotifySink, &notifications)), Hr(S_OK));
+    ASSERT_EQ(Hr(points->FindConnectionPoint(DIID_DTestControlEvents, events.put())), Hr(S_OK));
+    ASSERT_EQ(Hr(points->FindConnectionPoint(IID_IPropertyNotifySink, notifications.put())), Hr(S_OK));
 
     ComPtr<selftest::Sink> sink(new selftest::Sink);
     DWORD eventCookie = 0xBAADF00D, notifyCookie = 0xBAADF00D;
-    ASSERT_EQ(Hr(events->Advise(static_cast<IDispatch*>(sink.Get()), &eventCookie)), Hr(S_OK));
-    ASSERT_EQ(Hr(notifications->Advise(static_cast<IDispatch*>(sink.Get()), &notifyCookie)), Hr(S_OK));
+    ASSERT_EQ(Hr(events->Advise(static_cast<IDispatch*>(sink.get()), &eventCookie)), Hr(S_OK));
+    ASSERT_EQ(Hr(notifications->Advise(static_cast<IDispatch*>(sink.get()), &notifyCookie)), Hr(S_OK));
     EXPECT_NE(eventCookie, 0u);
     EXPECT_NE(eventCookie, 0xBAADF00Du);
     EXPECT_NE(notifyCookie, eventCookie);
@@ -235,9 +234,9 @@ TEST_F(TestControlTest, ConnectionPointsRecordAdviceAndLetTheTestFireThroughTheS
     EXPECT_EQ(record.methodCalls(), expected);
 
     // The property-notification advice is still held; the control lets go of it when destroyed.
-    events.Reset();
-    notifications.Reset();
-    points.Reset();
+    events.reset();
+    notifications.reset();
+    points.reset();
     EXPECT_TRUE(control.allReleased());
     EXPECT_EQ(sink->refs(), 1u);
 }
@@ -258,16 +257,16 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
     config.quickActivateMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_ACTSLIKEBUTTON;
     TestControlClass control(TestControlClsid(6), config);
     ComPtr<IQuickActivate> quick;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(6), IID_IQuickActivate, &quick)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(6), IID_IQuickActivate, quick.put_void())), Hr(S_OK));
     TestControlInstance& record = *control.last();
 
     ComPtr<selftest::Site> site(new selftest::Site(nullptr, RECT{}, false));
     ComPtr<selftest::Sink> sink(new selftest::Sink);
     QACONTAINER container{};
     container.cbSize = 56;  // the size without the control site and service provider members
-    container.pClientSite = site.Get();
-    container.pPropertyNotifySink = sink.Get();
-    container.pUnkEventSink = static_cast<IDispatch*>(sink.Get());
+    container.pClientSite = site.get();
+    container.pPropertyNotifySink = sink.get();
+    container.pUnkEventSink = static_cast<IDispatch*>(sink.get());
     container.dwAmbientFlags = QACONTAINER_USERMODE | QACONTAINER_MESSAGEREFLECT;
     container.lcid = 0x0419;
     container.pOleControlSite = Marker<IOleControlSite>();  // past cbSize: must not be read
@@ -283,7 +282,7 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
     EXPECT_EQ(answer.dwPropNotifyCookie != 0, advised);
     EXPECT_EQ(record.eventSinkCount(), advised ? 1u : 0u);
     EXPECT_EQ(record.propertySinkCount(), advised ? 1u : 0u);
-    EXPECT_EQ(record.clientSite(), activated ? static_cast<IOleClientSite*>(site.Get()) : nullptr);
+    EXPECT_EQ(record.clientSite(), activated ? static_cast<IOleClientSite*>(site.get()) : nullptr);
     EXPECT_EQ(record.methodCalls(), std::vector<std::string>{"IQuickActivate::QuickActivate"});
 
     ASSERT_TRUE(record.quickActivateSeen());
@@ -295,7 +294,7 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
     EXPECT_EQ(seen.lcid, 0x0419u);
     EXPECT_EQ(Hr(record.fireEvent(1)), Hr(advised ? S_OK : S_FALSE));
 
-    quick.Reset();
+    quick.reset();
     EXPECT_TRUE(control.allReleased());
     EXPECT_EQ(site->refs(), 1u);
     EXPECT_EQ(sink->refs(), 1u);
@@ -317,10 +316,10 @@ TEST_F(TestControlTest, LoadReadsTheConfiguredNamesAndRecordsWhatTheBagAnswered)
     config.initNewStreamResult = E_NOTIMPL;
     TestControlClass control(TestControlClsid(7), config);
     ComPtr<IPersistPropertyBag> persist;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(7), IID_IPersistPropertyBag, &persist)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(7), IID_IPersistPropertyBag, persist.put_void())), Hr(S_OK));
     ComPtr<selftest::Bag> bag(new selftest::Bag({{L"QueryString", L"\x043f\x043e\x0438\x0441\x043a"}, {L"Empty", L""}}));
 
-    EXPECT_EQ(Hr(persist->Load(bag.Get(), nullptr)), Hr(S_FALSE));
+    EXPECT_EQ(Hr(persist->Load(bag.get(), nullptr)), Hr(S_FALSE));
     const std::vector<PropertyRead> expected = {
         {L"QueryString", S_OK, VT_BSTR, L"\x043f\x043e\x0438\x0441\x043a"},
         {L"Missing", E_INVALIDARG, VT_EMPTY, L""},
@@ -329,13 +328,13 @@ TEST_F(TestControlTest, LoadReadsTheConfiguredNamesAndRecordsWhatTheBagAnswered)
     EXPECT_EQ(control.last()->propertyReads(), expected);
 
     ComPtr<IPersistStreamInit> stream;
-    ASSERT_EQ(Hr(persist.As(&stream)), Hr(S_OK));
+    ASSERT_EQ(Hr(persist->QueryInterface(IID_IPersistStreamInit, stream.put_void())), Hr(S_OK));
     EXPECT_EQ(Hr(stream->InitNew()), Hr(E_NOTIMPL));
     EXPECT_EQ(control.last()->methodCalls(),
               (std::vector<std::string>{"IPersistPropertyBag::Load", "IPersistStreamInit::InitNew"}));
 
-    stream.Reset();
-    persist.Reset();
+    stream.reset();
+    persist.reset();
     EXPECT_TRUE(control.allReleased());
     EXPECT_EQ(bag->refs(), 1u);
 }
@@ -350,7 +349,7 @@ TEST_F(TestControlTest, ObjectSafetyAnswersAsConfiguredAndKeepsOnlyAcceptedOptio
         config.setSafetyResult = answer;
         TestControlClass control(TestControlClsid(8), config);
         ComPtr<IObjectSafety> safety;
-        ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(8), IID_IObjectSafety, &safety)), Hr(S_OK));
+        ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(8), IID_IObjectSafety, safety.put_void())), Hr(S_OK));
         EXPECT_EQ(Hr(safety->SetInterfaceSafetyOptions(IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA,
                                                        INTERFACESAFE_FOR_UNTRUSTED_DATA)),
                   Hr(answer));
@@ -359,7 +358,7 @@ TEST_F(TestControlTest, ObjectSafetyAnswersAsConfiguredAndKeepsOnlyAcceptedOptio
         EXPECT_EQ(supported, DWORD(INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA));
         EXPECT_EQ(enabled, SUCCEEDED(answer) ? DWORD(INTERFACESAFE_FOR_UNTRUSTED_DATA) : 0u);
         EXPECT_TRUE(control.last()->called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));
-        safety.Reset();
+        safety.reset();
         EXPECT_TRUE(control.allReleased());
     }
 }
@@ -368,7 +367,7 @@ TEST_F(TestControlTest, SafeForInitializingMarkEntersTheCategoryAndRestoresTheRe
     const CLSID clsid = TestControlClsid(9);
     ComPtr<ICatInformation> categories;
     ASSERT_EQ(Hr(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_ICatInformation, &categories)),
+                                  IID_ICatInformation, categories.put_void())),
               Hr(S_OK));
     CATID wanted = CATID_SafeForInitializingControls;
     EXPECT_EQ(Hr(categories->IsClassOfCategories(clsid, 1, &wanted, 0, nullptr)), Hr(S_FALSE));
@@ -407,11 +406,11 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     selftest::HostWindow host(300, 200);
     ComPtr<selftest::Site> site(new selftest::Site(host.get(), position, GetParam().siteWindowless));
     ComPtr<IOleObject> object;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(10), IID_IOleObject, &object)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(10), IID_IOleObject, object.put_void())), Hr(S_OK));
     TestControlInstance& record = *control.last();
 
-    ASSERT_EQ(Hr(object->SetClientSite(site.Get())), Hr(S_OK));
-    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.Get(), 0, host.get(), &position)), Hr(S_OK));
+    ASSERT_EQ(Hr(object->SetClientSite(site.get())), Hr(S_OK));
+    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, host.get(), &position)), Hr(S_OK));
     EXPECT_TRUE(record.inPlaceActive());
     EXPECT_FALSE(record.uiActive());
     EXPECT_EQ(record.windowless(), windowless);
@@ -439,7 +438,7 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
 
         const RECT moved{150, 50, 190, 90};
         ComPtr<IOleInPlaceObject> inPlace;
-        ASSERT_EQ(Hr(object.As(&inPlace)), Hr(S_OK));
+        ASSERT_EQ(Hr(object->QueryInterface(IID_IOleInPlaceObject, inPlace.put_void())), Hr(S_OK));
         EXPECT_EQ(Hr(inPlace->SetObjectRects(&moved, &moved)), Hr(S_OK));
         printed = WindowPixels::Capture(host.get());
         EXPECT_EQ(printed.Count(colour, moved), 40 * 40);
@@ -447,7 +446,7 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     }
 
     site->calls.clear();
-    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site.Get(), 0, host.get(), &position)), Hr(S_OK));
+    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site.get(), 0, host.get(), &position)), Hr(S_OK));
     EXPECT_TRUE(record.uiActive());
     EXPECT_EQ(site->calls, windowless ? (std::vector<std::string>{"OnUIActivate", "SetFocus"})
                                       : std::vector<std::string>{"OnUIActivate"});
@@ -466,7 +465,7 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     EXPECT_TRUE(record.called("IOleObject::DoVerb -4"));
     EXPECT_TRUE(record.called("IOleObject::Close 1"));
     EXPECT_EQ(Hr(object->SetClientSite(nullptr)), Hr(S_OK));
-    object.Reset();
+    object.reset();
     EXPECT_TRUE(control.allReleased());
     EXPECT_EQ(site->refs(), 1u);
 }
@@ -486,14 +485,14 @@ TEST_F(TestControlTest, PropertyPageShowsInAPropertyFrameThatTheCatcherCloses) {
     config.propertyPage = true;
     TestControlClass control(TestControlClsid(11), config);
     ComPtr<ISpecifyPropertyPages> specify;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(11), IID_ISpecifyPropertyPages, &specify)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(11), IID_ISpecifyPropertyPages, specify.put_void())), Hr(S_OK));
     CAUUID pages{};
     ASSERT_EQ(Hr(specify->GetPages(&pages)), Hr(S_OK));
     ASSERT_EQ(pages.cElems, 1u);
     EXPECT_EQ(pages.pElems[0], CLSID_TestPropertyPage);
 
     MessageBoxCatcher catcher;
-    IUnknown* objects[] = {specify.Get()};
+    IUnknown* objects[] = {specify.get()};
     EXPECT_EQ(Hr(OleCreatePropertyFrame(nullptr, 0, 0, L"Frame", 1, objects, pages.cElems, pages.pElems, 0, 0,
                                         nullptr)),
               Hr(S_OK));
@@ -505,14 +504,14 @@ TEST_F(TestControlTest, PropertyPageShowsInAPropertyFrameThatTheCatcherCloses) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "IPropertyPage::SetObjects 1"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "IPropertyPage::Activate"), calls.end());
 
-    specify.Reset();
+    specify.reset();
     EXPECT_TRUE(control.allReleased());
 }
 
 TEST_F(TestControlTest, ControlWithoutPagesListsNone) {
     TestControlClass control(TestControlClsid(12));
     ComPtr<ISpecifyPropertyPages> specify;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(12), IID_ISpecifyPropertyPages, &specify)), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(12), IID_ISpecifyPropertyPages, specify.put_void())), Hr(S_OK));
     CAUUID pages{7, Marker<GUID>()};
     EXPECT_EQ(Hr(specify->GetPages(&pages)), Hr(S_OK));
     EXPECT_EQ(pages.cElems, 0u);
@@ -520,7 +519,7 @@ TEST_F(TestControlTest, ControlWithoutPagesListsNone) {
     IUnknown* none = Marker<IUnknown>();
     EXPECT_EQ(Hr(selftest::CreateControl(CLSID_TestPropertyPage, IID_IUnknown, reinterpret_cast<void**>(&none))),
               Hr(REGDB_E_CLASSNOTREG));
-    specify.Reset();
+    specify.reset();
     EXPECT_TRUE(control.allReleased());
 }
 

@@ -105,7 +105,9 @@ TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack
         }
         NPSavedData* saved = nullptr;
         EXPECT_EQ(m_plugin.destroy(&instance, &saved), NPERR_NO_ERROR);
-        if (round > 0) EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+        if (round > 0) {
+            EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+        }
         EXPECT_EQ(g_browserBlocks, 0);
         EXPECT_EQ(GetWindow(windows[0], GW_CHILD), nullptr);
     }

@@ -119,7 +119,9 @@ TEST_P(LoadingThreadCom, IsEnteredAtLoadAndLeftAtUnloadOnlyWhenTheLoadCounted) {
     });
     browserThread.join();
     ASSERT_TRUE(loaded) << c.behaviour;
-    if (c.before != ThreadCom::None) EXPECT_EQ(before, S_OK) << c.behaviour << ": " << Hr(before);
+    if (c.before != ThreadCom::None) {
+        EXPECT_EQ(before, S_OK) << c.behaviour << ": " << Hr(before);
+    }
     EXPECT_EQ(whileLoaded, c.multiThreadedWhileLoaded) << c.behaviour << ": " << Hr(whileLoaded);
     EXPECT_EQ(afterUnload, c.sameModelAfterUnload) << c.behaviour << ": " << Hr(afterUnload);
     EXPECT_EQ(finally, S_OK) << c.behaviour << ": " << Hr(finally);

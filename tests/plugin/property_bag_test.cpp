@@ -3,17 +3,15 @@
 #include "plugin/property_bag.h"
 
 #include <gtest/gtest.h>
-#include <wrl/client.h>
 
 #include <cwchar>
 #include <ostream>
 #include <string>
 
+#include "framework/comptr.h"
 #include "plugin/scoped_variant.h"
 #include "tests/plugin/allocation_probe.h"
 #include "tests/plugin/com_fakes.h"
-
-using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -22,8 +20,7 @@ void* const kMarker = reinterpret_cast<void*>(0x5EA1ED);
 ComPtr<IPropertyBag> NewBag() {
     ComPtr<IPropertyBag> bag;
     auto* created = new CPropertyBag;
-    const HRESULT hr = created->QueryInterface(IID_IPropertyBag,
-                                               reinterpret_cast<void**>(bag.GetAddressOf()));
+    const HRESULT hr = created->QueryInterface(IID_IPropertyBag, bag.put_void());
     EXPECT_EQ(hr, S_OK) << std::hex << hr;
     return bag;
 }
@@ -41,12 +38,12 @@ std::wstring TextOf(const VARIANT& value) {
 
 TEST(PropertyBag, ReadIntoAnEmptyValueGivesAnIndependentCopyOfTheText) {
     ComPtr<IPropertyBag> bag = NewBag();
-    ASSERT_EQ(WriteText(*bag.Get(), L"Caption", L"abc"), S_OK);
+    ASSERT_EQ(WriteText(*bag.get(), L"Caption", L"abc"), S_OK);
     ScopedVariant read;
     const HRESULT hr = bag->Read(L"Caption", &read, nullptr);
     ASSERT_EQ(hr, S_OK) << std::hex << hr;
     ASSERT_EQ(V_VT(&read), VT_BSTR);
-    bag.Reset();  // the bag and its own copy are gone; the caller's copy stays
+    bag.reset();  // the bag and its own copy are gone; the caller's copy stays
     EXPECT_EQ(TextOf(read), L"abc");
 }
 
@@ -110,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropertyBagConversion,
 
 TEST(PropertyBag, AFailedReadWithoutAnErrorLogStillAnswersEFail) {
     ComPtr<IPropertyBag> bag = NewBag();
-    ASSERT_EQ(WriteText(*bag.Get(), L"Width", L"wide"), S_OK);
+    ASSERT_EQ(WriteText(*bag.get(), L"Width", L"wide"), S_OK);
     ScopedVariant read;
     V_VT(&read) = VT_I4;
     const HRESULT hr = bag->Read(L"Width", &read, nullptr);
@@ -135,7 +132,7 @@ TEST_P(PropertyBagLookup, FindsTheFirstEntryWhoseAnsiNameIsEqual) {
     const wchar_t* values[] = {L"first", L"second"};
     for (int i = 0; i < 2; ++i) {
         if (c.written[i]) {
-            ASSERT_EQ(WriteText(*bag.Get(), c.written[i], values[i]), S_OK);
+            ASSERT_EQ(WriteText(*bag.get(), c.written[i], values[i]), S_OK);
         }
     }
     RecordingErrorLog log;
@@ -250,14 +247,14 @@ TEST_P(PropertyBagInterfaces, ShowsOnlyIUnknownAndIPropertyBag) {
     const HRESULT hr = bag->QueryInterface(*c.iid, &out);
     EXPECT_EQ(hr, c.expected) << c.name << ": " << std::hex << hr;
     if (SUCCEEDED(c.expected)) {
-        EXPECT_EQ(out, bag.Get()) << c.name;
+        EXPECT_EQ(out, bag.get()) << c.name;
         EXPECT_EQ(bag->AddRef(), 3u) << c.name;  // ours, the query's and this one
         bag->Release();
         static_cast<IUnknown*>(out)->Release();
     } else {
         EXPECT_EQ(out, nullptr) << c.name;
     }
-    EXPECT_EQ(bag.Reset(), 0u) << c.name;
+    EXPECT_EQ(bag.reset(), 0u) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +271,7 @@ TEST(PropertyBag, QueryWithoutAnOutPointerAnswersEPointer) {
     ComPtr<IPropertyBag> bag = NewBag();
     const HRESULT hr = bag->QueryInterface(IID_IUnknown, nullptr);
     EXPECT_EQ(hr, E_POINTER) << std::hex << hr;
-    EXPECT_EQ(bag.Reset(), 0u);
+    EXPECT_EQ(bag.reset(), 0u);
 }
 
 TEST(PropertyBag, StartsWithoutReferencesAndFreesItselfAtTheLastRelease) {
