@@ -1,6 +1,7 @@
 #include "agentlink/find_agent.h"
 
 #include "agentlink/agent_commands.h"
+#include "agentlink/agent_registry.h"
 #include "agentlink/owned_handles.h"
 
 HANDLE g_hAgentEvent = nullptr;
@@ -8,17 +9,6 @@ HANDLE g_hAgentEvent = nullptr;
 namespace {
 
 HWND FindAgentWindow() { return FindWindowA(kAgentWindowClass, nullptr); }
-
-std::string ReadStringValue(HKEY key, const char* name) {
-    char buffer[kAgentValueCapacity] = {};
-    DWORD type = 0;
-    DWORD size = sizeof(buffer) - 1;  // keeps a terminator even for an unterminated value
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ)
-        return {};
-    return buffer;
-}
 
 // Starts exactly the executable that was checked (an unquoted path with blanks would let the
 // system try other programs first), shown normally.
@@ -69,7 +59,9 @@ bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
         ERROR_SUCCESS)
         return false;
 
-    std::string executable = EngineExecutable(ReadStringValue(key.get(), kEngineValue));
+    std::string engine;
+    ReadAgentString(key.get(), kEngineValue, engine);
+    std::string executable = EngineExecutable(engine);
     if (!executable.empty() && StartAgent(executable) &&
         WaitForSingleObject(g_hAgentEvent, kReadyTimeoutMs) == WAIT_OBJECT_0)
         hwndAgent = FindAgentWindow();

@@ -1,5 +1,6 @@
 # Agent discovery, linked into TRESSEL.OCX and into the tests that exercise it directly.
 add_library(agentlink STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/agent_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/find_agent.cpp)
 target_include_directories(agentlink PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(agentlink PUBLIC user32 advapi32)

@@ -151,7 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
         StartableCase{"PaddedWithBlanks", [] { return "  " + AgentExecutable() + " \t"; }},
         StartableCase{"FileNameOnly", [] { return std::string("tarvik_agent.exe"); }},
         StartableCase{"RelativeFolder",
-                      [] { return std::string("..\\bin\\tarvik_agent.exe"); }}),
+                      [] { return std::string("..\\bin\\tarvik_agent.exe"); }},
+        // 259 characters and the terminator: the longest value the key may hold.
+        StartableCase{"LongestValue",
+                      [] {
+                          std::string engine = AgentExecutable();
+                          return engine + std::string(259 - engine.size(), ' ');
+                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,24 +1,12 @@
 #include "tools/agent/agent_settings.h"
 
 #include "agentlink/agent_commands.h"
+#include "agentlink/agent_registry.h"
 #include "agentlink/owned_handles.h"
 
 #include <cstdlib>
 
 namespace {
-
-bool ReadRegistryString(HKEY key, const char* name, std::string& value) {
-    char buffer[kAgentValueCapacity] = {};
-    DWORD type = 0;
-    DWORD size = sizeof(buffer) - 1;
-    if (!key ||
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ)
-        return false;
-    value = buffer;
-    return true;
-}
 
 std::string Environment(const char* name) {
     char buffer[8192];
@@ -65,11 +53,11 @@ AgentSettings LoadAgentSettings(const std::string& programFolder) {
     AgentSettings settings;
     RegistryKey key;
     RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put());
-    settings.activeBaseSet = ReadRegistryString(key.get(), kActiveBaseValue, settings.activeBase);
-    if (!ReadRegistryString(key.get(), kDataRootValue, settings.dataRoot) ||
+    settings.activeBaseSet = ReadAgentString(key.get(), kActiveBaseValue, settings.activeBase);
+    if (!ReadAgentString(key.get(), kDataRootValue, settings.dataRoot) ||
         settings.dataRoot.empty())
         settings.dataRoot = programFolder + "\\bases";
-    if (!ReadRegistryString(key.get(), kResultsPageValue, settings.resultsPage) ||
+    if (!ReadAgentString(key.get(), kResultsPageValue, settings.resultsPage) ||
         settings.resultsPage.empty())
         settings.resultsPage = programFolder + "\\tarvik_results.htm";
 
