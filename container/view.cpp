@@ -7,8 +7,14 @@ IMPLEMENT_DYNCREATE(CTestContainer98View, CView)
 
 namespace {
 
+// The keyboard messages up to WM_UNICHAR and the mouse messages up to the wheel: the later
+// additions (WM_UNICHAR, wheels, X buttons) are not offered to the control.
+constexpr UINT kFirstKeyMessage = 0x0100, kLastKeyMessage = 0x0108;
+constexpr UINT kFirstMouseMessage = 0x0200, kLastMouseMessage = 0x0209;
+
 bool IsKeyboardOrMouse(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    return (message >= kFirstKeyMessage && message <= kLastKeyMessage) ||
+           (message >= kFirstMouseMessage && message <= kLastMouseMessage);
 }
 
 bool IsTab(const MSG& msg) { return LOWORD(msg.wParam) == VK_TAB; }

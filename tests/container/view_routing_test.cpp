@@ -57,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"NotTranslated", TRUE, S_FALSE, WM_KEYDOWN, 'A', true, true},
                       RouteCase{"Translated", TRUE, S_OK, WM_KEYDOWN, 'A', true, false},
                       RouteCase{"TranslatedMouse", TRUE, S_OK, WM_LBUTTONDOWN, MK_LBUTTON, true, false},
+                      RouteCase{"TranslatedSysKey", TRUE, S_OK, WM_SYSKEYDOWN, VK_F10, true, false},
+                      RouteCase{"TranslatedMouseMove", TRUE, S_OK, WM_MOUSEMOVE, 0, true, false},
+                      RouteCase{"UnicodeCharNotOffered", TRUE, S_OK, WM_UNICHAR, 'A', false, true},
+                      RouteCase{"WheelNotOffered", TRUE, S_OK, WM_MOUSEWHEEL, 0, false, true},
+                      RouteCase{"XButtonNotOffered", TRUE, S_OK, WM_XBUTTONDOWN, 0, false, true},
+                      RouteCase{"HorizontalWheelNotOffered", TRUE, S_OK, WM_MOUSEHWHEEL, 0, false, true},
                       RouteCase{"OtherMessageNotOffered", TRUE, S_OK, WM_USER + 5, 0, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
