@@ -86,15 +86,9 @@ CTestContainer98Doc* CTestContainer98Item::GetDocument() const {
 }
 
 CTestContainer98View* CTestContainer98Item::GetContainerView() const {
-    // The view the item was activated in may have ended with its window since: only a view
-    // still shown by the document is used.
-    CView* active = GetActiveView();
-    CTestContainer98Doc* doc = GetDocument();
-    if (!active || !doc) return nullptr;
-    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
-        if (doc->GetNextView(pos) == active && active->IsKindOf(RUNTIME_CLASS(CTestContainer98View)))
-            return static_cast<CTestContainer98View*>(active);
-    return nullptr;
+    CView* active = GetActiveView();  // forgotten by the item when the view leaves the document
+    if (!active || !active->IsKindOf(RUNTIME_CLASS(CTestContainer98View))) return nullptr;
+    return static_cast<CTestContainer98View*>(active);
 }
 
 BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID persistIID, IUnknown* persistObject) {

@@ -17,7 +17,8 @@ public:
     ~CDocument() override;  // the remaining views lose their document pointer
 
     void AddView(CView* view);
-    void RemoveView(CView* view);
+    // The view leaves the document; a view leaves its document when it ends.
+    virtual void RemoveView(CView* view);
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& pos) const;
 

@@ -21,6 +21,12 @@ COleDocument::~COleDocument() {
     while (!m_items.empty()) m_items.back()->Delete(TRUE);
 }
 
+void COleDocument::RemoveView(CView* view) {
+    for (COleClientItem* item : m_items)
+        if (item->m_pView == view) item->m_pView = nullptr;
+    CDocument::RemoveView(view);  // may end the document
+}
+
 void COleDocument::AddItem(COleClientItem* item) {
     if (std::find(m_items.begin(), m_items.end(), item) != m_items.end()) return;
     m_items.push_back(item);
@@ -32,6 +38,7 @@ void COleDocument::RemoveItem(COleClientItem* item) {
     if (it == m_items.end()) return;
     m_items.erase(it);
     item->m_pDocument = nullptr;
+    item->m_pView = nullptr;
 }
 
 POSITION COleDocument::GetStartPosition() const {

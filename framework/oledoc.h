@@ -14,7 +14,11 @@ public:
     COleDocument() = default;
     ~COleDocument() override;  // deletes the items left, then the storage
 
+    // Items that were activated in the view forget it first.
+    void RemoveView(CView* view) override;
+
     virtual void AddItem(COleClientItem* item);
+    // The item leaves the document, and with it the document's view it was activated in.
     virtual void RemoveItem(COleClientItem* item);
     POSITION GetStartPosition() const;
     COleClientItem* GetNextClientItem(POSITION& pos) const;

@@ -40,7 +40,10 @@ public:
 
     COleDocument* GetDocument() const { return m_pDocument; }
     ItemState GetItemState() const { return m_nItemState; }
-    // The view in which the item was last activated by a verb, or null.
+    // The view in which the item was last activated by a verb, or null once that view has left
+    // the item's document (it does when it ends) or the item has left it. Without a view the
+    // in-place site answers GetWindow and GetWindowContext with E_FAIL and CanInPlaceActivate
+    // with S_FALSE.
     CView* GetActiveView() const { return m_pView; }
     DVASPECT GetDrawAspect() const { return m_nDrawAspect; }
     DWORD GetItemNumber() const { return m_dwItemNumber; }

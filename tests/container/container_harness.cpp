@@ -45,12 +45,20 @@ ContainerHost::ContainerHost(CTestContainer98Doc* doc, CTestContainer98View* vie
 
 ContainerHost::~ContainerHost() {
     while (POSITION pos = m_doc->GetStartPosition()) m_doc->GetNextClientItem(pos)->Delete(TRUE);
-    m_view->m_bRouteMessages = FALSE;
-    m_doc->RemoveView(m_view);
-    DestroyWindow(m_viewWindow);  // ends the view
+    if (m_view) {
+        m_view->m_bRouteMessages = FALSE;
+        m_doc->RemoveView(m_view);
+        DestroyWindow(m_viewWindow);  // ends the view
+    }
     delete m_doc;
     DestroyWindow(m_top);
     g_received.clear();
+}
+
+void ContainerHost::destroyViewWindow() {
+    DestroyWindow(m_viewWindow);
+    m_viewWindow = nullptr;
+    m_view = nullptr;
 }
 
 const std::vector<Received>& ContainerHost::received() const { return g_received; }

@@ -55,6 +55,10 @@ public:
     const std::vector<Received>& received() const;
     void clearReceived();
 
+    // Destroys the view's window as the browser does before the instance ends: the view ends
+    // with it and leaves the document; the items stay for the teardown.
+    void destroyViewWindow();
+
     // Sends a message to the view's window as the system would deliver it.
     LRESULT send(UINT message, WPARAM wParam, LPARAM lParam = 0);
 

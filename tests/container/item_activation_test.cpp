@@ -147,4 +147,50 @@ TEST(ItemActivation, BindHostIsMadeOnceAndHandedToQuickActivation) {
     EXPECT_TRUE(control.allReleased());
 }
 
+struct EndedViewCase {
+    const char* name;
+    bool windowless;
+    const char* deactivation;  // the control's report of its deactivation to the site
+};
+
+class EndedView : public ::testing::TestWithParam<EndedViewCase> {};
+
+TEST_P(EndedView, AUIActiveControlDeactivatesAndIsReleasedAfterTheViewWindowIsGone) {
+    OleApartment ole;
+    TestControlConfig config;
+    config.windowless = GetParam().windowless;
+    TestControlClass control(TestControlClsid(0x207), config);
+    {
+        ContainerHost host;
+        auto [hr, item] = host.create(TestControlClsid(0x207));
+        ASSERT_EQ(hr, S_OK) << Hr(hr);
+        ASSERT_TRUE(item->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
+        ASSERT_TRUE(control.last()->uiActive());
+        ASSERT_EQ(control.last()->windowless(), GetParam().windowless);
+
+        host.destroyViewWindow();
+        EXPECT_EQ(item->GetContainerView(), nullptr);
+
+        // The control, still active, asks its site for the window it lives in.
+        auto site = SiteInterface<IOleInPlaceSite>(*control.last(), IID_IOleInPlaceSite);
+        ASSERT_TRUE(site);
+        HWND window = reinterpret_cast<HWND>(0x5A5A);
+        HRESULT windowHr = site->GetWindow(&window);
+        EXPECT_EQ(windowHr, E_FAIL) << Hr(windowHr);
+        EXPECT_EQ(window, nullptr);
+        HRESULT canHr = site->CanInPlaceActivate();
+        EXPECT_EQ(canHr, S_FALSE) << Hr(canHr);
+    }
+    const auto& siteCalls = control.last()->siteCalls();
+    EXPECT_NE(IndexOf(siteCalls, "IOleInPlaceSite::OnUIDeactivate 0x00000000"), std::string::npos);
+    EXPECT_NE(IndexOf(siteCalls, GetParam().deactivation), std::string::npos);
+    EXPECT_TRUE(control.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, EndedView,
+    ::testing::Values(EndedViewCase{"Windowed", false, "IOleInPlaceSite::OnInPlaceDeactivate 0x00000000"},
+                      EndedViewCase{"Windowless", true, "IOleInPlaceSiteEx::OnInPlaceDeactivateEx 0x00000000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -206,6 +206,56 @@ TEST_F(FrameworkClientItem, DeleteDisconnectsClosesReleasesAndFreesTheItem) {
     EXPECT_TRUE(itemDestroyed);
 }
 
+enum class ViewFate { Stays, LeavesTheDocument, EndsWithItsWindow };
+
+struct ViewFateCase {
+    const char* name;
+    ViewFate fate;
+    Calls answers;  // what the in-place site answers the object while it deactivates
+};
+
+class FrameworkClientItemViewFate : public FrameworkClientItem, public testing::WithParamInterface<ViewFateCase> {};
+
+TEST_P(FrameworkClientItemViewFate, TheSiteAnswersWithoutAViewOnceTheViewLeft) {
+    FakeObjectConfig config;
+    config.askSiteWhileDeactivating = true;
+    Create(config);
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_UIACTIVATE, view));
+    ASSERT_EQ(item->GetItemState(), COleClientItem::activeUIState);
+
+    switch (GetParam().fate) {
+    case ViewFate::Stays:
+        break;
+    case ViewFate::LeavesTheDocument:
+        doc.RemoveView(view);
+        break;
+    case ViewFate::EndsWithItsWindow:
+        DestroyWindow(viewWindow);  // the view deletes itself
+        view = nullptr;
+        break;
+    }
+    EXPECT_EQ(item->GetActiveView(), GetParam().fate == ViewFate::Stays ? view : nullptr);
+
+    item->Delete(TRUE);
+    EXPECT_EQ(object->deactivationAnswers, GetParam().answers);
+    EXPECT_EQ(object->Release(), 0u) << "the item released the object";
+    object = nullptr;
+    EXPECT_TRUE(itemDestroyed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameworkClientItemViewFate,
+    testing::Values(ViewFateCase{"Stays", ViewFate::Stays,
+                                 {"GetWindow 0x00000000 set", "CanInPlaceActivate 0x00000000",
+                                  "GetWindowContext 0x00000000 set null"}},
+                    ViewFateCase{"LeavesTheDocument", ViewFate::LeavesTheDocument,
+                                 {"GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001",
+                                  "GetWindowContext 0x80004005 null null"}},
+                    ViewFateCase{"EndsWithItsWindow", ViewFate::EndsWithItsWindow,
+                                 {"GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001",
+                                  "GetWindowContext 0x80004005 null null"}}),
+    [](const testing::TestParamInfo<ViewFateCase>& info) { return std::string(info.param.name); });
+
 struct ExtentCase {
     const char* name;
     std::optional<SIZEL> objectExtent, viewExtent;

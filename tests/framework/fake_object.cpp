@@ -1,5 +1,7 @@
 #include "tests/framework/fake_object.h"
 
+#include <cstdio>
+
 namespace {
 
 int g_alive = 0;
@@ -193,8 +195,33 @@ HRESULT FakeObject::UIDeactivate() {
     calls.push_back("UIDeactivate");
     if (!m_uiActive) return S_OK;
     m_uiActive = false;
+    if (m_config.askSiteWhileDeactivating) AskSite();
     m_inPlaceSite->OnUIDeactivate(FALSE);
     return S_OK;
+}
+
+void FakeObject::AskSite() {
+    auto answer = [this](const char* method, HRESULT hr, std::string rest) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+        deactivationAnswers.push_back(std::string(method) + " " + text + rest);
+    };
+    auto handle = [](const void* value) { return std::string(value ? " set" : " null"); };
+    HWND hwnd = reinterpret_cast<HWND>(1);
+    HRESULT hr = m_inPlaceSite->GetWindow(&hwnd);
+    answer("GetWindow", hr, handle(hwnd));
+    answer("CanInPlaceActivate", m_inPlaceSite->CanInPlaceActivate(), "");
+    IOleInPlaceFrame* frame = reinterpret_cast<IOleInPlaceFrame*>(1);
+    IOleInPlaceUIWindow* doc = reinterpret_cast<IOleInPlaceUIWindow*>(1);
+    RECT position{}, clip{};
+    OLEINPLACEFRAMEINFO info{};
+    info.cb = sizeof info;
+    hr = m_inPlaceSite->GetWindowContext(&frame, &doc, &position, &clip, &info);
+    answer("GetWindowContext", hr, handle(frame) + handle(doc));
+    if (SUCCEEDED(hr)) {
+        ReleaseAndClear(frame);
+        ReleaseAndClear(doc);
+    }
 }
 
 HRESULT FakeObject::SetObjectRects(LPCRECT position, LPCRECT) {

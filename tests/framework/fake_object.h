@@ -12,6 +12,7 @@ struct FakeObjectConfig {
     bool viewObject = true;
     std::optional<SIZEL> objectExtent;  // IOleObject::GetExtent
     std::optional<SIZEL> viewExtent;    // IViewObject2::GetExtent
+    bool askSiteWhileDeactivating = false;  // UIDeactivate asks the in-place site for its window
 };
 
 class FakeObject final : public IOleObject, public IViewObject2, public IOleInPlaceObject, public IRunnableObject {
@@ -25,6 +26,9 @@ public:
     RECT contextPosition{}, contextClip{};
     HWND contextFrameWindow = nullptr;
     HWND siteWindow = nullptr;   // what the in-place site's GetWindow answered
+    // With askSiteWhileDeactivating, the in-place site's answers during UIDeactivate:
+    // "GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001", "GetWindowContext 0x80004005 null null".
+    std::vector<std::string> deactivationAnswers;
     ULONG RefCount() const { return m_refs; }
     static int Alive();
 
@@ -83,6 +87,7 @@ public:
 private:
     ~FakeObject();
     HRESULT ActivateInPlace(bool uiActivate);
+    void AskSite();
 
     FakeObjectConfig m_config;
     ULONG m_refs = 1;
