@@ -391,7 +391,12 @@ void CTestContainer98Item::OnActivateUI() {
 void CTestContainer98Item::OnDeactivate() { DeactivateInPlace(FALSE); }
 
 BOOL CTestContainer98Item::OnChangeItemPosition(const CRect& position) {
-    if (!COleClientItem::OnChangeItemPosition(position)) return FALSE;
+    // The control is clipped to the item, so its clip rectangle is the new item rectangle too.
+    const CRect old = m_rect;
+    m_rect = position;
+    const BOOL moved = COleClientItem::OnChangeItemPosition(position);
+    m_rect = old;
+    if (!moved) return FALSE;
     InvalidateItem();
     m_rect = position;
     InvalidateItem();

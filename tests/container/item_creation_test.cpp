@@ -86,6 +86,106 @@ TEST_F(ItemCreation, ResizeFromExtentKeepsTheTopLeftCornerAndWaitsWhileInPlace) 
     TearDownContainer(control);
 }
 
+// The rectangles the item hands the control's in-place object, recorded on the way.
+struct ObjectRects {
+    RECT position, clip;
+};
+
+class RecordingInPlaceObject final : public IOleInPlaceObject {
+public:
+    RecordingInPlaceObject(ComPtr<IOleInPlaceObject> inner, std::vector<ObjectRects>& rects)
+        : m_inner(std::move(inner)), m_rects(rects) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IOleWindow) && !IsEqualIID(iid, IID_IOleInPlaceObject))
+            return E_NOINTERFACE;
+        *ppv = static_cast<IOleInPlaceObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
+    STDMETHODIMP_(ULONG) Release() override {
+        const ULONG left = --m_refs;
+        if (!left) delete this;
+        return left;
+    }
+    STDMETHODIMP GetWindow(HWND* phwnd) override { return m_inner->GetWindow(phwnd); }
+    STDMETHODIMP ContextSensitiveHelp(BOOL enter) override { return m_inner->ContextSensitiveHelp(enter); }
+    STDMETHODIMP InPlaceDeactivate() override { return m_inner->InPlaceDeactivate(); }
+    STDMETHODIMP UIDeactivate() override { return m_inner->UIDeactivate(); }
+    STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT clip) override {
+        if (position && clip) m_rects.push_back({*position, *clip});
+        return m_inner->SetObjectRects(position, clip);
+    }
+    STDMETHODIMP ReactivateAndUndo() override { return m_inner->ReactivateAndUndo(); }
+
+private:
+    ComPtr<IOleInPlaceObject> m_inner;
+    std::vector<ObjectRects>& m_rects;
+    ULONG m_refs = 0;
+};
+
+// An item whose control's in-place object is reached through the recorder.
+class RectsItem : public CTestContainer98Item {
+public:
+    RectsItem(CTestContainer98Doc* doc, std::vector<ObjectRects>& rects) : CTestContainer98Item(doc), m_rects(rects) {}
+
+protected:
+    void OnActivate() override {
+        if (m_lpInPlaceObject) m_lpInPlaceObject = ComPtr<IOleInPlaceObject>(new RecordingInPlaceObject(m_lpInPlaceObject, m_rects));
+        CTestContainer98Item::OnActivate();
+    }
+
+private:
+    std::vector<ObjectRects>& m_rects;
+};
+
+// A view that records the rectangle of every item it is told changed.
+class RectsView : public CTestContainer98View {
+public:
+    std::vector<CRect> updates;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override {
+        if (hintObject && hintObject->IsKindOf(RUNTIME_CLASS(CTestContainer98Item)))
+            updates.push_back(static_cast<CTestContainer98Item*>(hintObject)->GetRect());
+        CTestContainer98View::OnUpdate(sender, hint, hintObject);
+    }
+};
+
+TEST(ItemPosition, TheControlMovingItselfGetsItsNewRectangleAsPositionAndClip) {
+    OleApartment ole;
+    TestControlClass control(TestControlClsid(0x110));
+    std::vector<ObjectRects> rects;
+    {
+        auto* view = new RectsView;
+        ContainerHost host(new CTestContainer98Doc, view);
+        auto* item = new RectsItem(&host.doc(), rects);
+        ASSERT_TRUE(item->CreateControl(TestControlClsid(0x110), nullptr, IID_NULL, nullptr));
+        ASSERT_TRUE(item->IsInPlaceActive());
+        const CRect before = item->GetRect();
+        ASSERT_TRUE(before == CRect(0, 0, 96, 96));
+        rects.clear();
+        view->updates.clear();
+
+        auto site = SiteInterface<IOleInPlaceSite>(*control.last(), IID_IOleInPlaceSite);
+        ASSERT_TRUE(site);
+        const RECT larger{10, 20, 250, 180};
+        HRESULT hr = site->OnPosRectChange(&larger);
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_TRUE(EqualRect(&rects[0].position, &larger));
+        EXPECT_TRUE(EqualRect(&rects[0].clip, &larger))
+            << "clip " << rects[0].clip.left << "," << rects[0].clip.top << "," << rects[0].clip.right << ","
+            << rects[0].clip.bottom;
+        EXPECT_TRUE(control.last()->called("IOleInPlaceObject::SetObjectRects 10,20,250,180"));
+        EXPECT_TRUE(item->GetRect() == larger);
+        // The views repaint the old rectangle, then the new one.
+        EXPECT_EQ(view->updates, (std::vector<CRect>{before, CRect(larger)}));
+    }
+    EXPECT_TRUE(control.allReleased());
+}
+
 struct SiteOrderCase {
     const char* name;
     DWORD miscStatus;
