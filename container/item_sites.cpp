@@ -4,7 +4,6 @@
 
 #include <olectl.h>
 #include <memory>
-#include <new>
 #include "container/ambient_property.h"
 #include "container/document.h"
 #include "container/view.h"
@@ -17,18 +16,6 @@ namespace {
 struct TaskMemFree {
     void operator()(void* block) const { CoTaskMemFree(block); }
 };
-
-// Runs a step that may throw a framework exception and answers its HRESULT.
-template <class Step>
-HRESULT Guarded(Step step) {
-    try {
-        return step();
-    } catch (const CException& e) {
-        return COleException::Process(e);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
 
 }  // namespace
 
@@ -106,7 +93,7 @@ HRESULT CTestContainer98Item::XAmbientProperties::GetIDsOfNames(REFIID iid, LPOL
                                                                 DISPID* ids) {
     if (!IsEqualIID(iid, IID_NULL) || !names || count < 1) return E_INVALIDARG;
     if (!ids) return E_POINTER;
-    return Guarded([&] {
+    return AfxGuarded([&] {
         CTestContainer98Doc* doc = owner()->GetDocument();
         const CAmbientProperty* property = doc ? doc->LookupAmbientByName(names[0]) : nullptr;
         ids[0] = property ? property->GetDispid() : DISPID_UNKNOWN;
@@ -176,5 +163,5 @@ HRESULT CTestContainer98Item::XOleControlSite::OnFocus(BOOL gotFocus) {
 }
 
 HRESULT CTestContainer98Item::XOleControlSite::ShowPropertyFrame() {
-    return Guarded([this] { return owner()->ShowPropertyFrame(); });
+    return AfxGuarded([this] { return owner()->ShowPropertyFrame(); });
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include "container/document.h"
 #include "container/view.h"
+#include "framework/exceptions.h"
 
 CTestContainer98View* CTestContainer98Item::ActiveView() const {
     if (!IsInPlaceActive()) return nullptr;
@@ -137,8 +138,10 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnInPlaceActivateEx(BOO
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnInPlaceDeactivateEx(BOOL noRedraw) {
-    owner()->DeactivateInPlace(noRedraw);
-    return S_OK;
+    return AfxGuarded([this, noRedraw] {
+        owner()->DeactivateInPlace(noRedraw);
+        return S_OK;
+    });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::RequestUIActivate() { return S_OK; }

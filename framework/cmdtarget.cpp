@@ -1,5 +1,7 @@
 #include "framework/cmdtarget.h"
 
+#include "framework/exceptions.h"
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 CCmdTarget::CCmdTarget() = default;
@@ -29,7 +31,9 @@ IUnknown* CCmdTarget::GetInterface(const IID* iid) {
 HRESULT CCmdTarget::InternalQueryInterface(const IID* iid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    IUnknown* found = GetInterface(iid);
+    IUnknown* found = nullptr;
+    // The interface hook is the derived object's code: nothing it throws may reach the caller.
+    if (HRESULT hr = AfxGuarded([&] { found = GetInterface(iid); return S_OK; }); FAILED(hr)) return hr;
     if (!found) return E_NOINTERFACE;
     found->AddRef();
     *ppv = found;

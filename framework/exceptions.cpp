@@ -1,5 +1,7 @@
 #include "framework/exceptions.h"
 
+#include <new>
+
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(COleException, CException)
@@ -13,3 +15,15 @@ SCODE COleException::Process(const CException& e) {
 void AfxThrowOleException(SCODE sc) { throw COleException(sc); }
 
 void AfxThrowMemoryException() { throw CMemoryException(); }
+
+HRESULT AfxCurrentExceptionResult() noexcept {
+    try {
+        throw;
+    } catch (const CException& e) {
+        return COleException::Process(e);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}

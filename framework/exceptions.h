@@ -2,6 +2,7 @@
 // (catch (const COleException& e)); nothing has to be deleted by the catcher.
 #pragma once
 #include <objbase.h>
+#include <type_traits>
 #include "framework/object.h"
 
 class CException : public CObject {
@@ -26,3 +27,18 @@ public:
 
 [[noreturn]] void AfxThrowOleException(SCODE sc);
 [[noreturn]] void AfxThrowMemoryException();
+
+// The status code for the exception being handled: a framework exception's own, E_OUTOFMEMORY
+// when memory ran out, E_UNEXPECTED for anything else. Only inside a catch block.
+HRESULT AfxCurrentExceptionResult() noexcept;
+
+// Runs a method body at a COM boundary, where no exception may pass: a body that answers an
+// HRESULT answers the exception's status code instead, a notification (void) is abandoned.
+template <class Body>
+auto AfxGuarded(Body&& body) noexcept -> decltype(body()) {
+    try {
+        return body();
+    } catch (...) {
+        if constexpr (!std::is_void_v<decltype(body())>) return AfxCurrentExceptionResult();
+    }
+}

@@ -191,16 +191,19 @@ void COleClientItem::OnDiscardUndoState() {}
 
 void COleClientItem::OnDeactivateAndUndo() { DeactivateUI(); }
 
-// Client site.
+// Client site, advise sink and in-place site: every body runs guarded, since the item's
+// notifications run container code that may throw.
 
 HRESULT COleClientItem::XOleClientSite::SaveObject() {
-    COleClientItem* item = owner();
-    if (!item->m_lpObject) return E_FAIL;
-    auto persist = QueryAs<IPersistStorage>(item->m_lpObject, IID_IPersistStorage);
-    if (!persist || !item->m_lpStorage) return S_OK;  // nothing the item could keep
-    HRESULT hr = OleSave(persist.get(), item->m_lpStorage.get(), TRUE);
-    persist->SaveCompleted(nullptr);
-    return hr;
+    return AfxGuarded([this]() -> HRESULT {
+        COleClientItem* item = owner();
+        if (!item->m_lpObject) return E_FAIL;
+        auto persist = QueryAs<IPersistStorage>(item->m_lpObject, IID_IPersistStorage);
+        if (!persist || !item->m_lpStorage) return S_OK;  // nothing the item could keep
+        HRESULT hr = OleSave(persist.get(), item->m_lpStorage.get(), TRUE);
+        persist->SaveCompleted(nullptr);
+        return hr;
+    });
 }
 
 HRESULT COleClientItem::XOleClientSite::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
@@ -218,31 +221,37 @@ HRESULT COleClientItem::XOleClientSite::GetContainer(IOleContainer** container) 
 HRESULT COleClientItem::XOleClientSite::ShowObject() { return S_OK; }
 
 HRESULT COleClientItem::XOleClientSite::OnShowWindow(BOOL show) {
-    COleClientItem* item = owner();
-    if (show && item->m_nItemState == loadedState) item->SetItemState(openState);
-    if (!show && item->m_nItemState == openState) item->SetItemState(loadedState);
-    return S_OK;
+    return AfxGuarded([this, show] {
+        COleClientItem* item = owner();
+        if (show && item->m_nItemState == loadedState) item->SetItemState(openState);
+        if (!show && item->m_nItemState == openState) item->SetItemState(loadedState);
+        return S_OK;
+    });
 }
 
 HRESULT COleClientItem::XOleClientSite::RequestNewObjectLayout() { return E_NOTIMPL; }
 
-// Advise sink.
-
 void COleClientItem::XAdviseSink::OnDataChange(FORMATETC*, STGMEDIUM*) {}
 
-void COleClientItem::XAdviseSink::OnViewChange(DWORD aspect, LONG) { owner()->OnChange(OLE_CHANGED, aspect); }
-
-void COleClientItem::XAdviseSink::OnRename(IMoniker*) { owner()->OnChange(OLE_RENAMED, 0); }
-
-void COleClientItem::XAdviseSink::OnSave() { owner()->OnChange(OLE_SAVED, 0); }
-
-void COleClientItem::XAdviseSink::OnClose() {
-    COleClientItem* item = owner();
-    if (item->m_nItemState == openState) item->SetItemState(loadedState);
-    item->OnChange(OLE_CLOSED, 0);
+void COleClientItem::XAdviseSink::OnViewChange(DWORD aspect, LONG) {
+    AfxGuarded([this, aspect] { owner()->OnChange(OLE_CHANGED, aspect); });
 }
 
-// In-place site.
+void COleClientItem::XAdviseSink::OnRename(IMoniker*) {
+    AfxGuarded([this] { owner()->OnChange(OLE_RENAMED, 0); });
+}
+
+void COleClientItem::XAdviseSink::OnSave() {
+    AfxGuarded([this] { owner()->OnChange(OLE_SAVED, 0); });
+}
+
+void COleClientItem::XAdviseSink::OnClose() {
+    AfxGuarded([this] {
+        COleClientItem* item = owner();
+        if (item->m_nItemState == openState) item->SetItemState(loadedState);
+        item->OnChange(OLE_CLOSED, 0);
+    });
+}
 
 HRESULT COleClientItem::XOleIPSite::GetWindow(HWND* phwnd) {
     if (!phwnd) return E_POINTER;
@@ -260,15 +269,19 @@ HRESULT COleClientItem::XOleIPSite::CanInPlaceActivate() {
 }
 
 HRESULT COleClientItem::XOleIPSite::OnInPlaceActivate() {
-    COleClientItem* item = owner();
-    item->m_lpInPlaceObject = QueryAs<IOleInPlaceObject>(item->m_lpObject, IID_IOleInPlaceObject);
-    item->OnActivate();
-    return S_OK;
+    return AfxGuarded([this] {
+        COleClientItem* item = owner();
+        item->m_lpInPlaceObject = QueryAs<IOleInPlaceObject>(item->m_lpObject, IID_IOleInPlaceObject);
+        item->OnActivate();
+        return S_OK;
+    });
 }
 
 HRESULT COleClientItem::XOleIPSite::OnUIActivate() {
-    owner()->OnActivateUI();
-    return S_OK;
+    return AfxGuarded([this] {
+        owner()->OnActivateUI();
+        return S_OK;
+    });
 }
 
 HRESULT COleClientItem::XOleIPSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
@@ -277,55 +290,67 @@ HRESULT COleClientItem::XOleIPSite::GetWindowContext(IOleInPlaceFrame** frame, I
     if (!frame || !doc || !position || !clip) return E_POINTER;
     *frame = nullptr;
     *doc = nullptr;
-    COleClientItem* item = owner();
-    if (!item->m_pView || !item->m_pView->m_hWnd) return E_FAIL;
+    return AfxGuarded([&]() -> HRESULT {
+        COleClientItem* item = owner();
+        if (!item->m_pView || !item->m_pView->m_hWnd) return E_FAIL;
 
-    CRect itemPosition, itemClip;
-    item->OnGetItemPosition(itemPosition);
-    item->OnGetClipRect(itemClip);
-    *position = itemPosition;
-    *clip = itemClip;
+        CRect itemPosition, itemClip;
+        item->OnGetItemPosition(itemPosition);
+        item->OnGetClipRect(itemClip);
+        *position = itemPosition;
+        *clip = itemClip;
 
-    if (!item->m_pInPlaceFrame) {
-        CFrameWnd* frameWnd = item->m_pView->GetParentFrame();
-        HWND frameWindow = frameWnd ? frameWnd->m_hWnd : GetAncestor(item->m_pView->m_hWnd, GA_ROOT);
-        item->m_pInPlaceFrame = new CInPlaceFrame(frameWindow);
-    }
-    *frame = item->m_pInPlaceFrame->GetFrameInterface();
-    (*frame)->AddRef();
+        if (!item->m_pInPlaceFrame) {
+            CFrameWnd* frameWnd = item->m_pView->GetParentFrame();
+            HWND frameWindow = frameWnd ? frameWnd->m_hWnd : GetAncestor(item->m_pView->m_hWnd, GA_ROOT);
+            item->m_pInPlaceFrame = new CInPlaceFrame(frameWindow);
+        }
+        *frame = item->m_pInPlaceFrame->GetFrameInterface();
+        (*frame)->AddRef();
 
-    if (frameInfo) {
-        frameInfo->fMDIApp = FALSE;
-        frameInfo->hwndFrame = item->m_pInPlaceFrame->GetWindow();
-        frameInfo->haccel = nullptr;
-        frameInfo->cAccelEntries = 0;
-    }
-    return S_OK;
+        if (frameInfo) {
+            frameInfo->fMDIApp = FALSE;
+            frameInfo->hwndFrame = item->m_pInPlaceFrame->GetWindow();
+            frameInfo->haccel = nullptr;
+            frameInfo->cAccelEntries = 0;
+        }
+        return S_OK;
+    });
 }
 
-HRESULT COleClientItem::XOleIPSite::Scroll(SIZE amount) { return owner()->OnScrollBy(CSize(amount)) ? S_OK : S_FALSE; }
+HRESULT COleClientItem::XOleIPSite::Scroll(SIZE amount) {
+    return AfxGuarded([this, amount] { return owner()->OnScrollBy(CSize(amount)) ? S_OK : S_FALSE; });
+}
 
 HRESULT COleClientItem::XOleIPSite::OnUIDeactivate(BOOL undoable) {
-    owner()->OnDeactivateUI(undoable);
-    return S_OK;
+    return AfxGuarded([this, undoable] {
+        owner()->OnDeactivateUI(undoable);
+        return S_OK;
+    });
 }
 
 HRESULT COleClientItem::XOleIPSite::OnInPlaceDeactivate() {
-    owner()->OnDeactivate();
-    return S_OK;
+    return AfxGuarded([this] {
+        owner()->OnDeactivate();
+        return S_OK;
+    });
 }
 
 HRESULT COleClientItem::XOleIPSite::DiscardUndoState() {
-    owner()->OnDiscardUndoState();
-    return S_OK;
+    return AfxGuarded([this] {
+        owner()->OnDiscardUndoState();
+        return S_OK;
+    });
 }
 
 HRESULT COleClientItem::XOleIPSite::DeactivateAndUndo() {
-    owner()->OnDeactivateAndUndo();
-    return S_OK;
+    return AfxGuarded([this] {
+        owner()->OnDeactivateAndUndo();
+        return S_OK;
+    });
 }
 
 HRESULT COleClientItem::XOleIPSite::OnPosRectChange(LPCRECT position) {
     if (!position) return E_INVALIDARG;
-    return owner()->OnChangeItemPosition(CRect(*position)) ? S_OK : E_FAIL;
+    return AfxGuarded([this, position] { return owner()->OnChangeItemPosition(CRect(*position)) ? S_OK : E_FAIL; });
 }

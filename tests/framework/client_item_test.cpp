@@ -1,6 +1,9 @@
 // The OLE client item towards a real (recording) object, in real windows and storages.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+
 #include "framework/framework.h"
 #include "tests/framework/fake_object.h"
 #include "tests/framework/recording_window.h"
@@ -25,6 +28,9 @@ public:
 
     CRect m_rect{10, 20, 110, 70};
     Calls events;
+    // The notification named here runs raise instead of its work (a container failing inside it).
+    std::string raiseIn;
+    std::function<void()> raise;
 
     void Hold(FakeObject* object) {
         object->AddRef();
@@ -33,13 +39,28 @@ public:
     IOleClientSite* ClientSite() { return &m_xOleClientSite; }
 
 protected:
+    void Raise(const char* where) const {
+        if (raise && raiseIn == where) raise();
+    }
     void OnChange(OLE_NOTIFICATION code, DWORD param) override {
+        Raise("OnChange");
         events.push_back("OnChange(" + std::to_string(code) + "," + std::to_string(param) + ")");
         COleClientItem::OnChange(code, param);
     }
-    void OnGetItemPosition(CRect& position) override { position = m_rect; }
+    void OnGetItemPosition(CRect& position) override {
+        Raise("OnGetItemPosition");
+        position = m_rect;
+    }
+    BOOL OnChangeItemPosition(const CRect& position) override {
+        Raise("OnChangeItemPosition");
+        return COleClientItem::OnChangeItemPosition(position);
+    }
     void OnGetClipRect(CRect& clip) override { clip = m_rect; }
-    void OnActivateUI() override { events.push_back("OnActivateUI"); COleClientItem::OnActivateUI(); }
+    void OnActivateUI() override {
+        Raise("OnActivateUI");
+        events.push_back("OnActivateUI");
+        COleClientItem::OnActivateUI();
+    }
     void OnDeactivateUI(BOOL undoable) override { events.push_back("OnDeactivateUI"); COleClientItem::OnDeactivateUI(undoable); }
     void OnDeactivate() override { events.push_back("OnDeactivate"); COleClientItem::OnDeactivate(); }
     void Release(OLECLOSE option) override { events.push_back("Release"); COleClientItem::Release(option); }
@@ -283,6 +304,72 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtentCase{"FromTheViewObject", std::nullopt, SIZEL{500, 600}, TRUE, {500, 600}},
                     ExtentCase{"None", std::nullopt, std::nullopt, FALSE, {}}),
     [](const testing::TestParamInfo<ExtentCase>& info) { return std::string(info.param.name); });
+
+// A site method as the object calls it; its answer.
+using SiteCall = HRESULT (*)(IOleInPlaceSite*, IAdviseSink*);
+
+struct ThrowCase {
+    const char* name;
+    const char* raiseIn;
+    std::function<void()> raise;
+    SiteCall call;
+    HRESULT expected;
+};
+
+HRESULT CallOnUIActivate(IOleInPlaceSite* site, IAdviseSink*) { return site->OnUIActivate(); }
+HRESULT CallOnPosRectChange(IOleInPlaceSite* site, IAdviseSink*) {
+    const RECT moved{0, 0, 50, 50};
+    return site->OnPosRectChange(&moved);
+}
+HRESULT CallGetWindowContext(IOleInPlaceSite* site, IAdviseSink*) {
+    IOleInPlaceFrame* frame = reinterpret_cast<IOleInPlaceFrame*>(1);
+    IOleInPlaceUIWindow* doc = reinterpret_cast<IOleInPlaceUIWindow*>(1);
+    RECT position{}, clip{};
+    OLEINPLACEFRAMEINFO info{};
+    info.cb = sizeof info;
+    HRESULT hr = site->GetWindowContext(&frame, &doc, &position, &clip, &info);
+    if (SUCCEEDED(hr)) {
+        frame->Release();
+        return E_UNEXPECTED;  // the case expects a failure
+    }
+    return frame || doc ? E_UNEXPECTED : hr;
+}
+HRESULT CallOnViewChange(IOleInPlaceSite*, IAdviseSink* sink) {
+    sink->OnViewChange(DVASPECT_CONTENT, -1);
+    return S_OK;  // a notification answers nothing; it must only come back
+}
+
+class FrameworkClientItemThrow : public FrameworkClientItem, public testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(FrameworkClientItemThrow, SiteAnswersTheFailureOfTheContainerInsteadOfThrowing) {
+    Activate();
+    ComPtr<IOleInPlaceSite> site;
+    ComPtr<IAdviseSink> sink;
+    ASSERT_EQ(item->ClientSite()->QueryInterface(IID_IOleInPlaceSite, site.put_void()), S_OK);
+    ASSERT_EQ(item->ClientSite()->QueryInterface(IID_IAdviseSink, sink.put_void()), S_OK);
+    item->raiseIn = GetParam().raiseIn;
+    item->raise = GetParam().raise;
+
+    HRESULT hr = S_FALSE;
+    EXPECT_NO_THROW(hr = GetParam().call(site.get(), sink.get()));
+    EXPECT_EQ(hr, GetParam().expected) << "0x" << std::hex << static_cast<unsigned long>(hr);
+
+    item->raise = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameworkClientItemThrow,
+    testing::Values(
+        ThrowCase{"OleExceptionInUIActivation", "OnActivateUI", [] { AfxThrowOleException(STG_E_MEDIUMFULL); },
+                  CallOnUIActivate, STG_E_MEDIUMFULL},
+        ThrowCase{"NoMemoryInUIActivation", "OnActivateUI", [] { throw std::bad_alloc(); }, CallOnUIActivate,
+                  E_OUTOFMEMORY},
+        ThrowCase{"MemoryExceptionInMove", "OnChangeItemPosition", [] { AfxThrowMemoryException(); },
+                  CallOnPosRectChange, E_OUTOFMEMORY},
+        ThrowCase{"NoMemoryInWindowContext", "OnGetItemPosition", [] { throw std::bad_alloc(); },
+                  CallGetWindowContext, E_OUTOFMEMORY},
+        ThrowCase{"NoMemoryInViewChange", "OnChange", [] { throw std::bad_alloc(); }, CallOnViewChange, S_OK}),
+    [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 struct SinkCase {
     void (*notify)(IAdviseSink*);
