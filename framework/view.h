@@ -14,7 +14,8 @@ public:
     CDocument* GetDocument() const { return m_pDocument; }
 
     virtual void OnDraw(CDC* dc) = 0;
-    // A document changed: by default the whole client area is invalidated with erase.
+    // A document changed: by default the whole client area is invalidated with erase (nothing
+    // for a view without a window).
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     // Whether an item of the document is selected in this view; none by default.
     virtual BOOL IsSelected(const CObject* item) const;

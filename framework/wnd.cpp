@@ -184,9 +184,14 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 
-void CWnd::Invalidate(BOOL erase) { ::InvalidateRect(m_hWnd, nullptr, erase); }
+// Without a window there is nothing to repaint: a null handle would invalidate every window.
+void CWnd::Invalidate(BOOL erase) {
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, erase);
+}
 
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+void CWnd::UpdateWindow() {
+    if (m_hWnd) ::UpdateWindow(m_hWnd);
+}
 
 void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
 

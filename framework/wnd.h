@@ -50,7 +50,7 @@ public:
     static const MSG* GetCurrentMessage();
 
     BOOL DestroyWindow();
-    void Invalidate(BOOL erase = TRUE);
+    void Invalidate(BOOL erase = TRUE);  // nothing without a window
     void UpdateWindow();
     void GetClientRect(LPRECT rect) const;
     CWnd* GetParent() const;

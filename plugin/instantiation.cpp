@@ -77,8 +77,11 @@ void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
             outer.right - outer.left, outer.bottom - outer.top, window, nullptr, g_hModuleInstance,
             nullptr);
         container.view = NewViewOn(viewWindow);
-        if (container.view->GetSafeHwnd()) container.viewWindow = viewWindow;
-        container.document->AddView(container.view);
+        // A view without a window stays in the record but shows nothing of the document.
+        if (container.view->GetSafeHwnd()) {
+            container.viewWindow = viewWindow;
+            container.document->AddView(container.view);
+        }
         container.item =
             container.document->CreateControlItem(classId, nullptr, IID_IPropertyBag, &bag);
         container.view->m_bRouteMessages = TRUE;

@@ -225,6 +225,30 @@ TEST(FrameworkDocumentViews, UpdateAllViewsReachesEveryOtherViewWhichRepaintsWit
     rightView->DestroyWindow();
 }
 
+TEST(FrameworkDocumentViews, AViewWithoutAWindowInvalidatesNoOtherWindow) {
+    HWND unrelated = CreateRecordingWindow(nullptr, {0, 0, 100, 100});
+    ShowWindow(unrelated, SW_SHOW);
+    UpdateWindow(unrelated);
+    ASSERT_FALSE(GetUpdateRect(unrelated, nullptr, FALSE)) << "painted before the update";
+    bool docDestroyed = false;
+    TestDocument doc(&docDestroyed);
+    doc.m_bAutoDelete = FALSE;
+    auto* view = new TestView;
+    doc.AddView(view);
+
+    doc.UpdateAllViews(nullptr);
+    ASSERT_EQ(view->updates.size(), 1u) << "the windowless view was updated";
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(unrelated, &update, FALSE))
+        << "invalid " << update.left << "," << update.top << "," << update.right << "," << update.bottom;
+    view->Invalidate();
+    EXPECT_FALSE(GetUpdateRect(unrelated, nullptr, FALSE));
+
+    doc.RemoveView(view);
+    delete view;
+    DestroyWindow(unrelated);
+}
+
 TEST(FrameworkDocumentViews, DestroyingTheWindowEndsTheViewAndItsPlaceInTheDocument) {
     HWND hwnd = CreateRecordingWindow(nullptr, {0, 0, 100, 100});
     bool docDestroyed = false, viewDestroyed = false;
