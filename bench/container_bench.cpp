@@ -86,14 +86,6 @@ LARGE_INTEGER Now() {
     return now;
 }
 
-std::string BareText(const CLSID& clsid) {
-    wchar_t wide[40] = {};
-    StringFromGUID2(clsid, wide, 40);
-    std::string text;
-    for (const wchar_t* c = wide + 1; *c && *c != L'}'; ++c) text += char(*c);
-    return text;
-}
-
 struct Times {
     std::vector<double> build, teardown;
 };
@@ -149,7 +141,7 @@ int main() {
     }
     BrowserWindow window;
     const CLSID clsid = fixtures::TestControlClsid(60);
-    const std::string classid = BareText(clsid);
+    const std::string classid = fixtures::PageClassId(clsid);
 
     for (int i = 0; i < kWarmUpCycles; ++i)
         if (!Cycle(browser, window, clsid, classid, nullptr)) {

@@ -46,15 +46,6 @@ std::string Hr(HRESULT hr) {
     return text;
 }
 
-// The bare text of a class identifier, as a page writes it in "classid".
-std::string BareText(const CLSID& clsid) {
-    wchar_t wide[40] = {};
-    StringFromGUID2(clsid, wide, 40);
-    std::string text;
-    for (const wchar_t* c = wide + 1; *c && *c != L'}'; ++c) text += char(*c);
-    return text;
-}
-
 std::string ClassName(HWND window) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
@@ -104,7 +95,7 @@ protected:
     void TearDown() override { EXPECT_TRUE(m_control.allReleased()); }
 
     const CLSID m_clsid = fixtures::TestControlClsid(40);
-    const std::string m_classid = BareText(m_clsid);
+    const std::string m_classid = fixtures::PageClassId(m_clsid);
     FakeBrowser m_browser{kLibrary};
     fixtures::TestControlClass m_control;
     BrowserWindow m_window;

@@ -296,11 +296,7 @@ TEST_F(ContainerWindow, ATeardownAfterTheBrowserDestroyedItsWindowFreesEachObjec
     const CLSID clsid = fixtures::TestControlClsid(41);
     fixtures::TestControlClass control(clsid, config);
     ASSERT_EQ(control.registration(), S_OK);
-    wchar_t wide[40] = {};
-    StringFromGUID2(clsid, wide, 40);
-    std::string bare;
-    for (const wchar_t* c = wide + 1; *c != L'}'; ++c) bare += char(*c);
-    AttributeMap attributes = MapOf({{"classid", bare}});
+    AttributeMap attributes = MapOf({{"classid", fixtures::PageClassId(clsid)}});
 
     for (bool windowFirst : {false, true}) {
         SCOPED_TRACE(windowFirst ? "window destroyed first" : "window still there");
