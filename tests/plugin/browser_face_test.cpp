@@ -415,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BuildFailure,
     testing::Values(FailingKeyCase{"a key of 256 characters", std::string(256, 'k'), 2},
                     FailingKeyCase{"a key of 1000 characters", std::string(1000, 'k'), 2},
-                    FailingKeyCase{"a key with the byte 0x98, mapped by code page 1251", "\x98", 0},
+                    // Wine maps 0x98 in code page 1251 (Windows does not): fails once Wine matches.
+                    FailingKeyCase{"a key with the byte 0x98, mapped by Wine's code page 1251", "\x98", 0},
                     FailingKeyCase{"a key of 255 characters", std::string(255, 'k'), 0},
                     FailingKeyCase{"a Cyrillic key", "\xD8\xE8\xF0\xE8\xED\xE0", 0}));
 

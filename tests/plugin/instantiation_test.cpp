@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"a key of 256 characters stops the filling",
                  {{"a", "1"}, {kLongKey + "k", "v"}, {"z", "later"}},
                  E_UNEXPECTED, {{L"a", VT_BSTR, false, L"1"}}},
-        // Code page 1251 maps every byte: its gap at 0x98 becomes the control character U+0098.
+        // Wine's code page 1251 maps its gap at 0x98 to U+0098, where Windows leaves the byte
+        // undefined and fails the conversion: this case fails once Wine's table matches.
         FillCase{"the byte 0x98 is a key of code page 1251",
                  {{"Width", "10"}, {"\x98", "v"}},
                  S_OK, {{L"Width", VT_BSTR, false, L"10"}, {L"\x0098", VT_BSTR, false, L"v"}}},
