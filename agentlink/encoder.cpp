@@ -13,8 +13,7 @@ struct WideMeasure {
     std::uint64_t memory;
 };
 
-WideMeasure Measure(const RecordDesc& desc, const void* record)
-{
+WideMeasure Measure(const RecordDesc& desc, const void* record) {
     WideMeasure total = {0, desc.layout32.size};
     auto addRecord = [&total](const RecordDesc& nested, const void* element) {
         WideMeasure part = Measure(nested, element);
@@ -57,8 +56,7 @@ WideMeasure Measure(const RecordDesc& desc, const void* record)
         } else if (mode == FIELD_POINTER_ARRAY) {
             const std::uint32_t count = CountOf(record, *f);
             const unsigned char* elements = static_cast<const unsigned char*>(LoadPointer(field));
-            if (count == 0 || !elements)
-                continue;
+            if (count == 0 || !elements) continue;
             if (isRecord) {
                 for (std::uint32_t i = 0; i < count; ++i)
                     addRecord(*f->nested, elements + std::size_t(i) * f->native.elementSize);
@@ -71,17 +69,14 @@ WideMeasure Measure(const RecordDesc& desc, const void* record)
     return total;
 }
 
-
 }  // namespace
 
-RecordMeasure MeasureRecord(const RecordDesc& desc, const void* record)
-{
+RecordMeasure MeasureRecord(const RecordDesc& desc, const void* record) {
     WideMeasure m = Measure(desc, record);
     return {static_cast<std::uint32_t>(m.wire), static_cast<std::uint32_t>(m.memory)};
 }
 
-bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer)
-{
+bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer) {
     WriteRun run(writer);
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
         const unsigned char* field = At(record, f->native.offset);
@@ -94,8 +89,7 @@ bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer
         } else {
             run.Flush();
             if (mode == FIELD_INLINE) {
-                if (!EncodeRecord(*f->nested, field, writer))
-                    return false;
+                if (!EncodeRecord(*f->nested, field, writer)) return false;
             } else if (mode == FIELD_FIXED_ARRAY) {
                 for (std::uint32_t i = 0; i < f->native.count; ++i)
                     if (!EncodeRecord(*f->nested, field + std::size_t(i) * f->native.elementSize, writer))
@@ -104,10 +98,8 @@ bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer
                 const void* element = LoadPointer(field);
                 const unsigned char present = element ? 1 : 0;
                 writer.Append(&present, 1);
-                if (element && isRecord && !EncodeRecord(*f->nested, element, writer))
-                    return false;
-                if (element && !isRecord)
-                    writer.Append(element, f->native.elementSize);
+                if (element && isRecord && !EncodeRecord(*f->nested, element, writer)) return false;
+                if (element && !isRecord) writer.Append(element, f->native.elementSize);
             } else if (IsStringMode(mode)) {
                 const char* text = static_cast<const char*>(LoadPointer(field));
                 const std::uint64_t n = SentLength(text);
@@ -116,13 +108,12 @@ bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer
             } else if (mode == FIELD_POINTER_ARRAY) {
                 const std::uint32_t count = CountOf(record, *f);
                 const unsigned char* elements = static_cast<const unsigned char*>(LoadPointer(field));
-                if (count == 0)
-                    continue;
-                if (!elements)
-                    return false;  // the count already went out; the elements cannot follow
+                if (count == 0) continue;
+                if (!elements) return false;  // the count already went out; the elements cannot follow
                 if (isRecord) {
                     for (std::uint32_t i = 0; i < count; ++i)
-                        if (!EncodeRecord(*f->nested, elements + std::size_t(i) * f->native.elementSize, writer))
+                        if (!EncodeRecord(*f->nested, elements + std::size_t(i) * f->native.elementSize,
+                                          writer))
                             return false;
                 } else {
                     writer.Append(elements, std::size_t(count) * f->native.elementSize);
@@ -134,11 +125,9 @@ bool EncodeRecord(const RecordDesc& desc, const void* record, ByteWriter& writer
     return true;
 }
 
-bool SendRecord(const RecordDesc& desc, const void* record, ByteWriter& writer)
-{
+bool SendRecord(const RecordDesc& desc, const void* record, ByteWriter& writer) {
     const WideMeasure m = Measure(desc, record);
     writer.Reserve(m.wire + desc.lengthWidth);
-    if (!writer.WriteLength(desc.lengthWidth, m.memory))
-        return false;
+    if (!writer.WriteLength(desc.lengthWidth, m.memory)) return false;
     return m.wire == 0 || EncodeRecord(desc, record, writer);
 }

@@ -11,14 +11,12 @@ using namespace encoder_fields;
 namespace {
 
 // Checks that n32 bytes of the reply's memory size, and nNative bytes of the block, remain.
-void RequireRoom(const DecodeCursor& cursor, std::uint64_t n32, std::uint64_t nNative)
-{
+void RequireRoom(const DecodeCursor& cursor, std::uint64_t n32, std::uint64_t nNative) {
     if (n32 > cursor.free32 || nNative > std::uint64_t(cursor.end - cursor.next))
         throw CException_HRESULT(kHrReadFault);
 }
 
-unsigned char* Take(DecodeCursor& cursor, std::uint64_t n32, std::uint64_t nNative)
-{
+unsigned char* Take(DecodeCursor& cursor, std::uint64_t n32, std::uint64_t nNative) {
     RequireRoom(cursor, n32, nNative);
     unsigned char* start = cursor.next;
     cursor.next += nNative;
@@ -31,16 +29,15 @@ unsigned char* Take(DecodeCursor& cursor, std::uint64_t n32, std::uint64_t nNati
 // layout aligns them for its own types, up to pointer alignment.
 constexpr std::size_t kRegionAlignmentCap = sizeof(void*) == 4 ? 1 : alignof(void*);
 
-std::size_t RegionAlignment(std::uint32_t elementSize)
-{
+std::size_t RegionAlignment(std::uint32_t elementSize) {
     const std::size_t lowestBit = elementSize & (0u - elementSize);
     return lowestBit == 0 || lowestBit > kRegionAlignmentCap ? kRegionAlignmentCap : lowestBit;
 }
 
 // Elements are cleared when handed out, so that a failed decode can be freed safely.
-unsigned char* TakeElements(DecodeCursor& cursor, std::uint64_t count, const FieldDesc& f)
-{
-    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(cursor.next) & (RegionAlignment(f.native.elementSize) - 1);
+unsigned char* TakeElements(DecodeCursor& cursor, std::uint64_t count, const FieldDesc& f) {
+    const std::size_t misalignment =
+        reinterpret_cast<std::uintptr_t>(cursor.next) & (RegionAlignment(f.native.elementSize) - 1);
     const std::size_t padding = misalignment ? RegionAlignment(f.native.elementSize) - misalignment : 0;
     const std::uint64_t bytes = count * f.native.elementSize;
     unsigned char* elements = Take(cursor, count * f.layout32.elementSize, padding + bytes) + padding;
@@ -48,9 +45,7 @@ unsigned char* TakeElements(DecodeCursor& cursor, std::uint64_t count, const Fie
     return elements;
 }
 
-
-void DecodeString(std::uint32_t mode, unsigned char* field, ByteReader& reader, DecodeCursor& cursor)
-{
+void DecodeString(std::uint32_t mode, unsigned char* field, ByteReader& reader, DecodeCursor& cursor) {
     const std::uint32_t n = reader.ReadLength(PrefixWidth(mode));
     if (n == 0) {
         RequireRoom(cursor, 1, 1);
@@ -73,33 +68,28 @@ void DecodeString(std::uint32_t mode, unsigned char* field, ByteReader& reader, 
 
 // The 32-bit layout is the smaller one: each record of a reply takes at most this many times
 // its 32-bit size in this build's layout.
-std::uint32_t LayoutGrowth(const RecordDesc& desc)
-{
+std::uint32_t LayoutGrowth(const RecordDesc& desc) {
     std::uint32_t growth = (desc.native.size + desc.layout32.size - 1) / desc.layout32.size;
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f)
-        if (KindOf(f->type) == KIND_RECORD)
-            growth = std::max(growth, LayoutGrowth(*f->nested));
+        if (KindOf(f->type) == KIND_RECORD) growth = std::max(growth, LayoutGrowth(*f->nested));
     return growth;
 }
 
 // The smallest 32-bit size of an element region (optional element or array element): a reply
 // of memory size M holds at most M divided by it regions, each padded at most once.
-std::uint32_t SmallestRegion32(const RecordDesc& desc)
-{
+std::uint32_t SmallestRegion32(const RecordDesc& desc) {
     std::uint32_t smallest = 0xFFFFFFFFu;
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
         const std::uint32_t mode = ModeOf(f->type);
         if (mode == FIELD_OPTIONAL || mode == FIELD_POINTER_ARRAY)
             smallest = std::min(smallest, std::max<std::uint32_t>(f->layout32.elementSize, 1));
-        if (KindOf(f->type) == KIND_RECORD)
-            smallest = std::min(smallest, SmallestRegion32(*f->nested));
+        if (KindOf(f->type) == KIND_RECORD) smallest = std::min(smallest, SmallestRegion32(*f->nested));
     }
     return smallest;
 }
 
 // The block for a reply of memory size M in this build's layout: M itself on the 32-bit layout.
-std::size_t NativeBlockSize(const RecordDesc& desc, std::uint32_t memorySize)
-{
+std::size_t NativeBlockSize(const RecordDesc& desc, std::uint32_t memorySize) {
     const std::size_t regions = memorySize / SmallestRegion32(desc) + 1;
     return std::size_t(memorySize) * LayoutGrowth(desc) + regions * (kRegionAlignmentCap - 1);
 }
@@ -107,8 +97,7 @@ std::size_t NativeBlockSize(const RecordDesc& desc, std::uint32_t memorySize)
 }  // namespace
 
 void DecodeRecord(const RecordDesc& desc, void* record, void* blockBase, std::size_t blockSize,
-                  ByteReader& reader, DecodeCursor& cursor)
-{
+                  ByteReader& reader, DecodeCursor& cursor) {
     if (desc.native.headerOffset >= 0) {
         const BlockHeader header = {static_cast<std::uint32_t>(blockSize), blockBase};
         std::memcpy(At(record, std::uint32_t(desc.native.headerOffset)), &header, sizeof header);
@@ -168,8 +157,7 @@ void DecodeRecord(const RecordDesc& desc, void* record, void* blockBase, std::si
     run.Flush();
 }
 
-void* ReceiveRecord(const RecordDesc& desc, ByteReader& reader)
-{
+void* ReceiveRecord(const RecordDesc& desc, ByteReader& reader) {
     const std::uint32_t memorySize = reader.ReadLength(desc.lengthWidth);
     if (memorySize < desc.layout32.size)
         throw CException_HRESULT(kHrReadFault);  // too small for the record itself
@@ -187,12 +175,12 @@ void* ReceiveRecord(const RecordDesc& desc, ByteReader& reader)
     return block;
 }
 
-RecordPtr<SearchAreaList> ReceiveSearchAreaList(ByteReader& reader)
-{
-    return RecordPtr<SearchAreaList>(static_cast<SearchAreaList*>(ReceiveRecord(kSearchAreaListDesc, reader)));
+RecordPtr<SearchAreaList> ReceiveSearchAreaList(ByteReader& reader) {
+    return RecordPtr<SearchAreaList>(
+        static_cast<SearchAreaList*>(ReceiveRecord(kSearchAreaListDesc, reader)));
 }
 
-RecordPtr<DocumentRequest> ReceiveDocumentRequest(ByteReader& reader)
-{
-    return RecordPtr<DocumentRequest>(static_cast<DocumentRequest*>(ReceiveRecord(kDocumentRequestDesc, reader)));
+RecordPtr<DocumentRequest> ReceiveDocumentRequest(ByteReader& reader) {
+    return RecordPtr<DocumentRequest>(
+        static_cast<DocumentRequest*>(ReceiveRecord(kDocumentRequestDesc, reader)));
 }

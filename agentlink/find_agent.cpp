@@ -19,8 +19,8 @@ bool StartAgent(const std::string& executable) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &process))
+    if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
         return false;
     KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
     return true;
@@ -31,32 +31,26 @@ bool StartAgent(const std::string& executable) {
 std::string EngineExecutable(const std::string& engineValue) {
     const char* blanks = " \t";
     std::size_t first = engineValue.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     std::size_t last = engineValue.find_last_not_of(blanks);
     std::string trimmed = engineValue.substr(first, last - first + 1);
 
     char full[MAX_PATH];
     DWORD length = GetFullPathNameA(trimmed.c_str(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full))
-        return {};
+    if (length == 0 || length >= sizeof(full)) return {};
     DWORD attributes = GetFileAttributesA(full);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return {};
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
     return full;
 }
 
 bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
     hwndAgent = FindAgentWindow();
-    if (hwndAgent)
-        return true;
+    if (hwndAgent) return true;
 
-    if (!g_hAgentEvent)
-        g_hAgentEvent = CreateEventA(nullptr, TRUE, FALSE, kAgentEventName);
+    if (!g_hAgentEvent) g_hAgentEvent = CreateEventA(nullptr, TRUE, FALSE, kAgentEventName);
 
     RegistryKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put()) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
 
     std::string engine;

@@ -7,12 +7,9 @@ namespace {
 
 HeapObserver* g_pHeapObserver = nullptr;
 
-void* Allocated(void* block, std::size_t size)
-{
-    if (!block && size != 0)
-        throw CException_HRESULT(kHrOutOfMemory);
-    if (g_pHeapObserver && block)
-        g_pHeapObserver->OnAllocate(block, size);
+void* Allocated(void* block, std::size_t size) {
+    if (!block && size != 0) throw CException_HRESULT(kHrOutOfMemory);
+    if (g_pHeapObserver && block) g_pHeapObserver->OnAllocate(block, size);
     return block;
 }
 
@@ -22,13 +19,10 @@ void* AllocateOrThrow(std::size_t size) { return Allocated(PlatformAllocate(size
 
 void* AllocateZeroedOrThrow(std::size_t size) { return Allocated(PlatformAllocate(size, true), size); }
 
-void* ReallocateOrThrow(void* block, std::size_t size)
-{
-    if (!block)
-        return AllocateOrThrow(size);
+void* ReallocateOrThrow(void* block, std::size_t size) {
+    if (!block) return AllocateOrThrow(size);
     void* moved = PlatformReallocate(block, size);
-    if (!moved)
-        throw CException_HRESULT(kHrOutOfMemory);
+    if (!moved) throw CException_HRESULT(kHrOutOfMemory);
     if (g_pHeapObserver) {
         g_pHeapObserver->OnRelease(block);
         g_pHeapObserver->OnAllocate(moved, size);
@@ -36,17 +30,13 @@ void* ReallocateOrThrow(void* block, std::size_t size)
     return moved;
 }
 
-void Release(void* block) noexcept
-{
-    if (!block)
-        return;
-    if (g_pHeapObserver)
-        g_pHeapObserver->OnRelease(block);
+void Release(void* block) noexcept {
+    if (!block) return;
+    if (g_pHeapObserver) g_pHeapObserver->OnRelease(block);
     PlatformRelease(block);
 }
 
-HeapObserver* SetHeapObserver(HeapObserver* observer) noexcept
-{
+HeapObserver* SetHeapObserver(HeapObserver* observer) noexcept {
     HeapObserver* previous = g_pHeapObserver;
     g_pHeapObserver = observer;
     return previous;

@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 
-void* PlatformAllocate(std::size_t size, bool zeroed)
-{
+void* PlatformAllocate(std::size_t size, bool zeroed) {
     // A zero-size request still answers a block of its own, as the process heap does.
     std::size_t bytes = size ? size : 1;
     return zeroed ? std::calloc(1, bytes) : std::malloc(bytes);

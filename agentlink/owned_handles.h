@@ -23,8 +23,7 @@ public:
     explicit operator bool() const { return m_value != Empty; }
     T release() { return std::exchange(m_value, Empty); }
     void reset(T value = Empty) {
-        if (m_value != Empty)
-            Close(m_value);
+        if (m_value != Empty) Close(m_value);
         m_value = value;
     }
     // Out-parameter form for APIs that return the handle through a pointer.

@@ -12,16 +12,22 @@ constexpr std::uint32_t kNative(std::size_t n) { return static_cast<std::uint32_
 constexpr FieldDesc kEndOfFields = {0, {0, 0, 0}, {0, 0, 0}, nullptr};
 
 constexpr FieldDesc kDocumentItemFields[] = {
-    {FieldType(KIND_INT32, FIELD_INLINE), {0, kInt32, 0},
-     {kNative(offsetof(DocumentItem, m_hDocument)), kNative(sizeof(std::int32_t)), 0}, nullptr},
-    {FieldType(KIND_STRING, FIELD_STRING_LEN2), {4, 1, 0},
-     {kNative(offsetof(DocumentItem, m_pszQuery)), 1, 0}, nullptr},
+    {FieldType(KIND_INT32, FIELD_INLINE),
+     {0, kInt32, 0},
+     {kNative(offsetof(DocumentItem, m_hDocument)), kNative(sizeof(std::int32_t)), 0},
+     nullptr},
+    {FieldType(KIND_STRING, FIELD_STRING_LEN2),
+     {4, 1, 0},
+     {kNative(offsetof(DocumentItem, m_pszQuery)), 1, 0},
+     nullptr},
     kEndOfFields,
 };
 
 constexpr FieldDesc kSearchAreaNameFields[] = {
-    {FieldType(KIND_STRING, FIELD_STRING_LEN2), {0, 1, 0},
-     {kNative(offsetof(SearchAreaName, m_pszName)), 1, 0}, nullptr},
+    {FieldType(KIND_STRING, FIELD_STRING_LEN2),
+     {0, 1, 0},
+     {kNative(offsetof(SearchAreaName, m_pszName)), 1, 0},
+     nullptr},
     kEndOfFields,
 };
 
@@ -36,11 +42,16 @@ constexpr RecordDesc kSearchAreaNameDesc = {
 namespace {
 
 constexpr FieldDesc kDocumentRequestFields[] = {
-    {FieldType(KIND_INT32, FIELD_INLINE), {8, kInt32, 0},
-     {kNative(offsetof(DocumentRequest, m_nItems)), kNative(sizeof(std::int32_t)), 0}, nullptr},
-    {FieldType(KIND_INT32, FIELD_INLINE), {12, kInt32, 0},
-     {kNative(offsetof(DocumentRequest, m_iSearchSet)), kNative(sizeof(std::int32_t)), 0}, nullptr},
-    {FieldType(KIND_RECORD, FIELD_POINTER_ARRAY), {16, 2 * kInt32, 16 - 8},
+    {FieldType(KIND_INT32, FIELD_INLINE),
+     {8, kInt32, 0},
+     {kNative(offsetof(DocumentRequest, m_nItems)), kNative(sizeof(std::int32_t)), 0},
+     nullptr},
+    {FieldType(KIND_INT32, FIELD_INLINE),
+     {12, kInt32, 0},
+     {kNative(offsetof(DocumentRequest, m_iSearchSet)), kNative(sizeof(std::int32_t)), 0},
+     nullptr},
+    {FieldType(KIND_RECORD, FIELD_POINTER_ARRAY),
+     {16, 2 * kInt32, 16 - 8},
      {kNative(offsetof(DocumentRequest, m_pItems)), kNative(sizeof(DocumentItem)),
       kNative(offsetof(DocumentRequest, m_pItems) - offsetof(DocumentRequest, m_nItems))},
      &kDocumentItemDesc},
@@ -48,11 +59,16 @@ constexpr FieldDesc kDocumentRequestFields[] = {
 };
 
 constexpr FieldDesc kSearchAreaListFields[] = {
-    {FieldType(KIND_INT32, FIELD_INLINE), {8, kInt32, 0},
-     {kNative(offsetof(SearchAreaList, m_nNames)), kNative(sizeof(std::int32_t)), 0}, nullptr},
-    {FieldType(KIND_INT32, FIELD_INLINE), {12, kInt32, 0},
-     {kNative(offsetof(SearchAreaList, m_iCurrent)), kNative(sizeof(std::int32_t)), 0}, nullptr},
-    {FieldType(KIND_RECORD, FIELD_POINTER_ARRAY), {16, kPointer32, 16 - 8},
+    {FieldType(KIND_INT32, FIELD_INLINE),
+     {8, kInt32, 0},
+     {kNative(offsetof(SearchAreaList, m_nNames)), kNative(sizeof(std::int32_t)), 0},
+     nullptr},
+    {FieldType(KIND_INT32, FIELD_INLINE),
+     {12, kInt32, 0},
+     {kNative(offsetof(SearchAreaList, m_iCurrent)), kNative(sizeof(std::int32_t)), 0},
+     nullptr},
+    {FieldType(KIND_RECORD, FIELD_POINTER_ARRAY),
+     {16, kPointer32, 16 - 8},
      {kNative(offsetof(SearchAreaList, m_pNames)), kNative(sizeof(SearchAreaName)),
       kNative(offsetof(SearchAreaList, m_pNames) - offsetof(SearchAreaList, m_nNames))},
      &kSearchAreaNameDesc},
@@ -62,30 +78,30 @@ constexpr FieldDesc kSearchAreaListFields[] = {
 }  // namespace
 
 constexpr RecordDesc kDocumentRequestDesc = {
-    {20, 0}, {kNative(sizeof(DocumentRequest)), kNative(offsetof(DocumentRequest, m_header))}, 2,
+    {20, 0},
+    {kNative(sizeof(DocumentRequest)), kNative(offsetof(DocumentRequest, m_header))},
+    2,
     kDocumentRequestFields};
 
 constexpr RecordDesc kSearchAreaListDesc = {
-    {20, 0}, {kNative(sizeof(SearchAreaList)), kNative(offsetof(SearchAreaList, m_header))}, 2,
+    {20, 0},
+    {kNative(sizeof(SearchAreaList)), kNative(offsetof(SearchAreaList, m_header))},
+    2,
     kSearchAreaListFields};
 
 namespace {
 
-constexpr bool SameLayout(const FieldLayout& a, const FieldLayout& b)
-{
+constexpr bool SameLayout(const FieldLayout& a, const FieldLayout& b) {
     return a.offset == b.offset && a.elementSize == b.elementSize && a.count == b.count;
 }
 
 // On a 32-bit build the hand-written 32-bit numbers must be this build's offsetof and sizeof.
-constexpr bool LayoutsAgree(const RecordDesc& desc)
-{
+constexpr bool LayoutsAgree(const RecordDesc& desc) {
     if (desc.layout32.size != desc.native.size || desc.layout32.headerOffset != desc.native.headerOffset)
         return false;
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
-        if (!SameLayout(f->layout32, f->native))
-            return false;
-        if (f->nested && !LayoutsAgree(*f->nested))
-            return false;
+        if (!SameLayout(f->layout32, f->native)) return false;
+        if (f->nested && !LayoutsAgree(*f->nested)) return false;
     }
     return true;
 }
@@ -94,8 +110,7 @@ constexpr bool LayoutsAgree(const RecordDesc& desc)
 // named earlier in the same list, element sizes match the nested record, plain values have
 // one size in both layouts (they travel as their memory bytes), the header fits.
 constexpr bool IsCountField(const RecordDesc& desc, const FieldDesc* before, std::uint32_t offset32,
-                            std::uint32_t offsetNative)
-{
+                            std::uint32_t offsetNative) {
     for (const FieldDesc* f = desc.fields; f != before; ++f) {
         if (f->type == FieldType(KIND_INT32, FIELD_INLINE) && f->layout32.offset == offset32 &&
             f->native.offset == offsetNative)
@@ -104,21 +119,16 @@ constexpr bool IsCountField(const RecordDesc& desc, const FieldDesc* before, std
     return false;
 }
 
-constexpr bool WellFormed(const RecordDesc& desc)
-{
-    if (desc.lengthWidth != 1 && desc.lengthWidth != 2 && desc.lengthWidth != 4)
-        return false;
-    if (desc.layout32.size == 0)
-        return false;
+constexpr bool WellFormed(const RecordDesc& desc) {
+    if (desc.lengthWidth != 1 && desc.lengthWidth != 2 && desc.lengthWidth != 4) return false;
+    if (desc.layout32.size == 0) return false;
     if (desc.layout32.headerOffset >= 0 &&
         std::uint32_t(desc.layout32.headerOffset) + 2 * kPointer32 > desc.layout32.size)
         return false;
-    if (desc.native.headerOffset >= 0 &&
-        desc.native.headerOffset + sizeof(BlockHeader) > desc.native.size)
+    if (desc.native.headerOffset >= 0 && desc.native.headerOffset + sizeof(BlockHeader) > desc.native.size)
         return false;
     for (const FieldDesc* f = desc.fields; f->type != 0; ++f) {
-        if (f->layout32.elementSize == 0 || f->native.elementSize == 0)
-            return false;
+        if (f->layout32.elementSize == 0 || f->native.elementSize == 0) return false;
         if (KindOf(f->type) == KIND_RECORD) {
             if (!f->nested || f->nested->layout32.size != f->layout32.elementSize ||
                 f->nested->native.size != f->native.elementSize || !WellFormed(*f->nested))
@@ -126,8 +136,7 @@ constexpr bool WellFormed(const RecordDesc& desc)
         } else if (f->layout32.elementSize != f->native.elementSize) {
             return false;
         }
-        if (ModeOf(f->type) == FIELD_FIXED_ARRAY && f->layout32.count != f->native.count)
-            return false;
+        if (ModeOf(f->type) == FIELD_FIXED_ARRAY && f->layout32.count != f->native.count) return false;
         if (ModeOf(f->type) == FIELD_POINTER_ARRAY &&
             !IsCountField(desc, f, f->layout32.offset - f->layout32.count,
                           f->native.offset - f->native.count))

@@ -16,7 +16,7 @@ enum FieldKind : std::uint32_t {
 enum FieldMode : std::uint32_t {
     FIELD_INLINE = 0x00,
     FIELD_FIXED_ARRAY = 0x01,
-    FIELD_OPTIONAL = 0x13,       // pointer to one element or none; wire: byte 0 or 1, then it
+    FIELD_OPTIONAL = 0x13,  // pointer to one element or none; wire: byte 0 or 1, then it
     FIELD_STRING_LEN1 = 0x14,
     FIELD_STRING_LEN2 = 0x15,
     FIELD_STRING_LEN4 = 0x16,
@@ -103,6 +103,10 @@ extern const RecordDesc kSearchAreaListDesc;
 template <class Record>
 const RecordDesc& DescriptorOf();
 template <>
-inline const RecordDesc& DescriptorOf<DocumentRequest>() { return kDocumentRequestDesc; }
+inline const RecordDesc& DescriptorOf<DocumentRequest>() {
+    return kDocumentRequestDesc;
+}
 template <>
-inline const RecordDesc& DescriptorOf<SearchAreaList>() { return kSearchAreaListDesc; }
+inline const RecordDesc& DescriptorOf<SearchAreaList>() {
+    return kSearchAreaListDesc;
+}

@@ -112,17 +112,15 @@ bool Cycle(FakeBrowser& browser, BrowserWindow& window, const CLSID& clsid, cons
         times->build.push_back(Milliseconds(start, active));
         times->teardown.push_back(Milliseconds(active, released));
     }
-    return hosted && destroyed == NPERR_NO_ERROR && control.allReleased() &&
-           FakeBrowser::liveBlocks() == 0;
+    return hosted && destroyed == NPERR_NO_ERROR && control.allReleased() && FakeBrowser::liveBlocks() == 0;
 }
 
 void PrintFigures(const char* phase, std::vector<double> values) {
     std::sort(values.begin(), values.end());
     double sum = 0;
     for (double v : values) sum += v;
-    std::printf("  %-40s mean %7.3f ms  median %7.3f  p95 %7.3f  max %7.3f\n", phase,
-                sum / values.size(), values[values.size() / 2], values[values.size() * 95 / 100],
-                values.back());
+    std::printf("  %-40s mean %7.3f ms  median %7.3f  p95 %7.3f  max %7.3f\n", phase, sum / values.size(),
+                values[values.size() / 2], values[values.size() * 95 / 100], values.back());
 }
 
 double Mean(const std::vector<double>& values) {
@@ -162,18 +160,19 @@ int main() {
     const Sample& last = checkpoints.back();
 
     std::printf("container_bench: %d cycles of the test control in a 320x200 browser window "
-                "(after %d warm-up cycles)\n", kCycles, kWarmUpCycles);
+                "(after %d warm-up cycles)\n",
+                kCycles, kWarmUpCycles);
     PrintFigures("NPP_New to control active in place", times.build);
     PrintFigures("NPP_Destroy to everything released", times.teardown);
     const double perInstance = Mean(times.build) + Mean(times.teardown);
-    std::printf("  per instance (build + teardown, mean)   %7.3f ms   target < %.0f ms: %s\n",
-                perInstance, kTargetMilliseconds, perInstance < kTargetMilliseconds ? "met" : "NOT met");
+    std::printf("  per instance (build + teardown, mean)   %7.3f ms   target < %.0f ms: %s\n", perInstance,
+                kTargetMilliseconds, perInstance < kTargetMilliseconds ? "met" : "NOT met");
 
     std::printf("  %-6s %13s %13s %13s %13s %6s %6s %8s\n", "cycle", "private bytes", "pagefile",
                 "working set", "heap in use", "GDI", "USER", "windows");
     auto print = [](int cycle, const Sample& s) {
-        std::printf("  %-6d %13lld %13lld %13lld %13lld %6lu %6lu %8d\n", cycle, s.privateBytes,
-                    s.pagefile, s.workingSet, s.heapBytes, s.gdiObjects, s.userObjects, s.windows);
+        std::printf("  %-6d %13lld %13lld %13lld %13lld %6lu %6lu %8d\n", cycle, s.privateBytes, s.pagefile,
+                    s.workingSet, s.heapBytes, s.gdiObjects, s.userObjects, s.windows);
     };
     print(0, first);
     for (size_t i = 0; i < checkpoints.size(); ++i) print(int(i + 1) * 250, checkpoints[i]);
@@ -184,8 +183,9 @@ int main() {
     const long userGrowth = long(last.userObjects) - long(first.userObjects);
     const int windowGrowth = last.windows - first.windows;
     std::printf("  growth over %d cycles: private %+lld, pagefile %+lld, working set %+lld, heap %+lld, "
-                "GDI %+ld, USER %+ld, windows %+d\n", kCycles, privateGrowth, pagefileGrowth,
-                last.workingSet - first.workingSet, heapGrowth, gdiGrowth, userGrowth, windowGrowth);
+                "GDI %+ld, USER %+ld, windows %+d\n",
+                kCycles, privateGrowth, pagefileGrowth, last.workingSet - first.workingSet, heapGrowth,
+                gdiGrowth, userGrowth, windowGrowth);
     if (first.privateBytes == 0)
         std::printf("  private bytes are not reported on this platform: pagefile and heap stand in\n");
     if (first.gdiObjects == 0 && first.userObjects == 0)

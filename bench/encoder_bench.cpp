@@ -16,19 +16,16 @@ constexpr std::size_t kRequestCapacity = 1024;
 inline void Touch(const void* p) { asm volatile("" : : "r"(p) : "memory"); }
 
 template <class Work>
-double NanosecondsPerRun(int runs, Work&& work)
-{
+double NanosecondsPerRun(int runs, Work&& work) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        work();
+    for (int i = 0; i < runs; ++i) work();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     return std::chrono::duration<double, std::nano>(elapsed).count() / runs;
 }
 
 // The best of a few rounds, so that one descheduled round does not set the figure.
 template <class Work>
-double Best(int runs, Work&& work)
-{
+double Best(int runs, Work&& work) {
     double best = 1e300;
     for (int round = 0; round < 5; ++round) {
         const double ns = NanosecondsPerRun(runs, work);
@@ -46,8 +43,7 @@ public:
 };
 
 // Names of 15 letters until the mailbox is full; the last name takes what is left.
-std::vector<std::string> NamesFillingTheMailbox()
-{
+std::vector<std::string> NamesFillingTheMailbox() {
     std::vector<std::string> names;
     std::size_t used = 2 + 4 + 4;
     while (used + 2 + 15 + 2 + 15 <= kMailboxSize) {
@@ -60,15 +56,14 @@ std::vector<std::string> NamesFillingTheMailbox()
     return names;
 }
 
-void PrintRow(const char* what, double ns, std::size_t bytes, double copyNs)
-{
-    std::printf("%-44s %10.1f ns %8zu bytes   memcpy %8.1f ns   ratio %6.1f\n", what, ns, bytes, copyNs, ns / copyNs);
+void PrintRow(const char* what, double ns, std::size_t bytes, double copyNs) {
+    std::printf("%-44s %10.1f ns %8zu bytes   memcpy %8.1f ns   ratio %6.1f\n", what, ns, bytes, copyNs,
+                ns / copyNs);
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
     static unsigned char mailbox[kMailboxSize];
     static unsigned char copy[kMailboxSize];
 
@@ -95,8 +90,7 @@ int main()
     // The agent's answer that fills the mailbox.
     std::vector<std::string> texts = NamesFillingTheMailbox();
     std::vector<SearchAreaName> names;
-    for (std::string& text : texts)
-        names.push_back({&text[0]});
+    for (std::string& text : texts) names.push_back({&text[0]});
     SearchAreaList list = {{0, nullptr}, static_cast<std::int32_t>(names.size()), 0, names.data()};
     ByteWriter agent(mailbox, kMailboxSize);
     if (!SendRecord(kSearchAreaListDesc, &list, agent) || agent.Written() != kMailboxSize) {
@@ -127,9 +121,11 @@ int main()
     std::printf("Agent link encoder (best of 5 rounds)\n");
     PrintRow("SendRecord, Hyperlink request", sendNs, requestBytes, sendCopyNs);
     char receiveLabel[64];
-    std::snprintf(receiveLabel, sizeof receiveLabel, "ReceiveSearchAreaList + release, %zu names", names.size());
+    std::snprintf(receiveLabel, sizeof receiveLabel, "ReceiveSearchAreaList + release, %zu names",
+                  names.size());
     PrintRow(receiveLabel, receiveNs, kMailboxSize, receiveCopyNs);
-    std::printf("%-44s %10.2f allocations, %.2f releases per decode\n", "Heap traffic of ReceiveSearchAreaList",
-                double(counter.allocations) / countedRuns, double(counter.releases) / countedRuns);
+    std::printf("%-44s %10.2f allocations, %.2f releases per decode\n",
+                "Heap traffic of ReceiveSearchAreaList", double(counter.allocations) / countedRuns,
+                double(counter.releases) / countedRuns);
     return counter.allocations == countedRuns && counter.releases == countedRuns ? 0 : 1;
 }

@@ -13,7 +13,8 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override;
     STDMETHODIMP_(ULONG) Release() override;
 
-    STDMETHODIMP CreateMoniker(LPOLESTR name, IBindCtx* bindContext, IMoniker** moniker, DWORD reserved) override;
+    STDMETHODIMP CreateMoniker(LPOLESTR name, IBindCtx* bindContext, IMoniker** moniker,
+                               DWORD reserved) override;
     STDMETHODIMP MonikerBindToStorage(IMoniker* moniker, IBindCtx* bindContext, IBindStatusCallback* callback,
                                       REFIID iid, void** ppv) override;
     STDMETHODIMP MonikerBindToObject(IMoniker* moniker, IBindCtx* bindContext, IBindStatusCallback* callback,

@@ -18,8 +18,9 @@ bool IsMarkedSafeForInitializing(REFCLSID clsid) {
 
 bool AcceptsUntrustedData(IUnknown* control) {
     auto safety = QueryAs<IObjectSafety>(control, IID_IObjectSafety);
-    return safety && safety->SetInterfaceSafetyOptions(IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA,
-                                                       INTERFACESAFE_FOR_UNTRUSTED_DATA) == S_OK;
+    return safety &&
+           safety->SetInterfaceSafetyOptions(IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA,
+                                             INTERFACESAFE_FOR_UNTRUSTED_DATA) == S_OK;
 }
 
 }  // namespace

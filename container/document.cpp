@@ -79,8 +79,8 @@ CTestContainer98Doc::~CTestContainer98Doc() {
     AfxOleUnlockApp();
 }
 
-CTestContainer98Item* CTestContainer98Doc::CreateControlItem(REFCLSID clsid, const char* name, REFIID persistIID,
-                                                             IUnknown* persistObject) {
+CTestContainer98Item* CTestContainer98Doc::CreateControlItem(REFCLSID clsid, const char* name,
+                                                             REFIID persistIID, IUnknown* persistObject) {
     auto* item = new (std::nothrow) CTestContainer98Item(this);
     if (!item) AfxThrowMemoryException();
     try {
@@ -127,7 +127,8 @@ BOOL CTestContainer98Doc::OffersService(REFGUID guid) const {
 
 CTestContainer98View* CTestContainer98Doc::FirstContainerView() const {
     for (CView* view : m_viewList)
-        if (view->IsKindOf(RUNTIME_CLASS(CTestContainer98View))) return static_cast<CTestContainer98View*>(view);
+        if (view->IsKindOf(RUNTIME_CLASS(CTestContainer98View)))
+            return static_cast<CTestContainer98View*>(view);
     return nullptr;
 }
 
@@ -150,7 +151,8 @@ void CTestContainer98Doc::BuildAmbientTable() {
     m_pAmbientFont->InitializeFont(m_ambientFontDesc);
     AddAmbient(DISPID_AMBIENT_FONT, "Font", TemporaryValue::Dispatch(m_pAmbientFont->GetFontDispatch()));
 
-    AddAmbient(DISPID_AMBIENT_FORECOLOR, "ForeColor", TemporaryValue::Long(LONG(GetSysColor(COLOR_WINDOWTEXT))));
+    AddAmbient(DISPID_AMBIENT_FORECOLOR, "ForeColor",
+               TemporaryValue::Long(LONG(GetSysColor(COLOR_WINDOWTEXT))));
     AddAmbient(DISPID_AMBIENT_SCALEUNITS, "ScaleUnits", TemporaryValue::EmptyText());
     AddAmbient(DISPID_AMBIENT_DISPLAYNAME, "DisplayName", TemporaryValue::EmptyText());
     AddAmbient(DISPID_AMBIENT_LOCALEID, "LocaleID", TemporaryValue::Long(LONG(GetUserDefaultLCID())));
@@ -197,7 +199,8 @@ void CTestContainer98Doc::PreCloseFrame(CFrameWnd* frame) {
 
 void CTestContainer98Doc::AddItem(COleClientItem* item) {
     COleDocument::AddItem(item);
-    if (std::find(m_itemOrder.begin(), m_itemOrder.end(), item) == m_itemOrder.end()) m_itemOrder.push_back(item);
+    if (std::find(m_itemOrder.begin(), m_itemOrder.end(), item) == m_itemOrder.end())
+        m_itemOrder.push_back(item);
 }
 
 void CTestContainer98Doc::RemoveItem(COleClientItem* item) {

@@ -13,10 +13,10 @@ IMPLEMENT_DYNAMIC(CTestContainer98Item, COleClientItem)
 
 // After the interfaces of GetInterfaceHook, before the framework's sites.
 BEGIN_INTERFACE_MAP(CTestContainer98Item, COleClientItem)
-    INTERFACE_PART(IID_IServiceProvider, m_xServiceProvider)
-    INTERFACE_PART(IID_IPropertyNotifySink, m_xPropertyNotifySink)
-    INTERFACE_PART(IID_IDispatch, m_xAmbientProperties)
-    INTERFACE_PART(IID_IOleControlSite, m_xOleControlSite)
+INTERFACE_PART(IID_IServiceProvider, m_xServiceProvider)
+INTERFACE_PART(IID_IPropertyNotifySink, m_xPropertyNotifySink)
+INTERFACE_PART(IID_IDispatch, m_xAmbientProperties)
+INTERFACE_PART(IID_IOleControlSite, m_xOleControlSite)
 END_INTERFACE_MAP()
 
 namespace {
@@ -48,7 +48,9 @@ constexpr AmbientFlag kAmbientFlags[] = {
 class TypeAttr {
 public:
     explicit TypeAttr(ITypeInfo* info) : m_info(info) { m_hr = info->GetTypeAttr(&m_attr); }
-    ~TypeAttr() { if (m_attr) m_info->ReleaseTypeAttr(m_attr); }
+    ~TypeAttr() {
+        if (m_attr) m_info->ReleaseTypeAttr(m_attr);
+    }
     TypeAttr(const TypeAttr&) = delete;
     TypeAttr& operator=(const TypeAttr&) = delete;
     HRESULT Result() const { return m_hr; }
@@ -91,15 +93,18 @@ CTestContainer98View* CTestContainer98Item::GetContainerView() const {
     return static_cast<CTestContainer98View*>(active);
 }
 
-BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID persistIID, IUnknown* persistObject) {
+BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID persistIID,
+                                         IUnknown* persistObject) {
     GetNewItemNumber();
     GetItemStorage();
 
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                                  IID_IOleObject, reinterpret_cast<void**>(&m_lpObject));
+    HRESULT hr =
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
+                         IID_IOleObject, reinterpret_cast<void**>(&m_lpObject));
     if (SUCCEEDED(hr)) m_strDisplayName.Empty();
     // The page is untrusted: a control that is not safe for its data never sees it, nor a site.
-    if (SUCCEEDED(hr) && IsEqualIID(persistIID, IID_IPropertyBag) && !IsSafeForInitializing(clsid, m_lpObject))
+    if (SUCCEEDED(hr) && IsEqualIID(persistIID, IID_IPropertyBag) &&
+        !IsSafeForInitializing(clsid, m_lpObject))
         hr = E_ACCESSDENIED;
     if (SUCCEEDED(hr)) hr = ReadTypeInfo();
 
@@ -108,7 +113,8 @@ BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID per
         quick = TryQuickActivate();
         if (!quick) {
             m_dwMiscStatus = MiscStatusOf(m_lpObject, DVASPECT_CONTENT);
-            if (m_dwMiscStatus & OLEMISC_SETCLIENTSITEFIRST) hr = m_lpObject->SetClientSite(&m_xOleClientSite);
+            if (m_dwMiscStatus & OLEMISC_SETCLIENTSITEFIRST)
+                hr = m_lpObject->SetClientSite(&m_xOleClientSite);
         }
     }
     if (SUCCEEDED(hr)) hr = InitControlState(persistIID, persistObject);
@@ -141,7 +147,8 @@ HRESULT CTestContainer98Item::InitControlState(REFIID persistIID, IUnknown* pers
         if (!stream) return E_NOINTERFACE;
         if (auto persist = QueryAs<IPersistStreamInit>(m_lpObject, IID_IPersistStreamInit))
             return persist->Load(stream.get());
-        if (auto persist = QueryAs<IPersistStream>(m_lpObject, IID_IPersistStream)) return persist->Load(stream.get());
+        if (auto persist = QueryAs<IPersistStream>(m_lpObject, IID_IPersistStream))
+            return persist->Load(stream.get());
         return E_NOINTERFACE;
     }
     if (IsEqualIID(persistIID, IID_IStorage)) {
@@ -214,7 +221,8 @@ BOOL CTestContainer98Item::TryQuickActivate() {
     container.colorFore = ambient32(DISPID_AMBIENT_FORECOLOR);
     container.colorBack = ambient32(DISPID_AMBIENT_BACKCOLOR);
     ComPtr<IFont> font;
-    if (const VARIANT* value = ambient(DISPID_AMBIENT_FONT)) font = QueryAs<IFont>(V_UNKNOWN(value), IID_IFont);
+    if (const VARIANT* value = ambient(DISPID_AMBIENT_FONT))
+        font = QueryAs<IFont>(V_UNKNOWN(value), IID_IFont);
     container.pFont = font.get();
     container.dwAppearance = ambient32(DISPID_AMBIENT_APPEARANCE);
     container.lcid = LONG(ambient32(DISPID_AMBIENT_LOCALEID));
@@ -236,14 +244,16 @@ BOOL CTestContainer98Item::FinishCreate(SCODE result) {
         if (!m_eventConnection.cookie && !IsEqualIID(m_iidEvents, IID_NULL))
             Connect(source.get(), m_iidEvents, &m_xEventSink, m_eventConnection);
         if (!m_propertyNotifyConnection.cookie)
-            Connect(source.get(), IID_IPropertyNotifySink, &m_xPropertyNotifySink, m_propertyNotifyConnection);
+            Connect(source.get(), IID_IPropertyNotifySink, &m_xPropertyNotifySink,
+                    m_propertyNotifyConnection);
     }
     m_dwMiscStatus = MiscStatusOf(m_lpObject, DVASPECT_CONTENT);
     UpdateSizeFromExtent();
     if (ShouldActivateWhenVisible()) {
         CTestContainer98Doc* doc = GetDocument();
         const bool hidden = doc && doc->GetUserMode() && (m_dwMiscStatus & OLEMISC_INVISIBLEATRUNTIME);
-        DoVerb(hidden ? OLEIVERB_HIDE : OLEIVERB_INPLACEACTIVATE, doc ? doc->FirstContainerView() : nullptr, nullptr);
+        DoVerb(hidden ? OLEIVERB_HIDE : OLEIVERB_INPLACEACTIVATE, doc ? doc->FirstContainerView() : nullptr,
+               nullptr);
     }
     return TRUE;
 }
@@ -258,7 +268,8 @@ void CTestContainer98Item::Connect(IConnectionPointContainer* source, REFIID iid
     connection.cookie = cookie;
 }
 
-void CTestContainer98Item::Disconnect(IConnectionPointContainer* source, REFIID iid, SinkConnection& connection) {
+void CTestContainer98Item::Disconnect(IConnectionPointContainer* source, REFIID iid,
+                                      SinkConnection& connection) {
     if (!connection.cookie) return;
     if (!connection.point && source) source->FindConnectionPoint(iid, connection.point.put());
     if (connection.point) connection.point->Unadvise(connection.cookie);
@@ -309,7 +320,8 @@ BOOL CTestContainer98Item::ShouldActivateWhenVisible() {
     const DWORD status = MiscStatusOf(m_lpObject, GetDrawAspect());
     if (!(status & OLEMISC_ACTIVATEWHENVISIBLE)) return FALSE;
     CTestContainer98Doc* doc = GetDocument();
-    if ((status & OLEMISC_IGNOREACTIVATEWHENVISIBLE) && doc && doc->GetHonorIgnoreActivateWhenVisible()) return FALSE;
+    if ((status & OLEMISC_IGNOREACTIVATEWHENVISIBLE) && doc && doc->GetHonorIgnoreActivateWhenVisible())
+        return FALSE;
     return TRUE;
 }
 
@@ -359,11 +371,8 @@ void CTestContainer98Item::OnChange(OLE_NOTIFICATION code, DWORD param) {
         UpdateSizeFromExtent();
         break;
     case OLE_CHANGED_STATE:
-    case OLE_CHANGED_ASPECT:
-        InvalidateItem();
-        break;
-    default:
-        break;
+    case OLE_CHANGED_ASPECT: InvalidateItem(); break;
+    default: break;
     }
 }
 
@@ -406,7 +415,8 @@ BOOL CTestContainer98Item::OnChangeItemPosition(const CRect& position) {
 
 IUnknown* CTestContainer98Item::GetInterfaceHook(const IID* iid) {
     if (!IsEqualIID(m_iidEvents, IID_NULL) && IsEqualIID(*iid, m_iidEvents)) return &m_xEventSink;
-    const bool inPlaceSite = IsEqualIID(*iid, IID_IOleInPlaceSiteEx) || IsEqualIID(*iid, IID_IOleInPlaceSiteWindowless);
+    const bool inPlaceSite =
+        IsEqualIID(*iid, IID_IOleInPlaceSiteEx) || IsEqualIID(*iid, IID_IOleInPlaceSiteWindowless);
     if (inPlaceSite || IsEqualIID(*iid, IID_IAdviseSinkEx)) {
         CTestContainer98Doc* doc = GetDocument();
         if (!doc || !doc->OffersSiteInterface(*iid)) return nullptr;  // no table holds them: refused

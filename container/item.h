@@ -128,8 +128,8 @@ protected:
         STDMETHODIMP GetTypeInfoCount(UINT* count) override;
         STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
         STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-        STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                            EXCEPINFO* exception, UINT* argError) override;
+        STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
     };
     // Every property change is accepted and every edit granted.
     class XPropertyNotifySink : public NestedInterface<CTestContainer98Item, IPropertyNotifySink> {
@@ -145,8 +145,8 @@ protected:
         STDMETHODIMP GetTypeInfoCount(UINT* count) override;
         STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
         STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-        STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                            EXCEPINFO* exception, UINT* argError) override;
+        STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
     };
     // The framework's advise sink, and view status changes that change nothing.
     class XAdviseSinkEx : public NestedInterface<CTestContainer98Item, IAdviseSinkEx> {
@@ -171,7 +171,8 @@ protected:
         STDMETHODIMP ShowPropertyFrame() override;
     };
     // Also the item's IOleInPlaceSiteEx; its in-place site part is the framework's.
-    class XOleInPlaceSiteWindowless : public NestedInterface<CTestContainer98Item, IOleInPlaceSiteWindowless> {
+    class XOleInPlaceSiteWindowless
+        : public NestedInterface<CTestContainer98Item, IOleInPlaceSiteWindowless> {
     public:
         using NestedInterface::NestedInterface;
         STDMETHODIMP GetWindow(HWND* phwnd) override;

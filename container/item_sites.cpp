@@ -30,8 +30,8 @@ HRESULT CTestContainer98Item::ShowPropertyFrame() {
     const std::wstring caption = m_strDisplayName.ToWide();
     CWnd* mainWnd = AfxGetMainWnd();
     IUnknown* object = m_lpObject;
-    hr = OleCreatePropertyFrame(mainWnd ? mainWnd->m_hWnd : nullptr, 0, 0, caption.c_str(), 1, &object, pages.cElems,
-                                pages.pElems, GetUserDefaultLCID(), 0, nullptr);
+    hr = OleCreatePropertyFrame(mainWnd ? mainWnd->m_hWnd : nullptr, 0, 0, caption.c_str(), 1, &object,
+                                pages.cElems, pages.pElems, GetUserDefaultLCID(), 0, nullptr);
     if (FAILED(hr)) return hr;
     if (CTestContainer98Doc* doc = GetDocument())
         if (CTestContainer98View* view = doc->FirstContainerView()) ::SetFocus(view->m_hWnd);
@@ -63,10 +63,12 @@ HRESULT CTestContainer98Item::XEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** in
     return E_NOTIMPL;
 }
 
-HRESULT CTestContainer98Item::XEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+HRESULT CTestContainer98Item::XEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+    return E_NOTIMPL;
+}
 
-HRESULT CTestContainer98Item::XEventSink::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                                 UINT*) {
+HRESULT CTestContainer98Item::XEventSink::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
+                                                 EXCEPINFO*, UINT*) {
     return S_OK;
 }
 
@@ -133,7 +135,9 @@ void CTestContainer98Item::XAdviseSinkEx::OnViewChange(DWORD aspect, LONG index)
     owner()->m_xAdviseSink.OnViewChange(aspect, index);
 }
 
-void CTestContainer98Item::XAdviseSinkEx::OnRename(IMoniker* moniker) { owner()->m_xAdviseSink.OnRename(moniker); }
+void CTestContainer98Item::XAdviseSinkEx::OnRename(IMoniker* moniker) {
+    owner()->m_xAdviseSink.OnRename(moniker);
+}
 
 void CTestContainer98Item::XAdviseSinkEx::OnSave() { owner()->m_xAdviseSink.OnSave(); }
 

@@ -19,7 +19,8 @@ HRESULT CTestContainer98Item::OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags) {
     if (noRedraw && !(view && view->m_hWnd)) return E_UNEXPECTED;
     if (flags & ACTIVATE_WINDOWLESS) {
         m_bWindowless = TRUE;
-        m_pInPlaceObjectWindowless = QueryAs<IOleInPlaceObjectWindowless>(m_lpObject, IID_IOleInPlaceObjectWindowless);
+        m_pInPlaceObjectWindowless =
+            QueryAs<IOleInPlaceObjectWindowless>(m_lpObject, IID_IOleInPlaceObjectWindowless);
     }
     if (noRedraw) *noRedraw = ::GetUpdateRect(view->m_hWnd, nullptr, FALSE) ? FALSE : TRUE;
     return m_xOleIPSite.OnInPlaceActivate();
@@ -98,12 +99,14 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnInPlaceActivate() {
     return owner()->m_xOleIPSite.OnInPlaceActivate();
 }
 
-HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnUIActivate() { return owner()->m_xOleIPSite.OnUIActivate(); }
+HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnUIActivate() {
+    return owner()->m_xOleIPSite.OnUIActivate();
+}
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::GetWindowContext(IOleInPlaceFrame** frame,
-                                                                         IOleInPlaceUIWindow** doc, LPRECT position,
-                                                                         LPRECT clip,
-                                                                         LPOLEINPLACEFRAMEINFO frameInfo) {
+                                                                          IOleInPlaceUIWindow** doc,
+                                                                          LPRECT position, LPRECT clip,
+                                                                          LPOLEINPLACEFRAMEINFO frameInfo) {
     return owner()->m_xOleIPSite.GetWindowContext(frame, doc, position, clip, frameInfo);
 }
 
@@ -190,7 +193,9 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::GetDC(LPCRECT rect, DWO
     return owner()->GetWindowlessDC(rect, dc);
 }
 
-HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::ReleaseDC(HDC) { return owner()->ReleaseWindowlessDC(); }
+HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::ReleaseDC(HDC) {
+    return owner()->ReleaseWindowlessDC();
+}
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::InvalidateRect(LPCRECT rect, BOOL erase) {
     return owner()->InvalidateWindowless(rect, erase);
@@ -200,11 +205,14 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::InvalidateRgn(HRGN regi
     return owner()->InvalidateWindowlessRgn(region, erase);
 }
 
-HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::ScrollRect(INT, INT, LPCRECT, LPCRECT) { return E_NOTIMPL; }
+HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::ScrollRect(INT, INT, LPCRECT, LPCRECT) {
+    return E_NOTIMPL;
+}
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::AdjustRect(LPRECT) { return E_NOTIMPL; }
 
-HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnDefWindowMessage(UINT, WPARAM, LPARAM, LRESULT* result) {
+HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnDefWindowMessage(UINT, WPARAM, LPARAM,
+                                                                            LRESULT* result) {
     if (!result) return E_POINTER;
     *result = 0;
     // Default processing belongs to the message the view is dispatching, whatever was passed in.

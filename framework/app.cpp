@@ -24,7 +24,8 @@ ModuleState& State() {
     if (!state.hInstance) {
         // The module holding this code: the library, or the program it is linked into.
         HMODULE self = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<LPCSTR>(&State), &self);
         state.hInstance = state.hResource = self;
     }
@@ -124,7 +125,6 @@ BOOL AfxModuleEntry(HINSTANCE module, DWORD reason) {
         if (app) app->ExitInstance();
         AfxTermModule();
         return TRUE;
-    default:
-        return TRUE;
+    default: return TRUE;
     }
 }

@@ -22,7 +22,8 @@ IUnknown* CCmdTarget::GetInterfaceHook(const IID*) { return nullptr; }
 IUnknown* CCmdTarget::GetInterface(const IID* iid) {
     if (IsEqualIID(*iid, IID_IUnknown)) return &m_xInnerUnknown;
     if (IUnknown* hooked = GetInterfaceHook(iid)) return hooked;
-    for (const InterfaceMap* map = GetInterfaceMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+    for (const InterfaceMap* map = GetInterfaceMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
         for (const InterfaceMapEntry* entry = map->pEntries; entry->piid; ++entry)
             if (IsEqualIID(*entry->piid, *iid)) return entry->pfnGetInterface(this);
     return nullptr;
@@ -33,7 +34,12 @@ HRESULT CCmdTarget::InternalQueryInterface(const IID* iid, void** ppv) {
     *ppv = nullptr;
     IUnknown* found = nullptr;
     // The interface hook is the derived object's code: nothing it throws may reach the caller.
-    if (HRESULT hr = AfxGuarded([&] { found = GetInterface(iid); return S_OK; }); FAILED(hr)) return hr;
+    if (HRESULT hr = AfxGuarded([&] {
+            found = GetInterface(iid);
+            return S_OK;
+        });
+        FAILED(hr))
+        return hr;
     if (!found) return E_NOINTERFACE;
     found->AddRef();
     *ppv = found;
@@ -42,7 +48,9 @@ HRESULT CCmdTarget::InternalQueryInterface(const IID* iid, void** ppv) {
 
 ULONG CCmdTarget::ExternalAddRef() { return m_pOuterUnknown ? m_pOuterUnknown->AddRef() : InternalAddRef(); }
 
-ULONG CCmdTarget::ExternalRelease() { return m_pOuterUnknown ? m_pOuterUnknown->Release() : InternalRelease(); }
+ULONG CCmdTarget::ExternalRelease() {
+    return m_pOuterUnknown ? m_pOuterUnknown->Release() : InternalRelease();
+}
 
 HRESULT CCmdTarget::ExternalQueryInterface(const IID* iid, void** ppv) {
     return m_pOuterUnknown ? m_pOuterUnknown->QueryInterface(*iid, ppv) : InternalQueryInterface(iid, ppv);

@@ -24,7 +24,7 @@
 class CCmdTarget;
 
 struct InterfaceMapEntry {
-    const IID* piid;                        // null ends the table
+    const IID* piid;  // null ends the table
     IUnknown* (*pfnGetInterface)(CCmdTarget* owner);
 };
 
@@ -89,6 +89,7 @@ private:
         STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
         STDMETHODIMP_(ULONG) AddRef() override;
         STDMETHODIMP_(ULONG) Release() override;
+
     private:
         CCmdTarget* m_pOwner;
     };
@@ -106,7 +107,9 @@ public:
     NestedInterface(const NestedInterface&) = delete;
     NestedInterface& operator=(const NestedInterface&) = delete;
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override { return m_pOwner->ExternalQueryInterface(&iid, ppv); }
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
+        return m_pOwner->ExternalQueryInterface(&iid, ppv);
+    }
     STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->ExternalAddRef(); }
     STDMETHODIMP_(ULONG) Release() override { return m_pOwner->ExternalRelease(); }
 
@@ -117,43 +120,47 @@ private:
     Owner* m_pOwner;
 };
 
-#define DECLARE_INTERFACE_MAP()                                  \
-public:                                                          \
-    static const InterfaceMap* GetThisInterfaceMap();            \
+#define DECLARE_INTERFACE_MAP()                                                                              \
+public:                                                                                                      \
+    static const InterfaceMap* GetThisInterfaceMap();                                                        \
     const InterfaceMap* GetInterfaceMap() const override;
 
-#define BEGIN_INTERFACE_MAP(cls, base)                                              \
-    const InterfaceMap* cls::GetInterfaceMap() const { return GetThisInterfaceMap(); } \
-    const InterfaceMap* cls::GetThisInterfaceMap() {                                 \
-        using ThisClass = cls;                                                       \
-        using TheBaseClass = base;                                                   \
-        static_assert(sizeof(ThisClass*) != 0, "");                                  \
+#define BEGIN_INTERFACE_MAP(cls, base)                                                                       \
+    const InterfaceMap* cls::GetInterfaceMap() const { return GetThisInterfaceMap(); }                       \
+    const InterfaceMap* cls::GetThisInterfaceMap() {                                                         \
+        using ThisClass = cls;                                                                               \
+        using TheBaseClass = base;                                                                           \
+        static_assert(sizeof(ThisClass*) != 0, "");                                                          \
         static const InterfaceMapEntry entries[] = {
 
-#define INTERFACE_PART(iid, member)                                                        \
+#define INTERFACE_PART(iid, member)                                                                          \
     {&(iid), [](CCmdTarget* owner) -> IUnknown* { return &static_cast<ThisClass*>(owner)->member; }},
 
-#define END_INTERFACE_MAP()                                                   \
-            {nullptr, nullptr}};                                              \
-        static const InterfaceMap map = {&TheBaseClass::GetThisInterfaceMap, entries}; \
-        return &map;                                                          \
+#define END_INTERFACE_MAP()                                                                                  \
+    { nullptr, nullptr }                                                                                     \
+    }                                                                                                        \
+    ;                                                                                                        \
+    static const InterfaceMap map = {&TheBaseClass::GetThisInterfaceMap, entries};                           \
+    return &map;                                                                                             \
     }
 
-#define DECLARE_MESSAGE_MAP()                                    \
-public:                                                          \
-    static const MessageMap* GetThisMessageMap();                \
+#define DECLARE_MESSAGE_MAP()                                                                                \
+public:                                                                                                      \
+    static const MessageMap* GetThisMessageMap();                                                            \
     const MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(cls, base)                                              \
-    const MessageMap* cls::GetMessageMap() const { return GetThisMessageMap(); }  \
-    const MessageMap* cls::GetThisMessageMap() {                                  \
-        using ThisClass = cls;                                                    \
-        using TheBaseClass = base;                                                \
-        static_assert(sizeof(ThisClass*) != 0, "");                               \
+#define BEGIN_MESSAGE_MAP(cls, base)                                                                         \
+    const MessageMap* cls::GetMessageMap() const { return GetThisMessageMap(); }                             \
+    const MessageMap* cls::GetThisMessageMap() {                                                             \
+        using ThisClass = cls;                                                                               \
+        using TheBaseClass = base;                                                                           \
+        static_assert(sizeof(ThisClass*) != 0, "");                                                          \
         static const MessageMapEntry entries[] = {
 
-#define END_MESSAGE_MAP()                                                   \
-            {0, nullptr}};                                                  \
-        static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries}; \
-        return &map;                                                        \
+#define END_MESSAGE_MAP()                                                                                    \
+    { 0, nullptr }                                                                                           \
+    }                                                                                                        \
+    ;                                                                                                        \
+    static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                               \
+    return &map;                                                                                             \
     }

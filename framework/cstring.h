@@ -18,10 +18,23 @@ public:
     const char* GetString() const { return m_text.c_str(); }
     char GetAt(int index) const { return m_text.at(size_t(index)); }
 
-    CString& operator=(const char* text) { m_text = text ? text : ""; return *this; }
-    CString& operator+=(const char* text) { m_text += text ? text : ""; return *this; }
-    CString& operator+=(char ch) { m_text += ch; return *this; }
-    friend CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
+    CString& operator=(const char* text) {
+        m_text = text ? text : "";
+        return *this;
+    }
+    CString& operator+=(const char* text) {
+        m_text += text ? text : "";
+        return *this;
+    }
+    CString& operator+=(char ch) {
+        m_text += ch;
+        return *this;
+    }
+    friend CString operator+(const CString& a, const char* b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     int Compare(const char* text) const;  // byte-wise, as unsigned bytes
     bool operator==(const char* text) const { return Compare(text) == 0; }
@@ -38,8 +51,8 @@ public:
     char* GetBuffer(int minLength);
     void ReleaseBuffer(int newLength = -1);
 
-    std::wstring ToWide() const;     // ANSI code page to UTF-16
-    BSTR AllocSysString() const;     // the caller frees it with SysFreeString
+    std::wstring ToWide() const;  // ANSI code page to UTF-16
+    BSTR AllocSysString() const;  // the caller frees it with SysFreeString
 
 private:
     std::string m_text;

@@ -4,7 +4,8 @@
 
 void CFontHolder::InitializeFont(const FONTDESC& desc) {
     ComPtr<IFont> font;
-    HRESULT hr = OleCreateFontIndirect(const_cast<FONTDESC*>(&desc), IID_IFont, font.put_void());  // only read
+    HRESULT hr =
+        OleCreateFontIndirect(const_cast<FONTDESC*>(&desc), IID_IFont, font.put_void());  // only read
     if (FAILED(hr)) AfxThrowOleException(hr);
     if (!font) AfxThrowOleException(E_FAIL);
     m_pFont = font;

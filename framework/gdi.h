@@ -16,7 +16,11 @@ public:
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return GetSafeHdc(); }
     void Attach(HDC dc) { m_hDC = dc; }
-    HDC Detach() { HDC dc = m_hDC; m_hDC = nullptr; return dc; }
+    HDC Detach() {
+        HDC dc = m_hDC;
+        m_hDC = nullptr;
+        return dc;
+    }
 };
 
 // BeginPaint/EndPaint for a window's WM_PAINT.

@@ -3,9 +3,9 @@
 IMPLEMENT_DYNAMIC(CInPlaceFrame, CCmdTarget)
 
 BEGIN_INTERFACE_MAP(CInPlaceFrame, CCmdTarget)
-    INTERFACE_PART(IID_IOleWindow, m_xFrame)
-    INTERFACE_PART(IID_IOleInPlaceUIWindow, m_xFrame)
-    INTERFACE_PART(IID_IOleInPlaceFrame, m_xFrame)
+INTERFACE_PART(IID_IOleWindow, m_xFrame)
+INTERFACE_PART(IID_IOleInPlaceUIWindow, m_xFrame)
+INTERFACE_PART(IID_IOleInPlaceFrame, m_xFrame)
 END_INTERFACE_MAP()
 
 namespace {

@@ -12,27 +12,44 @@
 
 namespace msgcrack {
 
-template <class F> struct MemberOf;
-template <class C, class R, class... A> struct MemberOf<R (C::*)(A...)> { using Class = C; };
+template <class F>
+struct MemberOf;
+template <class C, class R, class... A>
+struct MemberOf<R (C::*)(A...)> {
+    using Class = C;
+};
 
 template <auto Fn>
-auto* Self(CCmdTarget* target) { return static_cast<typename MemberOf<decltype(Fn)>::Class*>(target); }
+auto* Self(CCmdTarget* target) {
+    return static_cast<typename MemberOf<decltype(Fn)>::Class*>(target);
+}
 
-template <auto Fn> LRESULT Message(CCmdTarget* t, WPARAM w, LPARAM l) { return (Self<Fn>(t)->*Fn)(w, l); }
-template <auto Fn> LRESULT NoArgs(CCmdTarget* t, WPARAM, LPARAM) { (Self<Fn>(t)->*Fn)(); return 0; }
-template <auto Fn> LRESULT Window(CCmdTarget* t, WPARAM w, LPARAM) {
+template <auto Fn>
+LRESULT Message(CCmdTarget* t, WPARAM w, LPARAM l) {
+    return (Self<Fn>(t)->*Fn)(w, l);
+}
+template <auto Fn>
+LRESULT NoArgs(CCmdTarget* t, WPARAM, LPARAM) {
+    (Self<Fn>(t)->*Fn)();
+    return 0;
+}
+template <auto Fn>
+LRESULT Window(CCmdTarget* t, WPARAM w, LPARAM) {
     (Self<Fn>(t)->*Fn)(CWnd::FromHandle(reinterpret_cast<HWND>(w)));
     return 0;
 }
-template <auto Fn> LRESULT Size(CCmdTarget* t, WPARAM w, LPARAM l) {
+template <auto Fn>
+LRESULT Size(CCmdTarget* t, WPARAM w, LPARAM l) {
     (Self<Fn>(t)->*Fn)(UINT(w), int(short(LOWORD(l))), int(short(HIWORD(l))));
     return 0;
 }
-template <auto Fn> LRESULT Mouse(CCmdTarget* t, WPARAM w, LPARAM l) {
+template <auto Fn>
+LRESULT Mouse(CCmdTarget* t, WPARAM w, LPARAM l) {
     (Self<Fn>(t)->*Fn)(UINT(w), CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)));
     return 0;
 }
-template <auto Fn> LRESULT MouseActivate(CCmdTarget* t, WPARAM w, LPARAM l) {
+template <auto Fn>
+LRESULT MouseActivate(CCmdTarget* t, WPARAM w, LPARAM l) {
     return (Self<Fn>(t)->*Fn)(CWnd::FromHandle(reinterpret_cast<HWND>(w)), UINT(LOWORD(l)), UINT(HIWORD(l)));
 }
 

@@ -29,22 +29,21 @@ struct CRuntimeClass {
 
 #define RUNTIME_CLASS(cls) (&cls::class##cls)
 
-#define DECLARE_DYNAMIC(cls)                             \
-public:                                                  \
-    static const CRuntimeClass class##cls;               \
+#define DECLARE_DYNAMIC(cls)                                                                                 \
+public:                                                                                                      \
+    static const CRuntimeClass class##cls;                                                                   \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(cls) \
-    DECLARE_DYNAMIC(cls)       \
+#define DECLARE_DYNCREATE(cls)                                                                               \
+    DECLARE_DYNAMIC(cls)                                                                                     \
     static CObject* CreateObject();
 
-#define FRAMEWORK_RUNTIME_CLASS(cls, base, create)                                     \
-    const CRuntimeClass cls::class##cls = {#cls, int(sizeof(cls)), create,             \
-                                           RUNTIME_CLASS(base)};                       \
+#define FRAMEWORK_RUNTIME_CLASS(cls, base, create)                                                           \
+    const CRuntimeClass cls::class##cls = {#cls, int(sizeof(cls)), create, RUNTIME_CLASS(base)};             \
     const CRuntimeClass* cls::GetRuntimeClass() const { return RUNTIME_CLASS(cls); }
 
 #define IMPLEMENT_DYNAMIC(cls, base) FRAMEWORK_RUNTIME_CLASS(cls, base, nullptr)
 
-#define IMPLEMENT_DYNCREATE(cls, base)                    \
-    CObject* cls::CreateObject() { return new cls; }      \
+#define IMPLEMENT_DYNCREATE(cls, base)                                                                       \
+    CObject* cls::CreateObject() { return new cls; }                                                         \
     FRAMEWORK_RUNTIME_CLASS(cls, base, cls::CreateObject)

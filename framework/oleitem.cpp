@@ -10,10 +10,10 @@
 IMPLEMENT_DYNAMIC(COleClientItem, CCmdTarget)
 
 BEGIN_INTERFACE_MAP(COleClientItem, CCmdTarget)
-    INTERFACE_PART(IID_IOleClientSite, m_xOleClientSite)
-    INTERFACE_PART(IID_IAdviseSink, m_xAdviseSink)
-    INTERFACE_PART(IID_IOleWindow, m_xOleIPSite)
-    INTERFACE_PART(IID_IOleInPlaceSite, m_xOleIPSite)
+INTERFACE_PART(IID_IOleClientSite, m_xOleClientSite)
+INTERFACE_PART(IID_IAdviseSink, m_xAdviseSink)
+INTERFACE_PART(IID_IOleWindow, m_xOleIPSite)
+INTERFACE_PART(IID_IOleInPlaceSite, m_xOleIPSite)
 END_INTERFACE_MAP()
 
 COleClientItem::COleClientItem(COleDocument* containerDoc) {
@@ -352,5 +352,6 @@ HRESULT COleClientItem::XOleIPSite::DeactivateAndUndo() {
 
 HRESULT COleClientItem::XOleIPSite::OnPosRectChange(LPCRECT position) {
     if (!position) return E_INVALIDARG;
-    return AfxGuarded([this, position] { return owner()->OnChangeItemPosition(CRect(*position)) ? S_OK : E_FAIL; });
+    return AfxGuarded(
+        [this, position] { return owner()->OnChangeItemPosition(CRect(*position)) ? S_OK : E_FAIL; });
 }

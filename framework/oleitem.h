@@ -21,7 +21,7 @@ class CView;
 class CInPlaceFrame;
 
 enum OLE_NOTIFICATION {
-    OLE_CHANGED = 0,         // the object's view or data changed; param: the aspect
+    OLE_CHANGED = 0,  // the object's view or data changed; param: the aspect
     OLE_SAVED = 1,
     OLE_CLOSED = 2,
     OLE_RENAMED = 3,
@@ -86,15 +86,15 @@ protected:
     virtual void OnGetItemPosition(CRect& position);
     // The rectangle the object is clipped to; the view's client area by default.
     virtual void OnGetClipRect(CRect& clip);
-    virtual void OnActivate();                     // in place: active state
-    virtual void OnActivateUI();                   // UI-active state
-    virtual void OnDeactivateUI(BOOL undoable);    // back to the active state
-    virtual void OnDeactivate();                   // back to the loaded state; in-place pointers dropped
+    virtual void OnActivate();                   // in place: active state
+    virtual void OnActivateUI();                 // UI-active state
+    virtual void OnDeactivateUI(BOOL undoable);  // back to the active state
+    virtual void OnDeactivate();                 // back to the loaded state; in-place pointers dropped
     // The object moved or resized itself: passes the rectangles to it (SetObjectRects).
     virtual BOOL OnChangeItemPosition(const CRect& position);
-    virtual BOOL OnScrollBy(CSize amount);         // FALSE: the container does not scroll
+    virtual BOOL OnScrollBy(CSize amount);  // FALSE: the container does not scroll
     virtual void OnDiscardUndoState();
-    virtual void OnDeactivateAndUndo();            // DeactivateUI
+    virtual void OnDeactivateAndUndo();  // DeactivateUI
 
     void SetItemState(ItemState state);  // notifies OLE_CHANGED_STATE when it changes
 

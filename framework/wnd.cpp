@@ -137,7 +137,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    for (const MessageMap* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+    for (const MessageMap* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
         for (const MessageMapEntry* entry = map->pEntries; entry->pfnHandler; ++entry)
             if (entry->nMessage == message) {
                 *result = entry->pfnHandler(this, wParam, lParam);
@@ -171,8 +172,7 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     try {
         result = wnd->WindowProc(message, wParam, lParam);
     } catch (const CException&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 
     if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd) {
         wnd->UnsubclassWindow();

@@ -122,21 +122,19 @@ typedef int NPNVariable;
 typedef int NPPVariable;
 
 // Plug-in callbacks (cdecl).
-typedef NPError (*NPP_NewProc)(NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc,
-                               char* argn[], char* argv[], NPSavedData* saved);
+typedef NPError (*NPP_NewProc)(NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                               char* argv[], NPSavedData* saved);
 typedef NPError (*NPP_DestroyProc)(NPP instance, NPSavedData** save);
 typedef NPError (*NPP_SetWindowProc)(NPP instance, NPWindow* window);
-typedef NPError (*NPP_NewStreamProc)(NPP instance, NPMIMEType type, NPStream* stream,
-                                     NPBool seekable, uint16_t* stype);
+typedef NPError (*NPP_NewStreamProc)(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable,
+                                     uint16_t* stype);
 typedef NPError (*NPP_DestroyStreamProc)(NPP instance, NPStream* stream, NPReason reason);
 typedef void (*NPP_StreamAsFileProc)(NPP instance, NPStream* stream, const char* fname);
 typedef int32_t (*NPP_WriteReadyProc)(NPP instance, NPStream* stream);
-typedef int32_t (*NPP_WriteProc)(NPP instance, NPStream* stream, int32_t offset, int32_t len,
-                                 void* buffer);
+typedef int32_t (*NPP_WriteProc)(NPP instance, NPStream* stream, int32_t offset, int32_t len, void* buffer);
 typedef void (*NPP_PrintProc)(NPP instance, NPPrint* platformPrint);
 typedef int16_t (*NPP_HandleEventProc)(NPP instance, void* event);
-typedef void (*NPP_URLNotifyProc)(NPP instance, const char* url, NPReason reason,
-                                  void* notifyData);
+typedef void (*NPP_URLNotifyProc)(NPP instance, const char* url, NPReason reason, void* notifyData);
 typedef NPError (*NPP_GetValueProc)(NPP instance, NPPVariable variable, void* value);
 typedef NPError (*NPP_SetValueProc)(NPP instance, NPNVariable variable, void* value);
 
@@ -161,11 +159,10 @@ typedef struct _NPPluginFuncs {
 
 // Browser services (cdecl).
 typedef NPError (*NPN_GetURLProc)(NPP instance, const char* url, const char* window);
-typedef NPError (*NPN_PostURLProc)(NPP instance, const char* url, const char* window,
-                                   uint32_t len, const char* buf, NPBool file);
+typedef NPError (*NPN_PostURLProc)(NPP instance, const char* url, const char* window, uint32_t len,
+                                   const char* buf, NPBool file);
 typedef NPError (*NPN_RequestReadProc)(NPStream* stream, NPByteRange* rangeList);
-typedef NPError (*NPN_NewStreamProc)(NPP instance, NPMIMEType type, const char* window,
-                                     NPStream** stream);
+typedef NPError (*NPN_NewStreamProc)(NPP instance, NPMIMEType type, const char* window, NPStream** stream);
 typedef int32_t (*NPN_WriteProc)(NPP instance, NPStream* stream, int32_t len, void* buffer);
 typedef NPError (*NPN_DestroyStreamProc)(NPP instance, NPStream* stream, NPReason reason);
 typedef void (*NPN_StatusProc)(NPP instance, const char* message);
@@ -176,11 +173,9 @@ typedef uint32_t (*NPN_MemFlushProc)(uint32_t size);
 typedef void (*NPN_ReloadPluginsProc)(NPBool reloadPages);
 typedef void* (*NPN_GetJavaEnvProc)(void);
 typedef void* (*NPN_GetJavaPeerProc)(NPP instance);
-typedef NPError (*NPN_GetURLNotifyProc)(NPP instance, const char* url, const char* window,
-                                        void* notifyData);
-typedef NPError (*NPN_PostURLNotifyProc)(NPP instance, const char* url, const char* window,
-                                         uint32_t len, const char* buf, NPBool file,
-                                         void* notifyData);
+typedef NPError (*NPN_GetURLNotifyProc)(NPP instance, const char* url, const char* window, void* notifyData);
+typedef NPError (*NPN_PostURLNotifyProc)(NPP instance, const char* url, const char* window, uint32_t len,
+                                         const char* buf, NPBool file, void* notifyData);
 typedef NPError (*NPN_GetValueProc)(NPP instance, NPNVariable variable, void* value);
 typedef NPError (*NPN_SetValueProc)(NPP instance, NPPVariable variable, void* value);
 typedef void (*NPN_InvalidateRectProc)(NPP instance, NPRect* rect);

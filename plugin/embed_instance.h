@@ -19,16 +19,16 @@ using NativeWindow = void*;
 struct EmbeddedContainer {
     CTestContainer98Doc* document;
     CTestContainer98View* view;
-    CFrameWnd* frame;             // wraps the browser's window so that the view has a frame
-    CTestContainer98Item* item;   // null while no control exists
-    NativeWindow viewWindow;      // the window the view took over; the view ends with it
+    CFrameWnd* frame;            // wraps the browser's window so that the view has a frame
+    CTestContainer98Item* item;  // null while no control exists
+    NativeWindow viewWindow;     // the window the view took over; the view ends with it
 };
 
 struct EmbedInstance {
-    NPWindow* window;               // the last window structure received; borrowed
-    NativeWindow hwnd;              // the window holding the current container, or null
-    AttributeMap* attributes;       // owned: the tag's attributes
-    EmbeddedContainer* container;   // owned: null until the first build
+    NPWindow* window;              // the last window structure received; borrowed
+    NativeWindow hwnd;             // the window holding the current container, or null
+    AttributeMap* attributes;      // owned: the tag's attributes
+    EmbeddedContainer* container;  // owned: null until the first build
 };
 
 #if defined(_WIN32) && !defined(_WIN64)

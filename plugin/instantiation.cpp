@@ -18,8 +18,8 @@
 namespace {
 
 constexpr std::string_view kClassIdAttribute = "classid";
-constexpr int kNameUnits = 256;      // UTF-16 units for a property name, terminator included
-constexpr int kClassIdBytes = 256;   // the braced class identifier, terminator included
+constexpr int kNameUnits = 256;     // UTF-16 units for a property name, terminator included
+constexpr int kClassIdBytes = 256;  // the braced class identifier, terminator included
 
 HRESULT CreatePropertyBag(ComPtr<IPropertyBag>& bag) {
     auto* created = new (std::nothrow) CPropertyBag;
@@ -73,17 +73,15 @@ void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
         GetWindowRect(window, &outer);
         // The child keeps this size for the container's lifetime.
         const HWND viewWindow = CreateWindowExA(
-            0, kViewWindowClassName, kViewWindowClassName, kViewWindowStyle, 0, 0,
-            outer.right - outer.left, outer.bottom - outer.top, window, nullptr, g_hModuleInstance,
-            nullptr);
+            0, kViewWindowClassName, kViewWindowClassName, kViewWindowStyle, 0, 0, outer.right - outer.left,
+            outer.bottom - outer.top, window, nullptr, g_hModuleInstance, nullptr);
         container.view = NewViewOn(viewWindow);
         // A view without a window stays in the record but shows nothing of the document.
         if (container.view->GetSafeHwnd()) {
             container.viewWindow = viewWindow;
             container.document->AddView(container.view);
         }
-        container.item =
-            container.document->CreateControlItem(classId, nullptr, IID_IPropertyBag, &bag);
+        container.item = container.document->CreateControlItem(classId, nullptr, IID_IPropertyBag, &bag);
         container.view->m_bRouteMessages = TRUE;
         container.item->InvalidateItem();
     } catch (const COleException&) {
@@ -92,8 +90,7 @@ void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
             container.item = nullptr;
         }
     } catch (const CException&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 // Whether the view still exists: a view that took over a window ends with it, so when the

@@ -36,8 +36,7 @@ std::unique_ptr<AttributeMap> CollectAttributes(int16_t argc, char* argn[], char
     return map;
 }
 
-NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], char* argv[],
-                NPSavedData*) {
+NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], char* argv[], NPSavedData*) {
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
     auto* record = static_cast<EmbedInstance*>(BrowserAlloc(sizeof(EmbedInstance)));
     instance->pdata = record;
@@ -66,8 +65,7 @@ NPError NPP_Destroy(NPP instance, NPSavedData**) {
 }
 
 NPError BuildIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
-    if (!EmbedControl(handle, *record.attributes, &record.container))
-        return NPERR_INVALID_INSTANCE_ERROR;
+    if (!EmbedControl(handle, *record.attributes, &record.container)) return NPERR_INVALID_INSTANCE_ERROR;
     record.hwnd = handle;
     RepaintWindow(handle);
     record.window = window;
@@ -92,9 +90,7 @@ NPError NPP_SetWindow(NPP instance, NPWindow* window) {
 }
 
 // The plug-in takes every stream for normal delivery and throws its data away.
-NPError AcceptStream(NPP instance) {
-    return instance ? NPERR_NO_ERROR : NPERR_INVALID_INSTANCE_ERROR;
-}
+NPError AcceptStream(NPP instance) { return instance ? NPERR_NO_ERROR : NPERR_INVALID_INSTANCE_ERROR; }
 
 NPError NPP_NewStream(NPP instance, NPMIMEType, NPStream*, NPBool, uint16_t*) {
     return AcceptStream(instance);

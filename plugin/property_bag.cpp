@@ -54,9 +54,8 @@ HRESULT CPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) 
         if (FAILED(AnsiFromWide(name, key))) return E_INVALIDARG;
         CPropertyBagItem* item = FindFirst(key);
         if (!item) return E_INVALIDARG;
-        const HRESULT hr = value->vt == VT_EMPTY
-                               ? VariantCopy(value, &item->m_varValue)
-                               : VariantChangeType(value, &item->m_varValue, 0, value->vt);
+        const HRESULT hr = value->vt == VT_EMPTY ? VariantCopy(value, &item->m_varValue)
+                                                 : VariantChangeType(value, &item->m_varValue, 0, value->vt);
         if (SUCCEEDED(hr)) return S_OK;
         if (errorLog) {
             EXCEPINFO failure = {};

@@ -45,8 +45,7 @@ using Attributes = std::map<std::string, std::string>;
 // The attributes of every embed tag of a page, in page order.
 std::vector<Attributes> EmbedTags(const std::string& html) {
     std::vector<Attributes> tags;
-    for (std::size_t at = html.find("<embed "); at != std::string::npos;
-         at = html.find("<embed ", at + 1)) {
+    for (std::size_t at = html.find("<embed "); at != std::string::npos; at = html.find("<embed ", at + 1)) {
         std::size_t end = html.find('>', at);
         std::string tag = html.substr(at + 7, end - at - 7);
         Attributes attributes;
@@ -54,8 +53,7 @@ std::vector<Attributes> EmbedTags(const std::string& html) {
         while ((pos = tag.find('=', pos)) != std::string::npos) {
             std::size_t nameStart = tag.rfind(' ', pos) + 1;
             std::size_t valueEnd = tag.find('"', pos + 2);
-            attributes[tag.substr(nameStart, pos - nameStart)] =
-                tag.substr(pos + 2, valueEnd - pos - 2);
+            attributes[tag.substr(nameStart, pos - nameStart)] = tag.substr(pos + 2, valueEnd - pos - 2);
             pos = valueEnd;
         }
         tags.push_back(attributes);
@@ -68,8 +66,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(EndRunningAgents(), 0) << "an agent was left running";
         ASSERT_TRUE(tressel) << "TRESSEL.OCX cannot be loaded";
-        for (const auto& [path, text] : kDocuments)
-            data.Write(path, text);
+        for (const auto& [path, text] : kDocuments) data.Write(path, text);
         registry.Set("DataRoot", data.Path());
         registry.Set("ResultsPage", data.PathOf("results.htm"));
         registry.Set(kActiveBaseValue, "Library");
@@ -86,8 +83,7 @@ protected:
 
     void Send(unsigned command) {
         DWORD_PTR result = 0;
-        ASSERT_TRUE(SendMessageTimeoutA(agent.Window(), WM_COMMAND, command, 0, SMTO_NORMAL,
-                                        10000, &result))
+        ASSERT_TRUE(SendMessageTimeoutA(agent.Window(), WM_COMMAND, command, 0, SMTO_NORMAL, 10000, &result))
             << "command " << command << " was not answered";
     }
     // Posts the command and waits until the agent has handled it.
@@ -157,8 +153,7 @@ TEST_F(AgentCommandsTest, AreasAreTheSubfoldersOfTheBase) {
     const LoggedCommand& setArea = log.commands[1];
     EXPECT_EQ(setArea.identifier, ID_AGENT_SETAREA);
     std::vector<unsigned char> expected = {1, 0, 0, 0};
-    EXPECT_EQ(std::vector<unsigned char>(setArea.mailbox.begin(), setArea.mailbox.begin() + 4),
-              expected);
+    EXPECT_EQ(std::vector<unsigned char>(setArea.mailbox.begin(), setArea.mailbox.begin() + 4), expected);
 }
 
 struct SearchCase {
@@ -168,8 +163,7 @@ struct SearchCase {
     std::vector<std::string> expected;  // documents found, under the data root, in hit order
 };
 
-class AgentSearchTest : public AgentCommandsTest,
-                        public ::testing::WithParamInterface<SearchCase> {};
+class AgentSearchTest : public AgentCommandsTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(AgentSearchTest, FindsDocumentsWithEveryWordAndWritesTheResultsPage) {
     const SearchCase& c = GetParam();
@@ -187,8 +181,8 @@ TEST_P(AgentSearchTest, FindsDocumentsWithEveryWordAndWritesTheResultsPage) {
         EXPECT_EQ(hit["type"], "application/x-oleobject");
         EXPECT_EQ(hit["classid"], "2E46102A-386D-11D2-AA32-00409580A05E");
         EXPECT_EQ(hit["Path"], data.PathOf(c.expected[i]));
-        EXPECT_EQ(hit["Title"], kDocuments.at(c.expected[i]).substr(
-                                    0, kDocuments.at(c.expected[i]).find('\r')));
+        EXPECT_EQ(hit["Title"],
+                  kDocuments.at(c.expected[i]).substr(0, kDocuments.at(c.expected[i]).find('\r')));
         EXPECT_EQ(hit["HSEARCHDOCUMENT"], std::to_string(i + 1));
         EXPECT_EQ(hit["Query"], c.query);
         EXPECT_EQ(hit["CurrentSSet"], std::to_string(c.area));
@@ -203,18 +197,22 @@ TEST_P(AgentSearchTest, FindsDocumentsWithEveryWordAndWritesTheResultsPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Agent, AgentSearchTest,
-    ::testing::Values(
-        SearchCase{"AllWordsAnyCase", 0, "ALPHA Beta",
-                   {"Library\\Guides\\alpha.txt", "Library\\Guides\\deep\\nested.txt"}},
-        SearchCase{"OneWord", 0, "alpha",
-                   {"Library\\Guides\\alpha.txt", "Library\\Guides\\deep\\nested.txt",
-                    "Library\\Guides\\delta.txt"}},
-        SearchCase{"WholeWordsOnly", 1, "alpha", {}},
-        SearchCase{"SecondArea", 1, "Soup alphabet", {"Library\\Notes\\alphabet.txt"}},
-        SearchCase{"CyrillicAnyCase", 1, "\xEF\xD0\xC8\xC2\xC5\xD2",  // пРИВЕТ
-                   {"Library\\Notes\\cyrillic.txt"}},
-        SearchCase{"OnlyTheCurrentArea", 1, "gamma", {}},
-        SearchCase{"NoWords", 0, " , ", {}}),
+    ::testing::Values(SearchCase{"AllWordsAnyCase",
+                                 0,
+                                 "ALPHA Beta",
+                                 {"Library\\Guides\\alpha.txt", "Library\\Guides\\deep\\nested.txt"}},
+                      SearchCase{"OneWord",
+                                 0,
+                                 "alpha",
+                                 {"Library\\Guides\\alpha.txt", "Library\\Guides\\deep\\nested.txt",
+                                  "Library\\Guides\\delta.txt"}},
+                      SearchCase{"WholeWordsOnly", 1, "alpha", {}},
+                      SearchCase{"SecondArea", 1, "Soup alphabet", {"Library\\Notes\\alphabet.txt"}},
+                      SearchCase{"CyrillicAnyCase",
+                                 1,
+                                 "\xEF\xD0\xC8\xC2\xC5\xD2",  // пРИВЕТ
+                                 {"Library\\Notes\\cyrillic.txt"}},
+                      SearchCase{"OnlyTheCurrentArea", 1, "gamma", {}}, SearchCase{"NoWords", 0, " , ", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AgentCommandsTest, EmptyQueryIsAnsweredAsAZeroFirstByte) {
@@ -232,8 +230,7 @@ struct DocumentCase {
     std::vector<std::string> shown;  // texts the agent's window shows afterwards
 };
 
-class AgentDocumentTest : public AgentCommandsTest,
-                          public ::testing::WithParamInterface<DocumentCase> {};
+class AgentDocumentTest : public AgentCommandsTest, public ::testing::WithParamInterface<DocumentCase> {};
 
 TEST_P(AgentDocumentTest, ShowsTheRequestedDocument) {
     const DocumentCase& c = GetParam();
@@ -254,9 +251,11 @@ TEST_P(AgentDocumentTest, ShowsTheRequestedDocument) {
 INSTANTIATE_TEST_SUITE_P(
     Agent, AgentDocumentTest,
     ::testing::Values(
-        DocumentCase{"OpenShowsTheText", ID_AGENT_DOCUMENT, 2,
-                     {"(opened): Nested", "beta, Alpha; nested below."}},
-        DocumentCase{"StateShowsTheDetails", ID_AGENT_DOCUMENT_STATE, 3,
+        DocumentCase{
+            "OpenShowsTheText", ID_AGENT_DOCUMENT, 2, {"(opened): Nested", "beta, Alpha; nested below."}},
+        DocumentCase{"StateShowsTheDetails",
+                     ID_AGENT_DOCUMENT_STATE,
+                     3,
                      {"(details): Delta notes", "delta.txt", "size 47 bytes"}},
         DocumentCase{"UnknownHandle", ID_AGENT_DOCUMENT, 9, {"Document 9 of \"alpha\": not found"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -275,8 +274,7 @@ struct BaseNameCase {
     const char* said;  // what the agent's window says about it
 };
 
-class AgentBaseNameTest : public AgentCommandsTest,
-                          public ::testing::WithParamInterface<BaseNameCase> {};
+class AgentBaseNameTest : public AgentCommandsTest, public ::testing::WithParamInterface<BaseNameCase> {};
 
 TEST_P(AgentBaseNameTest, AgentWorksOnNoBaseAndSaysSo) {
     registry.Set(kActiveBaseValue, GetParam().activeBase);
@@ -305,13 +303,12 @@ TEST_F(AgentCommandsTest, AbsentActiveBaseMeansNoBase) {
     registry.Remove(kActiveBaseValue);
     StartAgent();
     EXPECT_EQ(AskAreas()->m_nNames, 0);
-    EXPECT_NE(AgentWindowText(agent.Window()).find("\"ActiveBase\" is not set"),
-              std::string::npos);
+    EXPECT_NE(AgentWindowText(agent.Window()).find("\"ActiveBase\" is not set"), std::string::npos);
 }
 
 TEST_F(AgentCommandsTest, GivenAreasReplyIsWrittenAsIs) {
-    const std::vector<unsigned char> reply = {0x23, 0, 2, 0, 0, 0, 1, 0, 0, 0, 4,
-                                              0,    'D', 'o', 'c', 's', 1, 0, 0};
+    const std::vector<unsigned char> reply = {0x23, 0, 2,   0,   0,   0,   1, 0, 0, 0,
+                                              4,    0, 'D', 'o', 'c', 's', 1, 0, 0};
     switchesSet.areasReplyHex = Hex(reply);
     StartAgent();
     std::memset(Mailbox(), 0, kMailboxSize);

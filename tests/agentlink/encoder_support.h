@@ -17,14 +17,12 @@ public:
     HeapLedger(const HeapLedger&) = delete;
     HeapLedger& operator=(const HeapLedger&) = delete;
 
-    void OnAllocate(void* block, std::size_t size) override
-    {
+    void OnAllocate(void* block, std::size_t size) override {
         ++allocations;
         lastSize = size;
         live.insert(block);
     }
-    void OnRelease(void* block) override
-    {
+    void OnRelease(void* block) override {
         released.push_back(block);
         live.erase(block);
     }
@@ -40,8 +38,7 @@ private:
 
 // The HRESULT an operation threw as CException_HRESULT, or 0 when it returned normally.
 template <class Operation>
-LinkHResult ThrownBy(Operation&& operation)
-{
+LinkHResult ThrownBy(Operation&& operation) {
     try {
         operation();
     } catch (const CException_HRESULT& e) {
@@ -50,8 +47,7 @@ LinkHResult ThrownBy(Operation&& operation)
     return 0;
 }
 
-inline std::string Hex(LinkHResult hr)
-{
+inline std::string Hex(LinkHResult hr) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
     return text;

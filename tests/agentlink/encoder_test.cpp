@@ -18,8 +18,7 @@ struct ItemSpec {
     const char* text;  // null: an item whose text is missing
 };
 
-RecordPtr<DocumentRequest> BuildRequest(std::int32_t searchSet, std::initializer_list<ItemSpec> items)
-{
+RecordPtr<DocumentRequest> BuildRequest(std::int32_t searchSet, std::initializer_list<ItemSpec> items) {
     RecordPtr<DocumentRequest> request = NewDocumentRequest();
     request->m_iSearchSet = searchSet;
     for (const ItemSpec& item : items) {
@@ -36,11 +35,9 @@ RecordPtr<DocumentRequest> BuildRequest(std::int32_t searchSet, std::initializer
 
 struct Mailbox {
     Mailbox() { std::memset(bytes, kMarker, sizeof bytes); }
-    bool Untouched(std::size_t from = 0) const
-    {
+    bool Untouched(std::size_t from = 0) const {
         for (std::size_t i = from; i < sizeof bytes; ++i)
-            if (bytes[i] != kMarker)
-                return false;
+            if (bytes[i] != kMarker) return false;
         return true;
     }
     std::uint8_t bytes[kMailboxSize];
@@ -56,21 +53,33 @@ struct RequestCase {
 };
 
 const RequestCase kRequestCases[] = {
-    {"handle 5, index 2, text abc", 2, {{5, "abc"}}, 17, 32,
-     {0x20, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x03, 0x00, 0x61, 0x62,
-      0x63}},
-    {"empty text: length 1 and a zero byte", 2, {{5, ""}}, 15, 30,
+    {"handle 5, index 2, text abc",
+     2,
+     {{5, "abc"}},
+     17,
+     32,
+     {0x20, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x03, 0x00, 0x61,
+      0x62, 0x63}},
+    {"empty text: length 1 and a zero byte",
+     2,
+     {{5, ""}},
+     15,
+     30,
      {0x1E, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00}},
-    {"missing text: length 0", 0, {{4, nullptr}}, 14, 29,
+    {"missing text: length 0",
+     0,
+     {{4, nullptr}},
+     14,
+     29,
      {0x1D, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00}},
     {"no item at all", 2, {}, 8, 20, {0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00}},
-    {"two items, negative numbers", -3, {{7, "x"}, {-1, ""}}, 22, 40,
-     {0x28, 0x00, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xFF, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x78,
-      0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00}},
+    {"two items, negative numbers", -3, {{7, "x"}, {-1, ""}}, 22, 40, {0x28, 0x00, 0x02, 0x00, 0x00, 0x00,
+                                                                       0xFD, 0xFF, 0xFF, 0xFF, 0x07, 0x00,
+                                                                       0x00, 0x00, 0x01, 0x00, 0x78, 0xFF,
+                                                                       0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00}},
 };
 
-TEST(EncoderRequestWireForm, MeasuresAndSendsTheBytesTheAgentReads)
-{
+TEST(EncoderRequestWireForm, MeasuresAndSendsTheBytesTheAgentReads) {
     for (const RequestCase& c : kRequestCases) {
         SCOPED_TRACE(c.name);
         RecordPtr<DocumentRequest> request = BuildRequest(c.searchSet, c.items);
@@ -81,7 +90,8 @@ TEST(EncoderRequestWireForm, MeasuresAndSendsTheBytesTheAgentReads)
         Mailbox mailbox;
         ByteWriter writer(mailbox.bytes, kRequestCapacity);
         bool sent = false;
-        EXPECT_EQ(Hex(0), Hex(ThrownBy([&] { sent = SendRecord(kDocumentRequestDesc, request.get(), writer); })));
+        EXPECT_EQ(Hex(0),
+                  Hex(ThrownBy([&] { sent = SendRecord(kDocumentRequestDesc, request.get(), writer); })));
         EXPECT_TRUE(sent);
         EXPECT_EQ(c.message.size(), writer.Written());
         EXPECT_EQ(c.message, Front(mailbox.bytes, c.message.size()));
@@ -89,9 +99,9 @@ TEST(EncoderRequestWireForm, MeasuresAndSendsTheBytesTheAgentReads)
     }
 }
 
-TEST(EncoderRequestWireForm, HyperlinkRequestIs16PlusNBytesWithMemorySize29PlusN)
-{
-    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(255), std::size_t(256), std::size_t(1008)}) {
+TEST(EncoderRequestWireForm, HyperlinkRequestIs16PlusNBytesWithMemorySize29PlusN) {
+    for (std::size_t n :
+         {std::size_t(0), std::size_t(1), std::size_t(255), std::size_t(256), std::size_t(1008)}) {
         SCOPED_TRACE(n);
         const std::string text(n, 'q');
         RecordPtr<DocumentRequest> request = BuildRequest(9, {{0x01020304, text.c_str()}});
@@ -110,8 +120,7 @@ TEST(EncoderRequestWireForm, HyperlinkRequestIs16PlusNBytesWithMemorySize29PlusN
     }
 }
 
-TEST(EncoderRequestCapacity, RequestThatDoesNotFitLeavesTheMailboxUntouched)
-{
+TEST(EncoderRequestCapacity, RequestThatDoesNotFitLeavesTheMailboxUntouched) {
     struct {
         std::size_t textLength;
         LinkHResult thrown;
@@ -122,7 +131,8 @@ TEST(EncoderRequestCapacity, RequestThatDoesNotFitLeavesTheMailboxUntouched)
         RecordPtr<DocumentRequest> request = BuildRequest(1, {{2, text.c_str()}});
         Mailbox mailbox;
         ByteWriter writer(mailbox.bytes, kRequestCapacity);
-        EXPECT_EQ(Hex(c.thrown), Hex(ThrownBy([&] { SendRecord(kDocumentRequestDesc, request.get(), writer); })));
+        EXPECT_EQ(Hex(c.thrown),
+                  Hex(ThrownBy([&] { SendRecord(kDocumentRequestDesc, request.get(), writer); })));
         if (c.thrown) {
             EXPECT_EQ(0u, writer.Written());
             EXPECT_TRUE(mailbox.Untouched());
@@ -134,8 +144,7 @@ TEST(EncoderRequestCapacity, RequestThatDoesNotFitLeavesTheMailboxUntouched)
     }
 }
 
-TEST(EncoderRequestCapacity, MemorySizeBeyondItsWidthWritesNothing)
-{
+TEST(EncoderRequestCapacity, MemorySizeBeyondItsWidthWritesNothing) {
     struct {
         std::size_t textLength;
         bool sent;
@@ -152,8 +161,7 @@ TEST(EncoderRequestCapacity, MemorySizeBeyondItsWidthWritesNothing)
     }
 }
 
-TEST(EncoderRequestCapacity, TextLongerThanItsLengthWidthIsNotEncoded)
-{
+TEST(EncoderRequestCapacity, TextLongerThanItsLengthWidthIsNotEncoded) {
     const std::string text(65536, 't');
     RecordPtr<DocumentRequest> request = BuildRequest(0, {{1, text.c_str()}});
     std::vector<std::uint8_t> buffer(70000, kMarker);
@@ -163,18 +171,21 @@ TEST(EncoderRequestCapacity, TextLongerThanItsLengthWidthIsNotEncoded)
     EXPECT_EQ(kMarker, buffer[12]);
 }
 
-TEST(EncoderByteWriter, LengthsOfEachWidth)
-{
+TEST(EncoderByteWriter, LengthsOfEachWidth) {
     struct {
         std::uint32_t width;
         std::uint64_t length;
         bool written;
         Bytes bytes;
     } const cases[] = {
-        {1, 0, true, {0x00}},          {1, 255, true, {0xFF}},
-        {1, 256, false, {}},           {2, 65535, true, {0xFF, 0xFF}},
-        {2, 65536, false, {}},         {4, 65536, true, {0x00, 0x00, 0x01, 0x00}},
-        {4, 0xFFFFFFFFu, true, {0xFF, 0xFF, 0xFF, 0xFF}}, {4, 0x100000000ull, false, {}},
+        {1, 0, true, {0x00}},
+        {1, 255, true, {0xFF}},
+        {1, 256, false, {}},
+        {2, 65535, true, {0xFF, 0xFF}},
+        {2, 65536, false, {}},
+        {4, 65536, true, {0x00, 0x00, 0x01, 0x00}},
+        {4, 0xFFFFFFFFu, true, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {4, 0x100000000ull, false, {}},
         {3, 1, false, {}},
     };
     for (const auto& c : cases) {
@@ -188,8 +199,7 @@ TEST(EncoderByteWriter, LengthsOfEachWidth)
     }
 }
 
-TEST(EncoderByteWriter, EveryWriteIsReservedBeforeItsFirstByte)
-{
+TEST(EncoderByteWriter, EveryWriteIsReservedBeforeItsFirstByte) {
     Mailbox mailbox;
     ByteWriter writer(mailbox.bytes, 4);
     const std::uint8_t five[5] = {1, 2, 3, 4, 5};
@@ -204,8 +214,7 @@ TEST(EncoderByteWriter, EveryWriteIsReservedBeforeItsFirstByte)
     EXPECT_EQ(Hex(kHrOutOfMemory), Hex(ThrownBy([&] { noBuffer.Append(five, 1); })));
 }
 
-TEST(EncoderByteReader, ReadPastTheEndFaultsAndCopiesNothing)
-{
+TEST(EncoderByteReader, ReadPastTheEndFaultsAndCopiesNothing) {
     const std::uint8_t source[3] = {7, 8, 9};
     ByteReader reader(source, source + 3);
     std::uint8_t target[4] = {kMarker, kMarker, kMarker, kMarker};
@@ -226,8 +235,7 @@ struct ReceivedList {
     LinkHResult thrown = 0;
 };
 
-ReceivedList Receive(const Bytes& message, std::size_t readable)
-{
+ReceivedList Receive(const Bytes& message, std::size_t readable) {
     // The reader's end is the end of a heap copy, so an overread is seen by the sanitizers.
     std::vector<std::uint8_t> copy(message.begin(), message.begin() + readable);
     ByteReader reader(copy.data(), copy.data() + copy.size());
@@ -236,8 +244,7 @@ ReceivedList Receive(const Bytes& message, std::size_t readable)
     return received;
 }
 
-TEST(EncoderSearchAreaList, ExampleListDecodesIntoOneBlock)
-{
+TEST(EncoderSearchAreaList, ExampleListDecodesIntoOneBlock) {
     HeapLedger ledger;
     std::uint8_t mailbox[kMailboxSize] = {};
     std::memcpy(mailbox, kExampleList.data(), kExampleList.size());
@@ -269,11 +276,10 @@ TEST(EncoderSearchAreaList, ExampleListDecodesIntoOneBlock)
     EXPECT_TRUE(ledger.live.empty());
 }
 
-TEST(EncoderSearchAreaList, NamesOfEachLengthForm)
-{
+TEST(EncoderSearchAreaList, NamesOfEachLengthForm) {
     // M, 3 names, index 0; names of length 0, 1 (a zero byte), 1 (a letter), and a zero-led text.
-    const Bytes message = {0x2C, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                           0x01, 0x00, 0x00, 0x01, 0x00, 0x61, 0x02, 0x00, 0x00, 0x62};
+    const Bytes message = {0x2C, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                           0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x61, 0x02, 0x00, 0x00, 0x62};
     ReceivedList received = Receive(message, message.size());
     ASSERT_EQ(Hex(0), Hex(received.thrown));
     const SearchAreaName* names = received.list->m_pNames;
@@ -287,8 +293,7 @@ TEST(EncoderSearchAreaList, NamesOfEachLengthForm)
     EXPECT_EQ(names[2].m_pszName + 2, names[3].m_pszName);
 }
 
-TEST(EncoderSearchAreaList, ReaderEndingInsideTheMessageFaultsAndReleasesTheList)
-{
+TEST(EncoderSearchAreaList, ReaderEndingInsideTheMessageFaultsAndReleasesTheList) {
     for (std::size_t readable = 0; readable < kExampleList.size(); ++readable) {
         SCOPED_TRACE(testing::Message() << readable << " readable bytes");
         HeapLedger ledger;
@@ -301,15 +306,13 @@ TEST(EncoderSearchAreaList, ReaderEndingInsideTheMessageFaultsAndReleasesTheList
     EXPECT_EQ(Hex(0), Hex(Receive(kExampleList, kExampleList.size()).thrown));
 }
 
-Bytes WithMemorySize(Bytes message, std::uint16_t memorySize)
-{
+Bytes WithMemorySize(Bytes message, std::uint16_t memorySize) {
     message[0] = std::uint8_t(memorySize);
     message[1] = std::uint8_t(memorySize >> 8);
     return message;
 }
 
-TEST(EncoderSearchAreaList, ReplyWhoseMemorySizeIsTooSmallIsRejected)
-{
+TEST(EncoderSearchAreaList, ReplyWhoseMemorySizeIsTooSmallIsRejected) {
     // The example needs 20 bytes of record, 8 of name pointers, 5 for Docs and 1 for the empty name.
     const Bytes oneMissingName = {0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     const Bytes hugeCount = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
@@ -343,8 +346,7 @@ TEST(EncoderSearchAreaList, ReplyWhoseMemorySizeIsTooSmallIsRejected)
     }
 }
 
-TEST(EncoderSearchAreaList, AgentSideSendsTheExampleBytes)
-{
+TEST(EncoderSearchAreaList, AgentSideSendsTheExampleBytes) {
     char docs[] = "Docs";
     char empty[] = "";
     SearchAreaName names[] = {{docs}, {empty}};
@@ -355,8 +357,7 @@ TEST(EncoderSearchAreaList, AgentSideSendsTheExampleBytes)
     EXPECT_EQ(kExampleList, Front(mailbox.bytes, writer.Written()));
 }
 
-TEST(EncoderFreeRecord, DecodedListReleasesNothingInsideItsBlock)
-{
+TEST(EncoderFreeRecord, DecodedListReleasesNothingInsideItsBlock) {
     HeapLedger ledger;
     SearchAreaList* list = Receive(kExampleList, kExampleList.size()).list.release();
     ASSERT_NE(nullptr, list);
@@ -369,8 +370,7 @@ TEST(EncoderFreeRecord, DecodedListReleasesNothingInsideItsBlock)
     EXPECT_TRUE(ledger.live.empty());
 }
 
-TEST(EncoderFreeRecord, HandBuiltRequestReleasesEachTextThenTheItems)
-{
+TEST(EncoderFreeRecord, HandBuiltRequestReleasesEachTextThenTheItems) {
     HeapLedger ledger;
     DocumentRequest* request = BuildRequest(0, {{1, "first"}, {2, "second"}}).release();
     const std::vector<void*> expected = {request->m_pItems[0].m_pszQuery, request->m_pItems[1].m_pszQuery,
@@ -383,8 +383,7 @@ TEST(EncoderFreeRecord, HandBuiltRequestReleasesEachTextThenTheItems)
     EXPECT_TRUE(ledger.live.empty());
 }
 
-TEST(EncoderAppendDocumentItem, MissingTextChangesNothing)
-{
+TEST(EncoderAppendDocumentItem, MissingTextChangesNothing) {
     HeapLedger ledger;
     RecordPtr<DocumentRequest> request = NewDocumentRequest();
     const int allocationsBefore = ledger.allocations;
@@ -394,8 +393,7 @@ TEST(EncoderAppendDocumentItem, MissingTextChangesNothing)
     EXPECT_EQ(nullptr, request->m_pItems);
 }
 
-TEST(EncoderAppendDocumentItem, KeepsItsOwnCopyOfEachText)
-{
+TEST(EncoderAppendDocumentItem, KeepsItsOwnCopyOfEachText) {
     char text[] = "query";
     RecordPtr<DocumentRequest> request = NewDocumentRequest();
     AppendDocumentItem(*request, text);
@@ -407,8 +405,7 @@ TEST(EncoderAppendDocumentItem, KeepsItsOwnCopyOfEachText)
     EXPECT_EQ(0, request->m_pItems[1].m_hDocument);
 }
 
-TEST(EncoderAppendDocumentItem, DecodedRequestGrowsOutOfItsBlock)
-{
+TEST(EncoderAppendDocumentItem, DecodedRequestGrowsOutOfItsBlock) {
     HeapLedger ledger;
     RecordPtr<DocumentRequest> sent = BuildRequest(6, {{11, "one"}, {12, "two"}});
     Mailbox mailbox;
@@ -444,8 +441,7 @@ TEST(EncoderAppendDocumentItem, DecodedRequestGrowsOutOfItsBlock)
     EXPECT_EQ((std::vector<void*>{newText, movedItems, block}), ledger.released);
 }
 
-TEST(EncoderRoundTrip, RequestsComeBackAsSent)
-{
+TEST(EncoderRoundTrip, RequestsComeBackAsSent) {
     for (const RequestCase& c : kRequestCases) {
         SCOPED_TRACE(c.name);
         HeapLedger ledger;
@@ -474,8 +470,7 @@ TEST(EncoderRoundTrip, RequestsComeBackAsSent)
     }
 }
 
-TEST(EncoderHeap, FailedAllocationThrowsOutOfMemory)
-{
+TEST(EncoderHeap, FailedAllocationThrowsOutOfMemory) {
     HeapLedger ledger;
     const std::size_t impossible = ~std::size_t(0) / 2;
     EXPECT_EQ(Hex(kHrOutOfMemory), Hex(ThrownBy([&] { AllocateOrThrow(impossible); })));
@@ -511,16 +506,34 @@ constexpr std::uint32_t Native(std::size_t n) { return static_cast<std::uint32_t
 
 const FieldDesc kProbeFields[] = {
     {FieldType(KIND_INT32, FIELD_INLINE), {0, 4, 0}, {Native(offsetof(Probe, number)), 4, 0}, nullptr},
-    {FieldType(FieldKind(0x02), FIELD_FIXED_ARRAY), {4, 2, 2}, {Native(offsetof(Probe, pair)), 2, 2}, nullptr},
-    {FieldType(KIND_INT32, FIELD_OPTIONAL), {8, 4, 0}, {Native(offsetof(Probe, optionalNumber)), 4, 0}, nullptr},
-    {FieldType(KIND_STRING, FIELD_STRING_LEN1), {12, 1, 0}, {Native(offsetof(Probe, shortText)), 1, 0}, nullptr},
-    {FieldType(KIND_STRING, FIELD_STRING_LEN4), {16, 1, 0}, {Native(offsetof(Probe, longText)), 1, 0}, nullptr},
-    {FieldType(KIND_RECORD, FIELD_INLINE), {20, 8, 0}, {Native(offsetof(Probe, inlineItem)), Native(sizeof(DocumentItem)), 0},
+    {FieldType(FieldKind(0x02), FIELD_FIXED_ARRAY),
+     {4, 2, 2},
+     {Native(offsetof(Probe, pair)), 2, 2},
+     nullptr},
+    {FieldType(KIND_INT32, FIELD_OPTIONAL),
+     {8, 4, 0},
+     {Native(offsetof(Probe, optionalNumber)), 4, 0},
+     nullptr},
+    {FieldType(KIND_STRING, FIELD_STRING_LEN1),
+     {12, 1, 0},
+     {Native(offsetof(Probe, shortText)), 1, 0},
+     nullptr},
+    {FieldType(KIND_STRING, FIELD_STRING_LEN4),
+     {16, 1, 0},
+     {Native(offsetof(Probe, longText)), 1, 0},
+     nullptr},
+    {FieldType(KIND_RECORD, FIELD_INLINE),
+     {20, 8, 0},
+     {Native(offsetof(Probe, inlineItem)), Native(sizeof(DocumentItem)), 0},
      &kDocumentItemDesc},
-    {FieldType(KIND_RECORD, FIELD_FIXED_ARRAY), {28, 8, 2},
-     {Native(offsetof(Probe, fixedItems)), Native(sizeof(DocumentItem)), 2}, &kDocumentItemDesc},
-    {FieldType(KIND_RECORD, FIELD_OPTIONAL), {44, 4, 0},
-     {Native(offsetof(Probe, optionalName)), Native(sizeof(SearchAreaName)), 0}, &kSearchAreaNameDesc},
+    {FieldType(KIND_RECORD, FIELD_FIXED_ARRAY),
+     {28, 8, 2},
+     {Native(offsetof(Probe, fixedItems)), Native(sizeof(DocumentItem)), 2},
+     &kDocumentItemDesc},
+    {FieldType(KIND_RECORD, FIELD_OPTIONAL),
+     {44, 4, 0},
+     {Native(offsetof(Probe, optionalName)), Native(sizeof(SearchAreaName)), 0},
+     &kSearchAreaNameDesc},
     {0, {0, 0, 0}, {0, 0, 0}, nullptr},
 };
 const RecordDesc kProbeDesc = {{48, -1}, {Native(sizeof(Probe)), -1}, 1, kProbeFields};
@@ -537,12 +550,13 @@ const Bytes kProbeMessage = {
     0x01, 0x01, 0x00, 0x6E,                          // optional name "n"
 };
 
-TEST(EncoderEveryFieldMode, SendsAndDecodesEachMode)
-{
+TEST(EncoderEveryFieldMode, SendsAndDecodesEachMode) {
     std::int32_t optionalNumber = 0x0A0B0C0D;
     char hi[] = "hi", x[] = "x", empty[] = "", n[] = "n";
     SearchAreaName name = {n};
-    Probe probe = {0x11223344, {0x5566, 0x7788}, &optionalNumber, hi, nullptr, {1, x}, {{2, empty}, {3, nullptr}}, &name};
+    Probe probe = {
+        0x11223344, {0x5566, 0x7788}, &optionalNumber, hi, nullptr, {1, x}, {{2, empty}, {3, nullptr}},
+        &name};
     EXPECT_EQ(44u, MeasureRecord(kProbeDesc, &probe).wireSize);
     EXPECT_EQ(67u, MeasureRecord(kProbeDesc, &probe).memorySize);
     Mailbox mailbox;
@@ -570,8 +584,9 @@ TEST(EncoderEveryFieldMode, SendsAndDecodesEachMode)
     // Everything lives in the one block; a record without a header frees every pointer it holds.
     const auto* block = reinterpret_cast<const char*>(decoded);
     const char* end = block + ledger.lastSize;
-    for (const void* part : {static_cast<const void*>(decoded->optionalNumber), static_cast<const void*>(decoded->shortText),
-                             static_cast<const void*>(decoded->optionalName)})
+    for (const void* part :
+         {static_cast<const void*>(decoded->optionalNumber), static_cast<const void*>(decoded->shortText),
+          static_cast<const void*>(decoded->optionalName)})
         EXPECT_TRUE(part >= static_cast<const void*>(block) && part < static_cast<const void*>(end));
     FreeRecord(kProbeDesc, decoded, block, end);
     EXPECT_TRUE(ledger.released.empty());

@@ -20,8 +20,8 @@ public:
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = kAgentWindowClass;
         RegisterClassA(&windowClass);
-        m_hwnd = CreateWindowExA(0, kAgentWindowClass, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                 nullptr, windowClass.hInstance, nullptr);
+        m_hwnd = CreateWindowExA(0, kAgentWindowClass, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
     }
     ~FakeAgentWindow() {
         DestroyWindow(m_hwnd);
@@ -75,20 +75,17 @@ struct UnstartableCase {
     const char* engine;  // relative to the bin folder when it starts with '\'
 };
 
-class UnstartableAgentTest : public FindAgentTest,
-                             public ::testing::WithParamInterface<UnstartableCase> {};
+class UnstartableAgentTest : public FindAgentTest, public ::testing::WithParamInterface<UnstartableCase> {};
 
 TEST_P(UnstartableAgentTest, AnswersFalseAndStartsNothing) {
     const UnstartableCase& c = GetParam();
     std::string engine = c.engine;
-    if (!engine.empty() && engine[0] == '\\')
-        engine = BinFolder() + engine;
+    if (!engine.empty() && engine[0] == '\\') engine = BinFolder() + engine;
     if (c.enginePresent)
         registry.Set(kEngineValue, engine);
     else
         registry.Remove(kEngineValue);
-    if (!c.keyPresent)
-        registry.RemoveKey();
+    if (!c.keyPresent) registry.RemoveKey();
 
     HWND found = kMarker;
     EXPECT_FALSE(discovery.DiscoverAgent(found));
@@ -109,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnstartableCase{"NoSuchFile", true, true, "\\no_such_agent.exe"},
                       UnstartableCase{"NoSuchFolder", true, true, "\\missing\\tarvik_agent.exe"},
                       UnstartableCase{"Folder", true, true, "\\"},
-                      UnstartableCase{"CommandWithArguments", true, true,
-                                      "\\tarvik_agent.exe /tray"}),
+                      UnstartableCase{"CommandWithArguments", true, true, "\\tarvik_agent.exe /tray"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StartableCase {
@@ -118,8 +114,7 @@ struct StartableCase {
     std::string (*engine)();
 };
 
-class StartableAgentTest : public FindAgentTest,
-                           public ::testing::WithParamInterface<StartableCase> {};
+class StartableAgentTest : public FindAgentTest, public ::testing::WithParamInterface<StartableCase> {};
 
 TEST_P(StartableAgentTest, StartsTheAgentOnceAndFindsItsWindow) {
     registry.Set(kEngineValue, GetParam().engine());
@@ -146,18 +141,17 @@ TEST_P(StartableAgentTest, StartsTheAgentOnceAndFindsItsWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     FindAgent, StartableAgentTest,
-    ::testing::Values(
-        StartableCase{"AbsolutePath", [] { return AgentExecutable(); }},
-        StartableCase{"PaddedWithBlanks", [] { return "  " + AgentExecutable() + " \t"; }},
-        StartableCase{"FileNameOnly", [] { return std::string("tarvik_agent.exe"); }},
-        StartableCase{"RelativeFolder",
-                      [] { return std::string("..\\bin\\tarvik_agent.exe"); }},
-        // 259 characters and the terminator: the longest value the key may hold.
-        StartableCase{"LongestValue",
-                      [] {
-                          std::string engine = AgentExecutable();
-                          return engine + std::string(259 - engine.size(), ' ');
-                      }}),
+    ::testing::Values(StartableCase{"AbsolutePath", [] { return AgentExecutable(); }},
+                      StartableCase{"PaddedWithBlanks", [] { return "  " + AgentExecutable() + " \t"; }},
+                      StartableCase{"FileNameOnly", [] { return std::string("tarvik_agent.exe"); }},
+                      StartableCase{"RelativeFolder",
+                                    [] { return std::string("..\\bin\\tarvik_agent.exe"); }},
+                      // 259 characters and the terminator: the longest value the key may hold.
+                      StartableCase{"LongestValue",
+                                    [] {
+                                        std::string engine = AgentExecutable();
+                                        return engine + std::string(259 - engine.size(), ' ');
+                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

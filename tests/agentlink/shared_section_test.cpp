@@ -33,14 +33,12 @@ TEST(SharedSectionFile, DataExcIsOneSharedWritableSectionOf2056Bytes) {
     auto sections = IMAGE_FIRST_SECTION(nt);
     int found = 0;
     for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-        if (std::strncmp(reinterpret_cast<const char*>(sections[i].Name), ".DataExc", 8) != 0)
-            continue;
+        if (std::strncmp(reinterpret_cast<const char*>(sections[i].Name), ".DataExc", 8) != 0) continue;
         ++found;
         EXPECT_EQ(sections[i].Misc.VirtualSize, 2056u);
-        DWORD wanted = IMAGE_SCN_MEM_SHARED | IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE |
-                       IMAGE_SCN_CNT_INITIALIZED_DATA;
-        EXPECT_EQ(sections[i].Characteristics & wanted, wanted)
-            << std::hex << sections[i].Characteristics;
+        DWORD wanted =
+            IMAGE_SCN_MEM_SHARED | IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE | IMAGE_SCN_CNT_INITIALIZED_DATA;
+        EXPECT_EQ(sections[i].Characteristics & wanted, wanted) << std::hex << sections[i].Characteristics;
     }
     EXPECT_EQ(found, 1);
 }

@@ -34,8 +34,8 @@ struct Result {
 
 HRESULT Get(IDispatch* ambient, DISPID dispid, VARIANT* result) {
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    return ambient->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, result, nullptr,
-                           nullptr);
+    return ambient->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, result,
+                           nullptr, nullptr);
 }
 
 // A control on the given document, with the ambient interface it got from its site.
@@ -159,7 +159,8 @@ void IsAmbientFont(const VARIANT& v) {
     HRESULT hr = V_DISPATCH(&v)->QueryInterface(IID_IFont, font.put_void());
     ASSERT_EQ(hr, S_OK) << Hr(hr);
 
-    FONTDESC desc = {sizeof(FONTDESC), const_cast<LPOLESTR>(L"MS Sans Serif"), {}, 700, 0, FALSE, FALSE, FALSE};
+    FONTDESC desc = {
+        sizeof(FONTDESC), const_cast<LPOLESTR>(L"MS Sans Serif"), {}, 700, 0, FALSE, FALSE, FALSE};
     desc.cySize.int64 = 80000;
     ComPtr<IFont> reference;
     hr = OleCreateFontIndirect(&desc, IID_IFont, reference.put_void());
@@ -180,7 +181,8 @@ std::vector<Row> BuiltRows() {
         {"UserMode", DISPID_AMBIENT_USERMODE, [](const VARIANT& v) { IsBool(v, VARIANT_FALSE); }},
         {"UIDead", DISPID_AMBIENT_UIDEAD, [](const VARIANT& v) { IsBool(v, VARIANT_FALSE); }},
         {"ShowHatching", DISPID_AMBIENT_SHOWHATCHING, [](const VARIANT& v) { IsBool(v, VARIANT_FALSE); }},
-        {"ShowGrabHandles", DISPID_AMBIENT_SHOWGRABHANDLES, [](const VARIANT& v) { IsBool(v, VARIANT_FALSE); }},
+        {"ShowGrabHandles", DISPID_AMBIENT_SHOWGRABHANDLES,
+         [](const VARIANT& v) { IsBool(v, VARIANT_FALSE); }},
         {"TextAlign", DISPID_AMBIENT_TEXTALIGN,
          [](const VARIANT& v) {
              ASSERT_EQ(V_VT(&v), VT_I2);
@@ -193,7 +195,8 @@ std::vector<Row> BuiltRows() {
         {"DisplayName", DISPID_AMBIENT_DISPLAYNAME, IsEmptyText},
         {"LocaleID", DISPID_AMBIENT_LOCALEID, [locale](const VARIANT& v) { IsLong(v, locale); }},
         {"MessageReflect", DISPID_AMBIENT_MESSAGEREFLECT, [](const VARIANT& v) { IsBool(v, VARIANT_FALSE); }},
-        {"SupportsMnemonics", DISPID_AMBIENT_SUPPORTSMNEMONICS, [](const VARIANT& v) { IsBool(v, VARIANT_TRUE); }},
+        {"SupportsMnemonics", DISPID_AMBIENT_SUPPORTSMNEMONICS,
+         [](const VARIANT& v) { IsBool(v, VARIANT_TRUE); }},
     };
 }
 
@@ -247,7 +250,8 @@ TEST_P(AmbientNames, MatchWholeNamesCaseSensitiveAndNoNamedArguments) {
     std::vector<LPOLESTR> names;
     for (const wchar_t* n : p.names) names.push_back(const_cast<LPOLESTR>(n));
     std::vector<DISPID> ids(names.size(), kMarker);
-    HRESULT hr = ambient->GetIDsOfNames(IID_NULL, names.data(), UINT(names.size()), LOCALE_USER_DEFAULT, ids.data());
+    HRESULT hr =
+        ambient->GetIDsOfNames(IID_NULL, names.data(), UINT(names.size()), LOCALE_USER_DEFAULT, ids.data());
     EXPECT_EQ(hr, p.expected) << Hr(hr);
     EXPECT_EQ(ids, p.ids);
 }
@@ -281,10 +285,12 @@ TEST_F(Ambients, ArgumentChecksLeaveTheOutputsAlone) {
         {"no count", ambient->GetIDsOfNames(IID_NULL, &name, 0, 0, &id), E_INVALIDARG},
         {"no identifiers", ambient->GetIDsOfNames(IID_NULL, &name, 1, 0, nullptr), E_POINTER},
         {"no result", Get(ambient.get(), DISPID_AMBIENT_USERMODE, nullptr), E_POINTER},
-        {"no result for DisplayAsDefault", Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, nullptr), E_POINTER},
+        {"no result for DisplayAsDefault", Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, nullptr),
+         E_POINTER},
         {"no count output", ambient->GetTypeInfoCount(nullptr), E_POINTER},
     };
-    for (const auto& answer : answers) EXPECT_EQ(answer.got, answer.expected) << answer.what << " " << Hr(answer.got);
+    for (const auto& answer : answers)
+        EXPECT_EQ(answer.got, answer.expected) << answer.what << " " << Hr(answer.got);
     EXPECT_EQ(id, kMarker);
 
     ITypeInfo* info = reinterpret_cast<ITypeInfo*>(kMarker);

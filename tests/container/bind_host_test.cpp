@@ -28,7 +28,8 @@ public:
         wchar_t folder[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
         GetTempFileNameW(folder, L"cbh", 0, m_path);
-        HANDLE file = CreateFileW(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written = 0;
         WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
         CloseHandle(file);
@@ -107,7 +108,10 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
     STDMETHODIMP_(ULONG) Release() override { return --refs; }  // lives on the test's stack
     STDMETHODIMP OnStartBinding(DWORD, IBinding*) override { return Log("OnStartBinding"); }
-    STDMETHODIMP GetPriority(LONG*) override { Log("GetPriority"); return E_NOTIMPL; }
+    STDMETHODIMP GetPriority(LONG*) override {
+        Log("GetPriority");
+        return E_NOTIMPL;
+    }
     STDMETHODIMP OnLowResource(DWORD) override { return Log("OnLowResource"); }
     STDMETHODIMP OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
     STDMETHODIMP OnStopBinding(HRESULT, LPCWSTR) override { return Log("OnStopBinding"); }

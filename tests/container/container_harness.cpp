@@ -12,7 +12,8 @@ constexpr char kViewClass[] = "ContainerTestView";
 std::vector<Received> g_received;
 
 LRESULT CALLBACK ViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))
+    if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+        (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))
         g_received.push_back({message, wParam});
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -30,12 +31,14 @@ void RegisterViewClass() {
 
 ContainerHost::ContainerHost() : ContainerHost(new CTestContainer98Doc, new CTestContainer98View) {}
 
-ContainerHost::ContainerHost(CTestContainer98Doc* doc, CTestContainer98View* view) : m_doc(doc), m_view(view) {
+ContainerHost::ContainerHost(CTestContainer98Doc* doc, CTestContainer98View* view)
+    : m_doc(doc), m_view(view) {
     RegisterViewClass();
     m_top = CreateWindowExA(0, "STATIC", "container host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    m_viewWindow = CreateWindowExA(0, kViewClass, "view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kViewWidth,
-                                   kViewHeight, m_top, nullptr, GetModuleHandleA(nullptr), nullptr);
+    m_viewWindow =
+        CreateWindowExA(0, kViewClass, "view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kViewWidth,
+                        kViewHeight, m_top, nullptr, GetModuleHandleA(nullptr), nullptr);
     m_doc->m_bEmbedded = TRUE;
     m_doc->m_bAutoDelete = FALSE;
     m_view->SubclassWindow(m_viewWindow);
@@ -70,7 +73,7 @@ LRESULT ContainerHost::send(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::pair<HRESULT, CTestContainer98Item*> ContainerHost::create(REFCLSID clsid, REFIID persistIID,
-                                                               IUnknown* persistObject) {
+                                                                IUnknown* persistObject) {
     try {
         return {S_OK, m_doc->CreateControlItem(clsid, nullptr, persistIID, persistObject)};
     } catch (const COleException& e) {

@@ -20,7 +20,9 @@ namespace container_test {
 class OleApartment {
 public:
     OleApartment() : m_hr(OleInitialize(nullptr)) {}
-    ~OleApartment() { if (SUCCEEDED(m_hr)) OleUninitialize(); }
+    ~OleApartment() {
+        if (SUCCEEDED(m_hr)) OleUninitialize();
+    }
     OleApartment(const OleApartment&) = delete;
     OleApartment& operator=(const OleApartment&) = delete;
     HRESULT Result() const { return m_hr; }
@@ -64,7 +66,7 @@ public:
 
     // CreateControlItem; the COleException's code, or S_OK with the item.
     std::pair<HRESULT, CTestContainer98Item*> create(REFCLSID clsid, REFIID persistIID = IID_NULL,
-                                                    IUnknown* persistObject = nullptr);
+                                                     IUnknown* persistObject = nullptr);
     size_t itemCount() const;
 
 private:
@@ -77,7 +79,8 @@ private:
 // A property bag with fixed texts that counts its references.
 class TextBag final : public IPropertyBag {
 public:
-    explicit TextBag(std::vector<std::pair<std::wstring, std::wstring>> values) : m_values(std::move(values)) {}
+    explicit TextBag(std::vector<std::pair<std::wstring, std::wstring>> values)
+        : m_values(std::move(values)) {}
     STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
     STDMETHODIMP_(ULONG) Release() override { return --m_refs; }  // lives on the test's stack
@@ -102,7 +105,7 @@ std::string Hr(HRESULT hr);  // "0x80004005", for messages
 // What the control gets when it asks its client site for an interface; empty when refused.
 template <class Interface>
 ComPtr<Interface> SiteInterface(const fixtures::TestControlInstance& control, REFIID iid,
-                                          HRESULT* result = nullptr) {
+                                HRESULT* result = nullptr) {
     ComPtr<Interface> out;
     HRESULT hr = control.querySite(iid, out.put_void());
     if (result) *result = hr;

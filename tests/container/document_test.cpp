@@ -42,7 +42,8 @@ TEST_P(ContainerOffers, FixedSettingsDecideWhatItemsOffer) {
 
 INSTANTIATE_TEST_SUITE_P(Identifiers, ContainerOffers,
                          ::testing::Values(OfferCase{"SiteEx", &IID_IOleInPlaceSiteEx, TRUE, FALSE},
-                                           OfferCase{"Windowless", &IID_IOleInPlaceSiteWindowless, TRUE, FALSE},
+                                           OfferCase{"Windowless", &IID_IOleInPlaceSiteWindowless, TRUE,
+                                                     FALSE},
                                            OfferCase{"AdviseSinkEx", &IID_IAdviseSinkEx, TRUE, FALSE},
                                            OfferCase{"BindHost", &IID_IBindHost, FALSE, TRUE},
                                            OfferCase{"InPlaceSite", &IID_IOleInPlaceSite, FALSE, FALSE},

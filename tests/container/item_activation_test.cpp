@@ -122,8 +122,7 @@ TEST(ItemActivation, EventsAndPropertyChangesReachTheItemsSinks) {
 
         // The event sink answers only its own interface; IDispatch is not it.
         ComPtr<IUnknown> events, dispatch;
-        EXPECT_EQ(c.querySite(fixtures::DIID_DTestControlEvents, events.put_void()),
-                  S_OK);
+        EXPECT_EQ(c.querySite(fixtures::DIID_DTestControlEvents, events.put_void()), S_OK);
         EXPECT_NE(events.get(), nullptr);
         HRESULT hr2 = c.querySite(IID_IDispatch, dispatch.put_void());
         EXPECT_TRUE(FAILED(hr2) || dispatch.get() != events.get()) << Hr(hr2);
@@ -190,7 +189,8 @@ TEST_P(EndedView, AUIActiveControlDeactivatesAndIsReleasedAfterTheViewWindowIsGo
 INSTANTIATE_TEST_SUITE_P(
     Controls, EndedView,
     ::testing::Values(EndedViewCase{"Windowed", false, "IOleInPlaceSite::OnInPlaceDeactivate 0x00000000"},
-                      EndedViewCase{"Windowless", true, "IOleInPlaceSiteEx::OnInPlaceDeactivateEx 0x00000000"}),
+                      EndedViewCase{"Windowless", true,
+                                    "IOleInPlaceSiteEx::OnInPlaceDeactivateEx 0x00000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

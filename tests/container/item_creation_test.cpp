@@ -98,7 +98,8 @@ public:
     STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IOleWindow) && !IsEqualIID(iid, IID_IOleInPlaceObject))
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IOleWindow) &&
+            !IsEqualIID(iid, IID_IOleInPlaceObject))
             return E_NOINTERFACE;
         *ppv = static_cast<IOleInPlaceObject*>(this);
         AddRef();
@@ -129,11 +130,14 @@ private:
 // An item whose control's in-place object is reached through the recorder.
 class RectsItem : public CTestContainer98Item {
 public:
-    RectsItem(CTestContainer98Doc* doc, std::vector<ObjectRects>& rects) : CTestContainer98Item(doc), m_rects(rects) {}
+    RectsItem(CTestContainer98Doc* doc, std::vector<ObjectRects>& rects)
+        : CTestContainer98Item(doc), m_rects(rects) {}
 
 protected:
     void OnActivate() override {
-        if (m_lpInPlaceObject) m_lpInPlaceObject = ComPtr<IOleInPlaceObject>(new RecordingInPlaceObject(m_lpInPlaceObject, m_rects));
+        if (m_lpInPlaceObject)
+            m_lpInPlaceObject =
+                ComPtr<IOleInPlaceObject>(new RecordingInPlaceObject(m_lpInPlaceObject, m_rects));
         CTestContainer98Item::OnActivate();
     }
 
@@ -213,7 +217,8 @@ TEST_P(ClientSiteOrder, SiteComesBeforeOrAfterTheLoadAsTheControlAsks) {
 
 INSTANTIATE_TEST_SUITE_P(
     MiscStatus, ClientSiteOrder,
-    ::testing::Values(SiteOrderCase{"SetClientSiteFirst", OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST, true},
+    ::testing::Values(SiteOrderCase{"SetClientSiteFirst",
+                                    OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST, true},
                       SiteOrderCase{"Plain", OLEMISC_ACTIVATEWHENVISIBLE, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -299,11 +304,11 @@ TEST_P(ActivationWhenVisible, OnlyControlsThatAskAreActivatedInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     MiscStatus, ActivationWhenVisible,
-    ::testing::Values(ActivationCase{"ActivateWhenVisible", OLEMISC_ACTIVATEWHENVISIBLE, COleClientItem::activeState},
-                      ActivationCase{"NotAsked", OLEMISC_SETCLIENTSITEFIRST, COleClientItem::loadedState},
-                      ActivationCase{"IgnoreHonoured",
-                                     OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_IGNOREACTIVATEWHENVISIBLE,
-                                     COleClientItem::loadedState}),
+    ::testing::Values(
+        ActivationCase{"ActivateWhenVisible", OLEMISC_ACTIVATEWHENVISIBLE, COleClientItem::activeState},
+        ActivationCase{"NotAsked", OLEMISC_SETCLIENTSITEFIRST, COleClientItem::loadedState},
+        ActivationCase{"IgnoreHonoured", OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_IGNOREACTIVATEWHENVISIBLE,
+                       COleClientItem::loadedState}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct InitNewCase {
@@ -330,7 +335,8 @@ TEST_P(NewState, ControlWithoutDataStartsNew) {
 
 INSTANTIATE_TEST_SUITE_P(
     Persistence, NewState,
-    ::testing::Values(InitNewCase{"StreamNotImplemented", true, E_NOTIMPL, S_OK, "IPersistStreamInit::InitNew"},
+    ::testing::Values(InitNewCase{"StreamNotImplemented", true, E_NOTIMPL, S_OK,
+                                  "IPersistStreamInit::InitNew"},
                       InitNewCase{"StreamFails", true, E_FAIL, E_FAIL, "IPersistStreamInit::InitNew"},
                       InitNewCase{"Storage", false, S_OK, S_OK, "IPersistStorage::InitNew"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -363,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, CreationFailure,
     ::testing::Values(
         FailureCase{"NoDefaultInterface", [](TestControlConfig& c) { c.defaultInterface = false; }, false},
-        FailureCase{"BagWithoutPropertyBagPersistence", [](TestControlConfig& c) { c.has.persistPropertyBag = false; },
-                    true},
+        FailureCase{"BagWithoutPropertyBagPersistence",
+                    [](TestControlConfig& c) { c.has.persistPropertyBag = false; }, true},
         FailureCase{"NoViewObject", [](TestControlConfig& c) { c.has.viewObject = false; }, false},
         FailureCase{"LoadFails", [](TestControlConfig& c) { c.loadResult = E_UNEXPECTED; }, true},
         FailureCase{"QuickActivationFailsThenLoadFails",
@@ -438,7 +444,8 @@ TEST_P(InitialisationSafety, PageDataReachesOnlySafeControls) {
 INSTANTIATE_TEST_SUITE_P(Marks, InitialisationSafety,
                          ::testing::Values(SafetyCase{"Unmarked", 0x2A1, false, S_OK, false, false},
                                            SafetyCase{"ObjectSafetyAccepts", 0x2A2, true, S_OK, false, true},
-                                           SafetyCase{"ObjectSafetyRefuses", 0x2A3, true, E_NOINTERFACE, false, false},
+                                           SafetyCase{"ObjectSafetyRefuses", 0x2A3, true, E_NOINTERFACE,
+                                                      false, false},
                                            SafetyCase{"Category", 0x2A4, false, S_OK, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -481,7 +488,8 @@ TEST_P(ItemTeardown, DeleteClosesUnadvisesAndReleasesTheControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Connections, ItemTeardown,
-                         ::testing::Values(TeardownCase{"Advised", false}, TeardownCase{"QuickActivated", true}),
+                         ::testing::Values(TeardownCase{"Advised", false},
+                                           TeardownCase{"QuickActivated", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,11 +27,14 @@ public:
     explicit ProbeRegistration(const std::string& path) {
         HKEY server = nullptr;
         const std::string key = std::string(kProbeKey) + "\\InprocServer32";
-        m_result = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &server, nullptr);
+        m_result = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &server,
+                                   nullptr);
         if (m_result != ERROR_SUCCESS) return;
-        RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()), DWORD(path.size() + 1));
+        RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       DWORD(path.size() + 1));
         static const char model[] = "Apartment";
-        RegSetValueExA(server, "ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model), sizeof model);
+        RegSetValueExA(server, "ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model),
+                       sizeof model);
         RegCloseKey(server);
     }
     ~ProbeRegistration() { RegDeleteTreeA(HKEY_CLASSES_ROOT, kProbeKey); }

@@ -60,7 +60,8 @@ TEST(SiteExposure, EachIdentifierReachesItsOwnInterfaceWithOneIdentity) {
             auto known = byName.emplace(entry.answeredBy, answer.get());
             EXPECT_EQ(known.first->second, answer.get()) << iidName << " is not the " << entry.answeredBy;
             auto seen = byPointer.emplace(answer.get(), entry.answeredBy);
-            EXPECT_EQ(seen.first->second, entry.answeredBy) << iidName << " answered by the " << seen.first->second;
+            EXPECT_EQ(seen.first->second, entry.answeredBy)
+                << iidName << " answered by the " << seen.first->second;
             IUnknown* same = nullptr;
             answer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&same));
             EXPECT_EQ(same, identity.get()) << iidName;
@@ -94,8 +95,8 @@ TEST(SiteExposure, DispatchAnswersAmbientsWhileTheEventSinkAnswersNothing) {
             V_VT(&result) = VT_I4;
             V_I4(&result) = 0x5A5A;
             DISPPARAMS none = {nullptr, nullptr, 0, 0};
-            hr = target->Invoke(DISPID_AMBIENT_DISPLAYASDEFAULT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
-                                nullptr, nullptr);
+            hr = target->Invoke(DISPID_AMBIENT_DISPLAYASDEFAULT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
+                                &result, nullptr, nullptr);
             EXPECT_EQ(hr, S_OK) << Hr(hr);
             if (target == ambient.get()) {
                 EXPECT_EQ(V_VT(&result), VT_BOOL);
@@ -157,7 +158,8 @@ TEST_P(SiteSettings, DocumentDecidesWhichOptionalSitesAndServicesAnswer) {
         for (const auto& entry : expected) {
             IUnknown* out = kMarker;
             hr = c.querySite(*entry.iid, reinterpret_cast<void**>(&out));
-            EXPECT_EQ(hr, entry.answered ? S_OK : E_NOINTERFACE) << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
+            EXPECT_EQ(hr, entry.answered ? S_OK : E_NOINTERFACE)
+                << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
             EXPECT_EQ(out != nullptr, entry.answered);
             if (SUCCEEDED(hr)) out->Release();
         }
@@ -250,7 +252,8 @@ TEST(ControlSite, AnswersWhatTheContainerDoesNotDo) {
              E_NOTIMPL},
             {"TranslateAccelerator", site->TranslateAccelerator(&msg, 0), E_NOTIMPL},
         };
-        for (const auto& answer : answers) EXPECT_EQ(answer.got, answer.expected) << answer.name << " " << Hr(answer.got);
+        for (const auto& answer : answers)
+            EXPECT_EQ(answer.got, answer.expected) << answer.name << " " << Hr(answer.got);
         EXPECT_EQ(extended, nullptr);
         EXPECT_EQ(converted.x, 1.5f);  // no conversion is done
         EXPECT_EQ(himetric.x, 2540);
@@ -316,12 +319,13 @@ TEST_P(PropertyFrame, ShowsTheControlsOwnPagesOrNothing) {
     EXPECT_TRUE(control.allReleased());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PropertyFrame,
-                         ::testing::Values(FrameCase{"NoPagesInterface", false, false, E_NOINTERFACE, 0},
-                                           // the property frame's own refusal of an empty page list, passed on
-                                           FrameCase{"EmptyPageList", true, false, E_POINTER, 0},
-                                           FrameCase{"OnePage", true, true, S_OK, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PropertyFrame,
+    ::testing::Values(FrameCase{"NoPagesInterface", false, false, E_NOINTERFACE, 0},
+                      // the property frame's own refusal of an empty page list, passed on
+                      FrameCase{"EmptyPageList", true, false, E_POINTER, 0},
+                      FrameCase{"OnePage", true, true, S_OK, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An item that records the changes its advise sink reports.
 class ChangeRecordingItem : public CTestContainer98Item {
@@ -367,12 +371,14 @@ TEST_P(ExtendedAdviseSink, PassesNotificationsToTheItemsAdviseSink) {
 INSTANTIATE_TEST_SUITE_P(
     Notifications, ExtendedAdviseSink,
     ::testing::Values(
-        AdviseCase{"ViewChange", [](IAdviseSinkEx* s) { s->OnViewChange(DVASPECT_CONTENT, -1); }, {OLE_CHANGED}},
+        AdviseCase{
+            "ViewChange", [](IAdviseSinkEx* s) { s->OnViewChange(DVASPECT_CONTENT, -1); }, {OLE_CHANGED}},
         AdviseCase{"Save", [](IAdviseSinkEx* s) { s->OnSave(); }, {OLE_SAVED}},
         AdviseCase{"Rename", [](IAdviseSinkEx* s) { s->OnRename(nullptr); }, {OLE_RENAMED}},
         AdviseCase{"Close", [](IAdviseSinkEx* s) { s->OnClose(); }, {OLE_CLOSED}},
         AdviseCase{"DataChange", [](IAdviseSinkEx* s) { s->OnDataChange(nullptr, nullptr); }, {}},
-        AdviseCase{"ViewStatusChange", [](IAdviseSinkEx* s) { s->OnViewStatusChange(VIEWSTATUS_OPAQUE); }, {}}),
+        AdviseCase{
+            "ViewStatusChange", [](IAdviseSinkEx* s) { s->OnViewStatusChange(VIEWSTATUS_OPAQUE); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST_P(Routing, ActiveControlSeesInputFirstOnlyWhileRoutingIsOn) {
         host.send(p.message, p.wParam);
 
         char expectedCall[64];
-        std::snprintf(expectedCall, sizeof expectedCall, "IOleInPlaceActiveObject::TranslateAccelerator 0x%x %u",
-                      p.message, unsigned(p.wParam));
+        std::snprintf(expectedCall, sizeof expectedCall,
+                      "IOleInPlaceActiveObject::TranslateAccelerator 0x%x %u", p.message, unsigned(p.wParam));
         EXPECT_EQ(control.last()->called(expectedCall), p.offered);
         const std::vector<Received> reached = {{p.message, p.wParam}};
         EXPECT_EQ(host.received() == reached, p.reached);
@@ -104,20 +104,20 @@ TEST_P(TabOnControl, MovesTheUserInterfaceToTheControlAsItsStatusAllows) {
         const auto calls = control.last()->methodCalls();
         EXPECT_EQ(IndexOf(calls, "IOleObject::DoVerb -4") != std::string::npos, GetParam().uiActivated);
         EXPECT_EQ(item->IsUIActive(), GetParam().uiActivated);
-        EXPECT_EQ(CountOf(calls, "IOleControl::OnAmbientPropertyChange -713"), GetParam().defaultNotifications);
+        EXPECT_EQ(CountOf(calls, "IOleControl::OnAmbientPropertyChange -713"),
+                  GetParam().defaultNotifications);
         EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().defaultNotifications > 0);
         EXPECT_TRUE(host.received().empty());
     }
     EXPECT_TRUE(control.allReleased());
 }
 
-INSTANTIATE_TEST_SUITE_P(MiscStatus, TabOnControl,
-                         ::testing::Values(TabCase{"Plain", 0, true, 0},
-                                           TabCase{"Button", OLEMISC_ACTSLIKEBUTTON, true, 1},
-                                           TabCase{"NoUIActivate", OLEMISC_NOUIACTIVATE, false, 0},
-                                           TabCase{"NoUIActivateButton", OLEMISC_NOUIACTIVATE | OLEMISC_ACTSLIKEBUTTON,
-                                                   false, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    MiscStatus, TabOnControl,
+    ::testing::Values(TabCase{"Plain", 0, true, 0}, TabCase{"Button", OLEMISC_ACTSLIKEBUTTON, true, 1},
+                      TabCase{"NoUIActivate", OLEMISC_NOUIACTIVATE, false, 0},
+                      TabCase{"NoUIActivateButton", OLEMISC_NOUIACTIVATE | OLEMISC_ACTSLIKEBUTTON, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TabKey, MovesFromTheFocusItemToTheNextAndWrapsRound) {
     OleApartment ole;

@@ -24,7 +24,9 @@ constexpr RECT kItem = {0, 0, 96, 96};  // a 2540 x 2540 HIMETRIC control on a 9
 constexpr RECT kClient = {0, 0, ContainerHost::kViewWidth, ContainerHost::kViewHeight};
 HDC const kMarkerDC = reinterpret_cast<HDC>(0x5A5A);
 
-int Area(const RECT& r) { return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0; }
+int Area(const RECT& r) {
+    return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0;
+}
 
 TestControlConfig Windowless() {
     TestControlConfig config;
@@ -118,7 +120,8 @@ TEST_P(LentContextClip, ControlDrawsOnlyInsideItsRectangle) {
 
 INSTANTIATE_TEST_SUITE_P(Rectangles, LentContextClip,
                          ::testing::Values(ClipCase{"WholeItem", std::nullopt, kItem},
-                                           ClipCase{"Overlapping", RECT{50, 40, 200, 200}, RECT{50, 40, 96, 96}},
+                                           ClipCase{"Overlapping", RECT{50, 40, 200, 200},
+                                                    RECT{50, 40, 96, 96}},
                                            ClipCase{"Inside", RECT{10, 10, 30, 20}, RECT{10, 10, 30, 20}},
                                            ClipCase{"Outside", RECT{150, 150, 250, 250}, RECT{0, 0, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -153,8 +156,8 @@ TEST_P(Invalidation, ErasesOnlyWhatLiesInsideTheItem) {
 INSTANTIATE_TEST_SUITE_P(
     Areas, Invalidation,
     ::testing::Values(
-        InvalidateCase{"WholeItem", [](IOleInPlaceSiteWindowless* s) { return s->InvalidateRect(nullptr, TRUE); },
-                       kItem},
+        InvalidateCase{"WholeItem",
+                       [](IOleInPlaceSiteWindowless* s) { return s->InvalidateRect(nullptr, TRUE); }, kItem},
         InvalidateCase{"RectOutside",
                        [](IOleInPlaceSiteWindowless* s) {
                            const RECT r{150, 150, 250, 250};
@@ -167,12 +170,18 @@ INSTANTIATE_TEST_SUITE_P(
                            return s->InvalidateRect(&r, TRUE);
                        },
                        RECT{60, 50, 96, 96}},
-        InvalidateCase{"RegionInside", [](IOleInPlaceSiteWindowless* s) { return InvalidateRegion(s, {20, 30, 40, 50}); },
+        InvalidateCase{"RegionInside",
+                       [](IOleInPlaceSiteWindowless* s) {
+                           return InvalidateRegion(s, {20, 30, 40, 50});
+                       },
                        RECT{20, 30, 40, 50}},
         InvalidateCase{"RegionStickingOut",
-                       [](IOleInPlaceSiteWindowless* s) { return InvalidateRegion(s, {80, 80, 150, 150}); }, kItem},
-        InvalidateCase{"NullRegion", [](IOleInPlaceSiteWindowless* s) { return s->InvalidateRgn(nullptr, TRUE); },
-                       kItem}),
+                       [](IOleInPlaceSiteWindowless* s) {
+                           return InvalidateRegion(s, {80, 80, 150, 150});
+                       },
+                       kItem},
+        InvalidateCase{"NullRegion",
+                       [](IOleInPlaceSiteWindowless* s) { return s->InvalidateRgn(nullptr, TRUE); }, kItem}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowlessItem, RectangleInvalidationRepaintsAtOnceRegionInvalidationLater) {
@@ -210,7 +219,8 @@ protected:
             auto [hr, created] = host->create(TestControlClsid(0x611 + i));
             ASSERT_EQ(hr, S_OK) << Hr(hr);
             items[i] = created;
-            sites[i] = SiteInterface<IOleInPlaceSiteWindowless>(*controls[i].last(), IID_IOleInPlaceSiteWindowless);
+            sites[i] =
+                SiteInterface<IOleInPlaceSiteWindowless>(*controls[i].last(), IID_IOleInPlaceSiteWindowless);
             ASSERT_TRUE(sites[i]);
         }
     }
@@ -221,7 +231,8 @@ protected:
     }
 
     OleApartment ole;
-    TestControlClass controls[2] = {{TestControlClsid(0x611), Windowless()}, {TestControlClsid(0x612), Windowless()}};
+    TestControlClass controls[2] = {{TestControlClsid(0x611), Windowless()},
+                                    {TestControlClsid(0x612), Windowless()}};
     std::optional<ContainerHost> host{std::in_place};
     CTestContainer98Item* items[2] = {};
     ComPtr<IOleInPlaceSiteWindowless> sites[2];
@@ -287,8 +298,9 @@ TEST_P(InPlaceActivateEx, WindowlessOnlyWithTheFlagAndRedrawOnlyWhenAnUpdateIsPe
         ASSERT_TRUE(site);
         UpdateWindow(host.viewWindow());
         if (p.pendingUpdate) InvalidateRect(host.viewWindow(), nullptr, TRUE);
-        const size_t queriesBefore = CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
-                                     CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
+        const size_t queriesBefore =
+            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
+            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
 
         BOOL noRedraw = 0x5A;
         hr = site->OnInPlaceActivateEx(&noRedraw, p.flags);
@@ -296,8 +308,9 @@ TEST_P(InPlaceActivateEx, WindowlessOnlyWithTheFlagAndRedrawOnlyWhenAnUpdateIsPe
         EXPECT_EQ(noRedraw, p.noRedraw);
         EXPECT_EQ(item->IsWindowless(), p.windowless);
         EXPECT_EQ(item->GetItemState(), COleClientItem::activeState);
-        const size_t queries = CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
-                               CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
+        const size_t queries =
+            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
+            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
         EXPECT_EQ(queries - queriesBefore, p.windowless ? 1u : 0u);
 
         hr = site->OnInPlaceActivateEx(nullptr, p.flags);
@@ -309,7 +322,8 @@ TEST_P(InPlaceActivateEx, WindowlessOnlyWithTheFlagAndRedrawOnlyWhenAnUpdateIsPe
 INSTANTIATE_TEST_SUITE_P(Flags, InPlaceActivateEx,
                          ::testing::Values(ActivateExCase{"WithWindow", 0, false, TRUE, FALSE},
                                            ActivateExCase{"WithWindowUpdatePending", 0, true, FALSE, FALSE},
-                                           ActivateExCase{"Windowless", ACTIVATE_WINDOWLESS, false, TRUE, TRUE}),
+                                           ActivateExCase{"Windowless", ACTIVATE_WINDOWLESS, false, TRUE,
+                                                          TRUE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A view that, while it dispatches WM_GETTEXT, lets a control ask for the default processing.
@@ -413,13 +427,17 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, NotActiveInAView,
     ::testing::Combine(
         ::testing::Values(InactiveSetup{"NeverActive", OLEMISC_SETCLIENTSITEFIRST, false},
-                          InactiveSetup{"Deactivated", OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE, true}),
+                          InactiveSetup{"Deactivated",
+                                        OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE, true}),
         ::testing::Values(
             InactiveCase{"GetDC", DCInto},
             InactiveCase{"ReleaseDC", [](IOleInPlaceSiteWindowless* s) { return s->ReleaseDC(nullptr); }},
-            InactiveCase{"InvalidateRect", [](IOleInPlaceSiteWindowless* s) { return s->InvalidateRect(nullptr, TRUE); }},
+            InactiveCase{"InvalidateRect",
+                         [](IOleInPlaceSiteWindowless* s) { return s->InvalidateRect(nullptr, TRUE); }},
             InactiveCase{"InvalidateRgn",
-                         [](IOleInPlaceSiteWindowless* s) { return InvalidateRegion(s, {1, 1, 5, 5}); }},
+                         [](IOleInPlaceSiteWindowless* s) {
+                             return InvalidateRegion(s, {1, 1, 5, 5});
+                         }},
             InactiveCase{"SetCapture", [](IOleInPlaceSiteWindowless* s) { return s->SetCapture(TRUE); }},
             InactiveCase{"GetCapture", [](IOleInPlaceSiteWindowless* s) { return s->GetCapture(); }},
             InactiveCase{"SetFocus", [](IOleInPlaceSiteWindowless* s) { return s->SetFocus(TRUE); }},

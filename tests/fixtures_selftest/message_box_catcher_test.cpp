@@ -19,8 +19,7 @@ class MessageBoxCatcherTest : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(MessageBoxCatcherTest, RecordsTextCaptionAndStyleAndPressesAButton) {
     const BoxCase& c = GetParam();
     MessageBoxCatcher catcher;
-    if (c.answer)
-        catcher.answerWith(c.answer);
+    if (c.answer) catcher.answerWith(c.answer);
     // Cyrillic text in code page 1251, as the system's own messages are.
     const char text[] = "\xcf\xf0\xe8\xe2\xe5\xf2, line one\nline two";
     int result = MessageBoxA(nullptr, text, "Caption", c.style);

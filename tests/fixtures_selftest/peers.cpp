@@ -38,8 +38,7 @@ STDMETHODIMP Site::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IOleInPlaceSite*>(this);
     else if (offerWindowless_ && (iid == IID_IOleInPlaceSiteEx || iid == IID_IOleInPlaceSiteWindowless))
         *out = static_cast<IOleInPlaceSiteWindowless*>(this);
-    if (!*out)
-        return E_NOINTERFACE;
+    if (!*out) return E_NOINTERFACE;
     AddRef();
     return S_OK;
 }
@@ -50,16 +49,14 @@ STDMETHODIMP Sink::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IDispatch*>(this);
     else if (iid == IID_IPropertyNotifySink)
         *out = static_cast<IPropertyNotifySink*>(this);
-    if (!*out)
-        return E_NOINTERFACE;
+    if (!*out) return E_NOINTERFACE;
     AddRef();
     return S_OK;
 }
 
 STDMETHODIMP Bag::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IPropertyBag)
-        return E_NOINTERFACE;
+    if (iid != IID_IUnknown && iid != IID_IPropertyBag) return E_NOINTERFACE;
     *out = static_cast<IPropertyBag*>(this);
     AddRef();
     return S_OK;
@@ -67,16 +64,15 @@ STDMETHODIMP Bag::QueryInterface(REFIID iid, void** out) {
 
 STDMETHODIMP Bag::Read(LPCOLESTR name, VARIANT* value, IErrorLog*) {
     auto found = values_.find(name);
-    if (found == values_.end())
-        return E_INVALIDARG;
+    if (found == values_.end()) return E_INVALIDARG;
     V_VT(value) = VT_BSTR;
     V_BSTR(value) = SysAllocString(found->second.c_str());
     return S_OK;
 }
 
 HRESULT CreateControl(const CLSID& clsid, REFIID iid, void** out) {
-    return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                            iid, out);
+    return CoCreateInstance(clsid, nullptr,
+                            CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER, iid, out);
 }
 
 }  // namespace selftest

@@ -29,8 +29,7 @@ protected:
     ULONG AddRefImpl() { return ++refs_; }
     ULONG ReleaseImpl() {
         ULONG refs = --refs_;
-        if (!refs)
-            delete this;
+        if (!refs) delete this;
         return refs;
     }
 
@@ -53,8 +52,8 @@ private:
 // are offered only when asked for.
 class Site final : public Counted, public IOleClientSite, public IOleInPlaceSiteWindowless {
 public:
-    Site(HWND host, RECT position, bool offerWindowless) : host_(host), position_(position),
-                                                           offerWindowless_(offerWindowless) {}
+    Site(HWND host, RECT position, bool offerWindowless)
+        : host_(host), position_(position), offerWindowless_(offerWindowless) {}
     std::vector<std::string> calls;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -63,14 +62,23 @@ public:
 
     // IOleClientSite
     STDMETHODIMP SaveObject() override { return Log("SaveObject", E_NOTIMPL); }
-    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** m) override { *m = nullptr; return Log("GetMoniker", E_NOTIMPL); }
-    STDMETHODIMP GetContainer(IOleContainer** c) override { *c = nullptr; return Log("GetContainer", E_NOINTERFACE); }
+    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** m) override {
+        *m = nullptr;
+        return Log("GetMoniker", E_NOTIMPL);
+    }
+    STDMETHODIMP GetContainer(IOleContainer** c) override {
+        *c = nullptr;
+        return Log("GetContainer", E_NOINTERFACE);
+    }
     STDMETHODIMP ShowObject() override { return Log("ShowObject", S_OK); }
     STDMETHODIMP OnShowWindow(BOOL) override { return Log("OnShowWindow", S_OK); }
     STDMETHODIMP RequestNewObjectLayout() override { return Log("RequestNewObjectLayout", E_NOTIMPL); }
 
     // IOleInPlaceSite
-    STDMETHODIMP GetWindow(HWND* w) override { *w = host_; return Log("GetWindow", S_OK); }
+    STDMETHODIMP GetWindow(HWND* w) override {
+        *w = host_;
+        return Log("GetWindow", S_OK);
+    }
     STDMETHODIMP ContextSensitiveHelp(BOOL) override { return Log("ContextSensitiveHelp", E_NOTIMPL); }
     STDMETHODIMP CanInPlaceActivate() override { return Log("CanInPlaceActivate", S_OK); }
     STDMETHODIMP OnInPlaceActivate() override { return Log("OnInPlaceActivate", S_OK); }
@@ -91,9 +99,9 @@ public:
 
     // IOleInPlaceSiteEx
     STDMETHODIMP OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags) override {
-        if (noRedraw)
-            *noRedraw = FALSE;
-        return Log(flags & ACTIVATE_WINDOWLESS ? "OnInPlaceActivateEx windowless" : "OnInPlaceActivateEx", S_OK);
+        if (noRedraw) *noRedraw = FALSE;
+        return Log(flags & ACTIVATE_WINDOWLESS ? "OnInPlaceActivateEx windowless" : "OnInPlaceActivateEx",
+                   S_OK);
     }
     STDMETHODIMP OnInPlaceDeactivateEx(BOOL) override { return Log("OnInPlaceDeactivateEx", S_OK); }
     STDMETHODIMP RequestUIActivate() override { return Log("RequestUIActivate", S_OK); }
@@ -140,15 +148,25 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override { return AddRefImpl(); }
     STDMETHODIMP_(ULONG) Release() override { return ReleaseImpl(); }
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override { *count = 0; return S_OK; }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
         events.push_back(dispid);
         return S_OK;
     }
-    STDMETHODIMP OnChanged(DISPID dispid) override { changes.push_back(dispid); return S_OK; }
-    STDMETHODIMP OnRequestEdit(DISPID dispid) override { editRequests.push_back(dispid); return S_OK; }
+    STDMETHODIMP OnChanged(DISPID dispid) override {
+        changes.push_back(dispid);
+        return S_OK;
+    }
+    STDMETHODIMP OnRequestEdit(DISPID dispid) override {
+        editRequests.push_back(dispid);
+        return S_OK;
+    }
 };
 
 // A property bag over a fixed map of texts; unknown names answer E_INVALIDARG.

@@ -26,7 +26,8 @@ TEST_F(TestControlTest, IsCreatedThroughCoCreateInstanceAndDestroyedAtTheLastRel
         ASSERT_EQ(Hr(control.registration()), Hr(S_OK));
         EXPECT_EQ(control.last(), nullptr);
         IOleObject* object = Marker<IOleObject>();
-        ASSERT_EQ(Hr(selftest::CreateControl(clsid, IID_IOleObject, reinterpret_cast<void**>(&object))), Hr(S_OK));
+        ASSERT_EQ(Hr(selftest::CreateControl(clsid, IID_IOleObject, reinterpret_cast<void**>(&object))),
+                  Hr(S_OK));
         ASSERT_NE(control.last(), nullptr);
         TestControlInstance& record = *control.last();
         EXPECT_EQ(record.object(), static_cast<IUnknown*>(object));
@@ -63,7 +64,8 @@ const InterfaceCase kOptionalInterfaces[] = {
     Optional("IViewObject2", IID_IViewObject2, &TestControlConfig::Interfaces::viewObject),
     Optional("IOleControl", IID_IOleControl, &TestControlConfig::Interfaces::oleControl),
     Optional("IQuickActivate", IID_IQuickActivate, &TestControlConfig::Interfaces::quickActivate),
-    Optional("IPersistPropertyBag", IID_IPersistPropertyBag, &TestControlConfig::Interfaces::persistPropertyBag),
+    Optional("IPersistPropertyBag", IID_IPersistPropertyBag,
+             &TestControlConfig::Interfaces::persistPropertyBag),
     Optional("IPersistStreamInit", IID_IPersistStreamInit, &TestControlConfig::Interfaces::persistStreamInit),
     Optional("IPersistStorage", IID_IPersistStorage, &TestControlConfig::Interfaces::persistStorage),
     Optional("IProvideClassInfo", IID_IProvideClassInfo, &TestControlConfig::Interfaces::provideClassInfo),
@@ -84,7 +86,8 @@ TEST_F(TestControlTest, OffersEachOptionalInterfaceOnlyWhenConfigured) {
             c.offer(config, on);
             TestControlClass control(TestControlClsid(2), config);
             ComPtr<IUnknown> object;
-            ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(2), IID_IUnknown, object.put_void())), Hr(S_OK));
+            ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(2), IID_IUnknown, object.put_void())),
+                      Hr(S_OK));
             IUnknown* answer = Marker<IUnknown>();
             HRESULT hr = object->QueryInterface(*c.iid, reinterpret_cast<void**>(&answer));
             if (on) {
@@ -109,7 +112,8 @@ TEST_F(TestControlTest, AlwaysOffersTheObjectAndInPlaceInterfacesWithOneIdentity
     TestControlClass control(TestControlClsid(3), config);
     ComPtr<IUnknown> object;
     ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(3), IID_IUnknown, object.put_void())), Hr(S_OK));
-    for (const IID* iid : {&IID_IOleObject, &IID_IOleWindow, &IID_IOleInPlaceObject, &IID_IOleInPlaceActiveObject}) {
+    for (const IID* iid :
+         {&IID_IOleObject, &IID_IOleWindow, &IID_IOleInPlaceObject, &IID_IOleInPlaceActiveObject}) {
         ComPtr<IUnknown> answer, identity;
         ASSERT_EQ(Hr(object->QueryInterface(*iid, answer.put_void())), Hr(S_OK)) << InterfaceName(*iid);
         ASSERT_EQ(Hr(answer->QueryInterface(IID_IUnknown, identity.put_void())), Hr(S_OK));
@@ -137,7 +141,8 @@ TEST_P(TestControlTypeInfo, ReportsTheDefaultAndSourceInterfacesAsConfigured) {
     config.defaultSource = GetParam().defaultSource;
     TestControlClass control(TestControlClsid(4), config);
     ComPtr<IProvideClassInfo> provider;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(4), IID_IProvideClassInfo, provider.put_void())), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(4), IID_IProvideClassInfo, provider.put_void())),
+              Hr(S_OK));
     ITypeInfo* raw = Marker<ITypeInfo>();
     ASSERT_EQ(Hr(provider->GetClassInfo(&raw)), Hr(S_OK));
     ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::Adopt(raw);
@@ -190,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Flags, TestControlTypeInfo,
 TEST_F(TestControlTest, ConnectionPointsRecordAdviceAndLetTheTestFireThroughTheSinks) {
     TestControlClass control(TestControlClsid(5));
     ComPtr<IConnectionPointContainer> points;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(5), IID_IConnectionPointContainer, points.put_void())), Hr(S_OK));
+    ASSERT_EQ(
+        Hr(selftest::CreateControl(TestControlClsid(5), IID_IConnectionPointContainer, points.put_void())),
+        Hr(S_OK));
     TestControlInstance& record = *control.last();
 
     IConnectionPoint* none = Marker<IConnectionPoint>();
@@ -248,7 +255,8 @@ struct QuickCase {
     bool returnsCookies;
 };
 
-class TestControlQuickActivate : public selftest::Apartment, public ::testing::WithParamInterface<QuickCase> {};
+class TestControlQuickActivate : public selftest::Apartment,
+                                 public ::testing::WithParamInterface<QuickCase> {};
 
 TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsCookies) {
     TestControlConfig config;
@@ -257,7 +265,8 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
     config.quickActivateMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_ACTSLIKEBUTTON;
     TestControlClass control(TestControlClsid(6), config);
     ComPtr<IQuickActivate> quick;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(6), IID_IQuickActivate, quick.put_void())), Hr(S_OK));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(6), IID_IQuickActivate, quick.put_void())),
+              Hr(S_OK));
     TestControlInstance& record = *control.last();
 
     ComPtr<selftest::Site> site(new selftest::Site(nullptr, RECT{}, false));
@@ -277,7 +286,8 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
     EXPECT_EQ(Hr(quick->QuickActivate(&container, &answer)), Hr(GetParam().result));
     const bool activated = SUCCEEDED(GetParam().result);
     const bool advised = activated && GetParam().returnsCookies;
-    EXPECT_EQ(answer.dwMiscStatus, activated ? DWORD(OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_ACTSLIKEBUTTON) : 0u);
+    EXPECT_EQ(answer.dwMiscStatus,
+              activated ? DWORD(OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_ACTSLIKEBUTTON) : 0u);
     EXPECT_EQ(answer.dwEventCookie != 0, advised);
     EXPECT_EQ(answer.dwPropNotifyCookie != 0, advised);
     EXPECT_EQ(record.eventSinkCount(), advised ? 1u : 0u);
@@ -301,7 +311,8 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TestControlQuickActivate,
-                         ::testing::Values(QuickCase{S_OK, true}, QuickCase{S_OK, false}, QuickCase{E_FAIL, true}),
+                         ::testing::Values(QuickCase{S_OK, true}, QuickCase{S_OK, false},
+                                           QuickCase{E_FAIL, true}),
                          [](const auto& info) {
                              return std::string(FAILED(info.param.result) ? "Failing" : "Succeeding") +
                                     (info.param.returnsCookies ? "WithCookies" : "WithoutCookies");
@@ -316,8 +327,10 @@ TEST_F(TestControlTest, LoadReadsTheConfiguredNamesAndRecordsWhatTheBagAnswered)
     config.initNewStreamResult = E_NOTIMPL;
     TestControlClass control(TestControlClsid(7), config);
     ComPtr<IPersistPropertyBag> persist;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(7), IID_IPersistPropertyBag, persist.put_void())), Hr(S_OK));
-    ComPtr<selftest::Bag> bag(new selftest::Bag({{L"QueryString", L"\x043f\x043e\x0438\x0441\x043a"}, {L"Empty", L""}}));
+    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(7), IID_IPersistPropertyBag, persist.put_void())),
+              Hr(S_OK));
+    ComPtr<selftest::Bag> bag(
+        new selftest::Bag({{L"QueryString", L"\x043f\x043e\x0438\x0441\x043a"}, {L"Empty", L""}}));
 
     EXPECT_EQ(Hr(persist->Load(bag.get(), nullptr)), Hr(S_FALSE));
     const std::vector<PropertyRead> expected = {
@@ -349,15 +362,19 @@ TEST_F(TestControlTest, ObjectSafetyAnswersAsConfiguredAndKeepsOnlyAcceptedOptio
         config.setSafetyResult = answer;
         TestControlClass control(TestControlClsid(8), config);
         ComPtr<IObjectSafety> safety;
-        ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(8), IID_IObjectSafety, safety.put_void())), Hr(S_OK));
-        EXPECT_EQ(Hr(safety->SetInterfaceSafetyOptions(IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA,
-                                                       INTERFACESAFE_FOR_UNTRUSTED_DATA)),
-                  Hr(answer));
+        ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(8), IID_IObjectSafety, safety.put_void())),
+                  Hr(S_OK));
+        EXPECT_EQ(
+            Hr(safety->SetInterfaceSafetyOptions(IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA,
+                                                 INTERFACESAFE_FOR_UNTRUSTED_DATA)),
+            Hr(answer));
         DWORD supported = 0xBAADF00D, enabled = 0xBAADF00D;
-        EXPECT_EQ(Hr(safety->GetInterfaceSafetyOptions(IID_IPersistPropertyBag, &supported, &enabled)), Hr(S_OK));
+        EXPECT_EQ(Hr(safety->GetInterfaceSafetyOptions(IID_IPersistPropertyBag, &supported, &enabled)),
+                  Hr(S_OK));
         EXPECT_EQ(supported, DWORD(INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA));
         EXPECT_EQ(enabled, SUCCEEDED(answer) ? DWORD(INTERFACESAFE_FOR_UNTRUSTED_DATA) : 0u);
-        EXPECT_TRUE(control.last()->called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));
+        EXPECT_TRUE(
+            control.last()->called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));
         safety.reset();
         EXPECT_TRUE(control.allReleased());
     }
@@ -382,8 +399,7 @@ TEST_F(TestControlTest, SafeForInitializingMarkEntersTheCategoryAndRestoresTheRe
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + text).c_str(), 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
-    if (key)
-        RegCloseKey(key);
+    if (key) RegCloseKey(key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,7 +408,8 @@ struct ActivationCase {
     bool controlWindowless, siteWindowless;
 };
 
-class TestControlInPlace : public selftest::Apartment, public ::testing::WithParamInterface<ActivationCase> {};
+class TestControlInPlace : public selftest::Apartment,
+                           public ::testing::WithParamInterface<ActivationCase> {};
 
 // The control activated in a plain window through a minimal hand-written site.
 TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
@@ -410,14 +427,16 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     TestControlInstance& record = *control.last();
 
     ASSERT_EQ(Hr(object->SetClientSite(site.get())), Hr(S_OK));
-    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, host.get(), &position)), Hr(S_OK));
+    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, host.get(), &position)),
+              Hr(S_OK));
     EXPECT_TRUE(record.inPlaceActive());
     EXPECT_FALSE(record.uiActive());
     EXPECT_EQ(record.windowless(), windowless);
-    std::vector<std::string> expected = {"CanInPlaceActivate", "OnInPlaceActivate", "GetWindow", "GetWindowContext"};
+    std::vector<std::string> expected = {"CanInPlaceActivate", "OnInPlaceActivate", "GetWindow",
+                                         "GetWindowContext"};
     if (windowless)
-        expected = {"CanWindowlessActivate", "CanInPlaceActivate", "OnInPlaceActivateEx windowless", "GetWindow",
-                    "GetWindowContext"};
+        expected = {"CanWindowlessActivate", "CanInPlaceActivate", "OnInPlaceActivateEx windowless",
+                    "GetWindow", "GetWindowContext"};
     EXPECT_EQ(site->calls, expected);
 
     const LONG area = (position.right - position.left) * (position.bottom - position.top);
@@ -446,7 +465,8 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     }
 
     site->calls.clear();
-    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site.get(), 0, host.get(), &position)), Hr(S_OK));
+    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site.get(), 0, host.get(), &position)),
+              Hr(S_OK));
     EXPECT_TRUE(record.uiActive());
     EXPECT_EQ(site->calls, windowless ? (std::vector<std::string>{"OnUIActivate", "SetFocus"})
                                       : std::vector<std::string>{"OnUIActivate"});
@@ -456,8 +476,8 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     EXPECT_EQ(Hr(object->Close(OLECLOSE_NOSAVE)), Hr(S_OK));
     EXPECT_FALSE(record.inPlaceActive());
     EXPECT_FALSE(record.uiActive());
-    EXPECT_EQ(site->calls, (std::vector<std::string>{"OnUIDeactivate",
-                                                     windowless ? "OnInPlaceDeactivateEx" : "OnInPlaceDeactivate"}));
+    EXPECT_EQ(site->calls, (std::vector<std::string>{"OnUIDeactivate", windowless ? "OnInPlaceDeactivateEx"
+                                                                                  : "OnInPlaceDeactivate"}));
     EXPECT_EQ(window == nullptr, windowless);
     EXPECT_FALSE(window && IsWindow(window));
 
@@ -474,7 +494,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TestControlInPlace,
                          ::testing::Values(ActivationCase{false, false}, ActivationCase{false, true},
                                            ActivationCase{true, true}, ActivationCase{true, false}),
                          [](const auto& info) {
-                             return std::string(info.param.controlWindowless ? "WindowlessControl" : "WindowedControl") +
+                             return std::string(info.param.controlWindowless ? "WindowlessControl"
+                                                                             : "WindowedControl") +
                                     (info.param.siteWindowless ? "WindowlessSite" : "PlainSite");
                          });
 
@@ -485,7 +506,9 @@ TEST_F(TestControlTest, PropertyPageShowsInAPropertyFrameThatTheCatcherCloses) {
     config.propertyPage = true;
     TestControlClass control(TestControlClsid(11), config);
     ComPtr<ISpecifyPropertyPages> specify;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(11), IID_ISpecifyPropertyPages, specify.put_void())), Hr(S_OK));
+    ASSERT_EQ(
+        Hr(selftest::CreateControl(TestControlClsid(11), IID_ISpecifyPropertyPages, specify.put_void())),
+        Hr(S_OK));
     CAUUID pages{};
     ASSERT_EQ(Hr(specify->GetPages(&pages)), Hr(S_OK));
     ASSERT_EQ(pages.cElems, 1u);
@@ -511,14 +534,17 @@ TEST_F(TestControlTest, PropertyPageShowsInAPropertyFrameThatTheCatcherCloses) {
 TEST_F(TestControlTest, ControlWithoutPagesListsNone) {
     TestControlClass control(TestControlClsid(12));
     ComPtr<ISpecifyPropertyPages> specify;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(12), IID_ISpecifyPropertyPages, specify.put_void())), Hr(S_OK));
+    ASSERT_EQ(
+        Hr(selftest::CreateControl(TestControlClsid(12), IID_ISpecifyPropertyPages, specify.put_void())),
+        Hr(S_OK));
     CAUUID pages{7, Marker<GUID>()};
     EXPECT_EQ(Hr(specify->GetPages(&pages)), Hr(S_OK));
     EXPECT_EQ(pages.cElems, 0u);
     EXPECT_EQ(pages.pElems, nullptr);
     IUnknown* none = Marker<IUnknown>();
-    EXPECT_EQ(Hr(selftest::CreateControl(CLSID_TestPropertyPage, IID_IUnknown, reinterpret_cast<void**>(&none))),
-              Hr(REGDB_E_CLASSNOTREG));
+    EXPECT_EQ(
+        Hr(selftest::CreateControl(CLSID_TestPropertyPage, IID_IUnknown, reinterpret_cast<void**>(&none))),
+        Hr(REGDB_E_CLASSNOTREG));
     specify.reset();
     EXPECT_TRUE(control.allReleased());
 }

@@ -24,11 +24,8 @@ LRESULT CALLBACK ColourProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         EndPaint(window, &ps);
         return 0;
     }
-    case WM_PRINTCLIENT:
-        paint(HDC(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_PRINTCLIENT: paint(HDC(wParam)); return 0;
+    case WM_ERASEBKGND: return 1;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -60,7 +57,7 @@ const COLORREF kBlue = RGB(0, 0, 200), kRed = RGB(220, 0, 0), kGreen = RGB(0, 18
 TEST(WindowPixels, PrintsTheWindowAndItsVisibleChildrenAtTheirPlaces) {
     Window top(Coloured(nullptr, {0, 0, 100, 80}, kBlue));
     HWND child = Coloured(top.get(), {10, 10, 40, 40}, kRed);
-    Coloured(child, {5, 5, 15, 15}, kGreen);           // at (15,15)-(25,25) in the top window
+    Coloured(child, {5, 5, 15, 15}, kGreen);            // at (15,15)-(25,25) in the top window
     Coloured(top.get(), {60, 10, 90, 40}, kYellow, 0);  // hidden: not printed
 
     WindowPixels pixels = WindowPixels::Capture(top.get());
@@ -70,11 +67,17 @@ TEST(WindowPixels, PrintsTheWindowAndItsVisibleChildrenAtTheirPlaces) {
         int x, y;
         COLORREF colour;
     };
-    const Probe probes[] = {{0, 0, kBlue},   {99, 79, kBlue}, {10, 10, kRed}, {39, 39, kRed},
-                            {15, 15, kGreen}, {24, 24, kGreen}, {25, 25, kRed}, {70, 20, kBlue},
-                            {100, 0, WindowPixels::kUnprinted}, {-1, 5, WindowPixels::kUnprinted}};
-    for (const Probe& p : probes)
-        EXPECT_EQ(pixels.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+    const Probe probes[] = {{0, 0, kBlue},
+                            {99, 79, kBlue},
+                            {10, 10, kRed},
+                            {39, 39, kRed},
+                            {15, 15, kGreen},
+                            {24, 24, kGreen},
+                            {25, 25, kRed},
+                            {70, 20, kBlue},
+                            {100, 0, WindowPixels::kUnprinted},
+                            {-1, 5, WindowPixels::kUnprinted}};
+    for (const Probe& p : probes) EXPECT_EQ(pixels.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
     EXPECT_EQ(pixels.Count(kRed, RECT{10, 10, 40, 40}), 30 * 30 - 10 * 10);
     EXPECT_EQ(pixels.Count(kGreen, RECT{0, 0, 100, 80}), 10 * 10);
     EXPECT_EQ(pixels.Count(kYellow, RECT{0, 0, 100, 80}), 0);

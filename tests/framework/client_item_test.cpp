@@ -61,15 +61,26 @@ protected:
         events.push_back("OnActivateUI");
         COleClientItem::OnActivateUI();
     }
-    void OnDeactivateUI(BOOL undoable) override { events.push_back("OnDeactivateUI"); COleClientItem::OnDeactivateUI(undoable); }
-    void OnDeactivate() override { events.push_back("OnDeactivate"); COleClientItem::OnDeactivate(); }
-    void Release(OLECLOSE option) override { events.push_back("Release"); COleClientItem::Release(option); }
+    void OnDeactivateUI(BOOL undoable) override {
+        events.push_back("OnDeactivateUI");
+        COleClientItem::OnDeactivateUI(undoable);
+    }
+    void OnDeactivate() override {
+        events.push_back("OnDeactivate");
+        COleClientItem::OnDeactivate();
+    }
+    void Release(OLECLOSE option) override {
+        events.push_back("Release");
+        COleClientItem::Release(option);
+    }
 
 private:
     bool* m_destroyed;
 };
 
-Calls CallsSince(const FakeObject& object, size_t mark) { return Calls(object.calls.begin() + long(mark), object.calls.end()); }
+Calls CallsSince(const FakeObject& object, size_t mark) {
+    return Calls(object.calls.begin() + long(mark), object.calls.end());
+}
 
 class FrameworkClientItem : public testing::Test {
 protected:
@@ -122,7 +133,8 @@ protected:
 
 TEST_F(FrameworkClientItem, FinishCreateConnectsNamesContainsAndLoads) {
     Create();
-    EXPECT_EQ(object->calls, (Calls{"SetAdvise(1)", "Advise", "SetHostNames(framework_tests,Page)", "SetContainedObject(1)"}));
+    EXPECT_EQ(object->calls, (Calls{"SetAdvise(1)", "Advise", "SetHostNames(framework_tests,Page)",
+                                    "SetContainedObject(1)"}));
     EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
     EXPECT_EQ(item->events, Calls{"OnChange(4,1)"});
 }
@@ -133,7 +145,8 @@ struct FailedCreateCase {
     HRESULT result;
 };
 
-class FrameworkClientItemFailedCreate : public FrameworkClientItem, public testing::WithParamInterface<FailedCreateCase> {};
+class FrameworkClientItemFailedCreate : public FrameworkClientItem,
+                                        public testing::WithParamInterface<FailedCreateCase> {};
 
 TEST_P(FrameworkClientItemFailedCreate, ReleasesTheObjectThroughTheVirtualRelease) {
     FakeObjectConfig config;
@@ -151,7 +164,9 @@ TEST_P(FrameworkClientItemFailedCreate, ReleasesTheObjectThroughTheVirtualReleas
 INSTANTIATE_TEST_SUITE_P(Cases, FrameworkClientItemFailedCreate,
                          testing::Values(FailedCreateCase{"WithoutViewObject2", false, S_OK},
                                          FailedCreateCase{"FailedResult", true, E_FAIL}),
-                         [](const testing::TestParamInfo<FailedCreateCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FailedCreateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FrameworkClientItem, InPlaceActivationHappensInTheViewWindowAtTheItemRectangle) {
     Create();
@@ -199,8 +214,8 @@ TEST_F(FrameworkClientItem, UiActivationAndDeactivationDriveTheStates) {
     EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
     EXPECT_FALSE(IsWindow(inPlaceWindow));
     EXPECT_EQ(item->GetInPlaceFrame(), nullptr);
-    EXPECT_EQ(item->events, (Calls{"OnActivateUI", "OnChange(4,4)", "OnDeactivateUI", "OnChange(4,3)", "OnDeactivate",
-                                   "OnChange(4,1)"}));
+    EXPECT_EQ(item->events, (Calls{"OnActivateUI", "OnChange(4,4)", "OnDeactivateUI", "OnChange(4,3)",
+                                   "OnDeactivate", "OnChange(4,1)"}));
 }
 
 TEST_F(FrameworkClientItem, CloseReturnsAnActiveItemToLoaded) {
@@ -235,7 +250,8 @@ struct ViewFateCase {
     Calls answers;  // what the in-place site answers the object while it deactivates
 };
 
-class FrameworkClientItemViewFate : public FrameworkClientItem, public testing::WithParamInterface<ViewFateCase> {};
+class FrameworkClientItemViewFate : public FrameworkClientItem,
+                                    public testing::WithParamInterface<ViewFateCase> {};
 
 TEST_P(FrameworkClientItemViewFate, TheSiteAnswersWithoutAViewOnceTheViewLeft) {
     FakeObjectConfig config;
@@ -245,11 +261,8 @@ TEST_P(FrameworkClientItemViewFate, TheSiteAnswersWithoutAViewOnceTheViewLeft) {
     ASSERT_EQ(item->GetItemState(), COleClientItem::activeUIState);
 
     switch (GetParam().fate) {
-    case ViewFate::Stays:
-        break;
-    case ViewFate::LeavesTheDocument:
-        doc.RemoveView(view);
-        break;
+    case ViewFate::Stays: break;
+    case ViewFate::LeavesTheDocument: doc.RemoveView(view); break;
     case ViewFate::EndsWithItsWindow:
         DestroyWindow(viewWindow);  // the view deletes itself
         view = nullptr;
@@ -266,13 +279,16 @@ TEST_P(FrameworkClientItemViewFate, TheSiteAnswersWithoutAViewOnceTheViewLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameworkClientItemViewFate,
-    testing::Values(ViewFateCase{"Stays", ViewFate::Stays,
+    testing::Values(ViewFateCase{"Stays",
+                                 ViewFate::Stays,
                                  {"GetWindow 0x00000000 set", "CanInPlaceActivate 0x00000000",
                                   "GetWindowContext 0x00000000 set null"}},
-                    ViewFateCase{"LeavesTheDocument", ViewFate::LeavesTheDocument,
+                    ViewFateCase{"LeavesTheDocument",
+                                 ViewFate::LeavesTheDocument,
                                  {"GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001",
                                   "GetWindowContext 0x80004005 null null"}},
-                    ViewFateCase{"EndsWithItsWindow", ViewFate::EndsWithItsWindow,
+                    ViewFateCase{"EndsWithItsWindow",
+                                 ViewFate::EndsWithItsWindow,
                                  {"GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001",
                                   "GetWindowContext 0x80004005 null null"}}),
     [](const testing::TestParamInfo<ViewFateCase>& info) { return std::string(info.param.name); });
@@ -284,7 +300,8 @@ struct ExtentCase {
     SIZEL expectedSize;
 };
 
-class FrameworkClientItemExtent : public FrameworkClientItem, public testing::WithParamInterface<ExtentCase> {};
+class FrameworkClientItemExtent : public FrameworkClientItem,
+                                  public testing::WithParamInterface<ExtentCase> {};
 
 TEST_P(FrameworkClientItemExtent, AnswersTheObjectsExtentOrNone) {
     FakeObjectConfig config;
@@ -359,16 +376,17 @@ TEST_P(FrameworkClientItemThrow, SiteAnswersTheFailureOfTheContainerInsteadOfThr
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameworkClientItemThrow,
-    testing::Values(
-        ThrowCase{"OleExceptionInUIActivation", "OnActivateUI", [] { AfxThrowOleException(STG_E_MEDIUMFULL); },
-                  CallOnUIActivate, STG_E_MEDIUMFULL},
-        ThrowCase{"NoMemoryInUIActivation", "OnActivateUI", [] { throw std::bad_alloc(); }, CallOnUIActivate,
-                  E_OUTOFMEMORY},
-        ThrowCase{"MemoryExceptionInMove", "OnChangeItemPosition", [] { AfxThrowMemoryException(); },
-                  CallOnPosRectChange, E_OUTOFMEMORY},
-        ThrowCase{"NoMemoryInWindowContext", "OnGetItemPosition", [] { throw std::bad_alloc(); },
-                  CallGetWindowContext, E_OUTOFMEMORY},
-        ThrowCase{"NoMemoryInViewChange", "OnChange", [] { throw std::bad_alloc(); }, CallOnViewChange, S_OK}),
+    testing::Values(ThrowCase{"OleExceptionInUIActivation", "OnActivateUI",
+                              [] { AfxThrowOleException(STG_E_MEDIUMFULL); }, CallOnUIActivate,
+                              STG_E_MEDIUMFULL},
+                    ThrowCase{"NoMemoryInUIActivation", "OnActivateUI", [] { throw std::bad_alloc(); },
+                              CallOnUIActivate, E_OUTOFMEMORY},
+                    ThrowCase{"MemoryExceptionInMove", "OnChangeItemPosition",
+                              [] { AfxThrowMemoryException(); }, CallOnPosRectChange, E_OUTOFMEMORY},
+                    ThrowCase{"NoMemoryInWindowContext", "OnGetItemPosition", [] { throw std::bad_alloc(); },
+                              CallGetWindowContext, E_OUTOFMEMORY},
+                    ThrowCase{"NoMemoryInViewChange", "OnChange", [] { throw std::bad_alloc(); },
+                              CallOnViewChange, S_OK}),
     [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 struct SinkCase {
@@ -438,7 +456,9 @@ TEST_F(FrameworkClientItem, ItemStorageIsARealStorageOnTheDocumentsRoot) {
     CoTaskMemFree(stat.pwcsName);
 
     IStream* stream = nullptr;
-    ASSERT_EQ(storage->CreateStream(L"Contents", STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, &stream), S_OK);
+    ASSERT_EQ(storage->CreateStream(L"Contents", STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0,
+                                    &stream),
+              S_OK);
     ULONG written = 0;
     EXPECT_EQ(stream->Write("abc", 3, &written), S_OK);
     EXPECT_EQ(written, 3u);

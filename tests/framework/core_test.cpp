@@ -48,7 +48,10 @@ TEST(FrameworkAnsiString, EditsFormatsAndComparesAsBytes) {
 }
 
 TEST(FrameworkExceptions, CarryTheirStatusToComBoundaries) {
-    struct Case { void (*thrower)(); SCODE expected; };
+    struct Case {
+        void (*thrower)();
+        SCODE expected;
+    };
     const Case cases[] = {
         {[] { AfxThrowOleException(E_NOINTERFACE); }, E_NOINTERFACE},
         {[] { AfxThrowMemoryException(); }, E_OUTOFMEMORY},

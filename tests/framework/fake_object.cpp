@@ -91,18 +91,16 @@ HRESULT FakeObject::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND pa
     if (site && !m_clientSite) SetClientSite(site);
     switch (verb) {
     case OLEIVERB_INPLACEACTIVATE:
-    case OLEIVERB_SHOW:
-        return ActivateInPlace(false);
-    case OLEIVERB_UIACTIVATE:
-        return ActivateInPlace(true);
-    default:
-        return S_OK;
+    case OLEIVERB_SHOW: return ActivateInPlace(false);
+    case OLEIVERB_UIACTIVATE: return ActivateInPlace(true);
+    default: return S_OK;
     }
 }
 
 HRESULT FakeObject::ActivateInPlace(bool uiActivate) {
     if (!m_inPlaceSite) {
-        if (!m_clientSite || FAILED(m_clientSite->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&m_inPlaceSite))))
+        if (!m_clientSite || FAILED(m_clientSite->QueryInterface(IID_IOleInPlaceSite,
+                                                                 reinterpret_cast<void**>(&m_inPlaceSite))))
             return E_NOINTERFACE;
         if (m_inPlaceSite->CanInPlaceActivate() != S_OK) {
             ReleaseAndClear(m_inPlaceSite);
@@ -117,9 +115,10 @@ HRESULT FakeObject::ActivateInPlace(bool uiActivate) {
         m_inPlaceSite->GetWindowContext(&m_frame, &doc, &contextPosition, &contextClip, &info);
         ReleaseAndClear(doc);
         contextFrameWindow = info.hwndFrame;
-        window = CreateWindowExA(0, "STATIC", "fake", WS_CHILD | WS_VISIBLE, contextPosition.left, contextPosition.top,
-                                 contextPosition.right - contextPosition.left,
-                                 contextPosition.bottom - contextPosition.top, siteWindow, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "STATIC", "fake", WS_CHILD | WS_VISIBLE, contextPosition.left,
+                                 contextPosition.top, contextPosition.right - contextPosition.left,
+                                 contextPosition.bottom - contextPosition.top, siteWindow, nullptr, nullptr,
+                                 nullptr);
     }
     if (uiActivate && !m_uiActive) {
         m_uiActive = true;

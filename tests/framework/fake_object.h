@@ -10,22 +10,25 @@
 
 struct FakeObjectConfig {
     bool viewObject = true;
-    std::optional<SIZEL> objectExtent;  // IOleObject::GetExtent
-    std::optional<SIZEL> viewExtent;    // IViewObject2::GetExtent
+    std::optional<SIZEL> objectExtent;      // IOleObject::GetExtent
+    std::optional<SIZEL> viewExtent;        // IViewObject2::GetExtent
     bool askSiteWhileDeactivating = false;  // UIDeactivate asks the in-place site for its window
 };
 
-class FakeObject final : public IOleObject, public IViewObject2, public IOleInPlaceObject, public IRunnableObject {
+class FakeObject final : public IOleObject,
+                         public IViewObject2,
+                         public IOleInPlaceObject,
+                         public IRunnableObject {
 public:
     explicit FakeObject(FakeObjectConfig config);  // count 1: the test's reference
 
     std::vector<std::string> calls;
-    HWND window = nullptr;       // the in-place window while active
-    HWND verbParent = nullptr;   // the window DoVerb was given
-    RECT verbRect{};             // the rectangle DoVerb was given
+    HWND window = nullptr;      // the in-place window while active
+    HWND verbParent = nullptr;  // the window DoVerb was given
+    RECT verbRect{};            // the rectangle DoVerb was given
     RECT contextPosition{}, contextClip{};
     HWND contextFrameWindow = nullptr;
-    HWND siteWindow = nullptr;   // what the in-place site's GetWindow answered
+    HWND siteWindow = nullptr;  // what the in-place site's GetWindow answered
     // With askSiteWhileDeactivating, the in-place site's answers during UIDeactivate:
     // "GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001", "GetWindowContext 0x80004005 null null".
     std::vector<std::string> deactivationAnswers;
@@ -46,7 +49,8 @@ public:
     STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
     STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-    STDMETHODIMP DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index, HWND parent, LPCRECT rect) override;
+    STDMETHODIMP DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index, HWND parent,
+                        LPCRECT rect) override;
     STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
     STDMETHODIMP Update() override { return S_OK; }
     STDMETHODIMP IsUpToDate() override { return S_OK; }
@@ -61,8 +65,13 @@ public:
     STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
 
     // IViewObject2
-    STDMETHODIMP Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECTL, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override { return E_NOTIMPL; }
-    STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
+    STDMETHODIMP Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC, LPCRECTL, LPCRECTL,
+                      BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
+        return E_NOTIMPL;
+    }
     STDMETHODIMP Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
     STDMETHODIMP Unfreeze(DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP SetAdvise(DWORD aspect, DWORD flags, IAdviseSink* sink) override;

@@ -17,14 +17,20 @@ public:
     class XWindow : public NestedInterface<BaseObject, IOleWindow> {
     public:
         using NestedInterface::NestedInterface;
-        STDMETHODIMP GetWindow(HWND* phwnd) override { *phwnd = HWND(0x1234); return S_OK; }
+        STDMETHODIMP GetWindow(HWND* phwnd) override {
+            *phwnd = HWND(0x1234);
+            return S_OK;
+        }
         STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
     } m_xWindow{this};
 
     class XPersist : public NestedInterface<BaseObject, IPersist> {
     public:
         using NestedInterface::NestedInterface;
-        STDMETHODIMP GetClassID(CLSID* clsid) override { *clsid = IID_RuntimeOnly; return S_OK; }
+        STDMETHODIMP GetClassID(CLSID* clsid) override {
+            *clsid = IID_RuntimeOnly;
+            return S_OK;
+        }
     } m_xPersist{this};
 
     DECLARE_INTERFACE_MAP()
@@ -34,8 +40,8 @@ private:
 };
 
 BEGIN_INTERFACE_MAP(BaseObject, CCmdTarget)
-    INTERFACE_PART(IID_IOleWindow, m_xWindow)
-    INTERFACE_PART(IID_IPersist, m_xPersist)
+INTERFACE_PART(IID_IOleWindow, m_xWindow)
+INTERFACE_PART(IID_IPersist, m_xPersist)
 END_INTERFACE_MAP()
 
 class DerivedObject : public BaseObject {
@@ -60,7 +66,7 @@ protected:
 };
 
 BEGIN_INTERFACE_MAP(DerivedObject, BaseObject)
-    INTERFACE_PART(IID_IPropertyNotifySink, m_xNotify)
+INTERFACE_PART(IID_IPropertyNotifySink, m_xNotify)
 END_INTERFACE_MAP()
 
 struct QueryCase {

@@ -20,7 +20,8 @@ TEST(FrameworkModuleEntry, RunsStaticInitialisationThenInitInstanceAndTearsDownA
     SetEnvironmentVariableA("FRAMEWORK_TESTAPP_FAIL", nullptr);
     HMODULE library = LoadLibraryA("framework_testapp.dll");
     ASSERT_NE(library, nullptr) << GetLastError();
-    EXPECT_EQ(g_events, (Events{"static", "InitInstance framework_testapp own-handle", "registered ok class"}));
+    EXPECT_EQ(g_events,
+              (Events{"static", "InitInstance framework_testapp own-handle", "registered ok class"}));
     g_events.clear();
     ASSERT_TRUE(FreeLibrary(library));
     EXPECT_EQ(g_events, (Events{"ExitInstance class", "~app no-class"}))
@@ -36,7 +37,8 @@ TEST(FrameworkModuleEntry, AFailedInitInstanceIsFollowedByExitInstanceAndFailsTh
     if (library) FreeLibrary(library);
     ASSERT_GE(g_events.size(), 4u);
     EXPECT_EQ(Events(g_events.begin(), g_events.begin() + 4),
-              (Events{"static", "InitInstance framework_testapp own-handle", "registered ok class", "ExitInstance class"}));
+              (Events{"static", "InitInstance framework_testapp own-handle", "registered ok class",
+                      "ExitInstance class"}));
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ constexpr LRESULT kOriginalAnswer = 0x5151;
 struct WindowHolder {
     HWND hwnd = nullptr;
     explicit WindowHolder(HWND h) : hwnd(h) {}
-    ~WindowHolder() { if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd); }
+    ~WindowHolder() {
+        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    }
     WindowHolder(const WindowHolder&) = delete;
     WindowHolder& operator=(const WindowHolder&) = delete;
 };

@@ -9,7 +9,8 @@ const char kClassName[] = "FrameworkTestAppClass";
 
 void Record(const std::string& event) {
     using Recorder = void (*)(const char*);
-    auto recorder = reinterpret_cast<Recorder>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "RecordModuleEvent")));
+    auto recorder = reinterpret_cast<Recorder>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "RecordModuleEvent")));
     if (recorder) recorder(event.c_str());
 }
 

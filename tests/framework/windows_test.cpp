@@ -23,7 +23,8 @@ public:
         return Default();
     }
     void OnSize(UINT type, int cx, int cy) {
-        handled.push_back("OnSize(" + std::to_string(type) + "," + std::to_string(cx) + "," + std::to_string(cy) + ")");
+        handled.push_back("OnSize(" + std::to_string(type) + "," + std::to_string(cx) + "," +
+                          std::to_string(cy) + ")");
     }
 
 protected:
@@ -32,9 +33,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(BaseWindow, CWnd)
-    ON_MESSAGE(WM_APP, OnApp)
-    ON_MESSAGE(WM_APP + 1, OnAppDefault)
-    ON_WM_SIZE()
+ON_MESSAGE(WM_APP, OnApp)
+ON_MESSAGE(WM_APP + 1, OnAppDefault)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 // Adds a handler of its own; the base's entries stay reachable through the chained map.
@@ -48,7 +49,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(DerivedWindow, BaseWindow)
-    ON_MESSAGE(WM_APP + 2, OnApp2)
+ON_MESSAGE(WM_APP + 2, OnApp2)
 END_MESSAGE_MAP()
 
 TEST(FrameworkWindowSubclassing, RoutesThroughTheObjectAndGivesTheOriginalProcedureBack) {
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"DerivedHandler", WM_APP + 2, 0, 0, 2, {"OnApp2"}, false},
         DispatchCase{"DefaultReachesOriginal", WM_APP + 1, 0, 0, 0, {"OnAppDefault"}, true},
         DispatchCase{"UnmappedReachesOriginal", WM_APP + 7, 0, 0, kOriginalAnswer, {}, true},
-        DispatchCase{"SizeDecoded", WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 30), 0, {"OnSize(0,120,30)"}, false}),
+        DispatchCase{
+            "SizeDecoded", WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 30), 0, {"OnSize(0,120,30)"}, false}),
     [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
 
 TEST(FrameworkCurrentMessage, IsTheOneBeingDispatched) {
@@ -156,15 +158,24 @@ TEST(FrameworkWindowDestruction, EndsTheObjectsAttachmentAndCallsPostNcDestroy) 
 class TestView : public CView {
 public:
     explicit TestView(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
-    ~TestView() override { if (m_destroyed) *m_destroyed = true; }
+    ~TestView() override {
+        if (m_destroyed) *m_destroyed = true;
+    }
     int draws = 0;
-    struct Update { CView* sender; LPARAM hint; CObject* object; };
+    struct Update {
+        CView* sender;
+        LPARAM hint;
+        CObject* object;
+    };
     std::vector<Update> updates;
-    void OnDraw(CDC* dc) override { if (dc->GetSafeHdc()) ++draws; }
+    void OnDraw(CDC* dc) override {
+        if (dc->GetSafeHdc()) ++draws;
+    }
     void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
         updates.push_back({sender, hint, object});
         CView::OnUpdate(sender, hint, object);
     }
+
 private:
     bool* m_destroyed;
 };
@@ -173,6 +184,7 @@ class TestDocument : public CDocument {
 public:
     explicit TestDocument(bool* destroyed) : m_destroyed(destroyed) {}
     ~TestDocument() override { *m_destroyed = true; }
+
 private:
     bool* m_destroyed;
 };
@@ -292,7 +304,8 @@ TEST(FrameworkFrameWindow, LaidOverAnExistingWindowAndTakenOffAgain) {
     ASSERT_TRUE(frame.SubclassWindow(outer.hwnd));
     EXPECT_EQ(CWnd::FromHandle(inner.hwnd)->GetParentFrame(), &frame);
     ReceivedMessages().clear();
-    EXPECT_EQ(SendMessageA(outer.hwnd, WM_APP + 7, 0, 0), kOriginalAnswer) << "the window's own procedure answers";
+    EXPECT_EQ(SendMessageA(outer.hwnd, WM_APP + 7, 0, 0), kOriginalAnswer)
+        << "the window's own procedure answers";
     EXPECT_EQ(frame.UnsubclassWindow(), outer.hwnd);
     EXPECT_EQ(WNDPROC(GetWindowLongPtrA(outer.hwnd, GWLP_WNDPROC)), RecordingWindowProc());
     CWnd::DeleteTempMap();

@@ -51,8 +51,7 @@ void Free(void* block) {
         std::free(header);
         return;
     }
-    while (g_keptLock.test_and_set(std::memory_order_acquire)) {
-    }
+    while (g_keptLock.test_and_set(std::memory_order_acquire)) {}
     header->nextKept = g_kept;
     g_kept = header;
     g_keptLock.clear(std::memory_order_release);
@@ -85,8 +84,7 @@ KeepFreedBlocks::KeepFreedBlocks() { g_keeping = true; }
 
 KeepFreedBlocks::~KeepFreedBlocks() {
     g_keeping = false;
-    while (g_keptLock.test_and_set(std::memory_order_acquire)) {
-    }
+    while (g_keptLock.test_and_set(std::memory_order_acquire)) {}
     Header* kept = g_kept;
     g_kept = nullptr;
     g_keptLock.clear(std::memory_order_release);

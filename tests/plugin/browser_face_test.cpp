@@ -56,12 +56,15 @@ TEST(PluginStartup, EntryPointsFillTheCallbackTable) {
     EXPECT_EQ(table.size, 0x1234);
     EXPECT_EQ(table.version, 9);
     EXPECT_EQ(table.event, nullptr);
-    const std::pair<const char*, void*> slots[] = {
-        {"newp", Address(table.newp)},           {"destroy", Address(table.destroy)},
-        {"setwindow", Address(table.setwindow)}, {"newstream", Address(table.newstream)},
-        {"destroystream", Address(table.destroystream)}, {"asfile", Address(table.asfile)},
-        {"writeready", Address(table.writeready)}, {"write", Address(table.write)},
-        {"print", Address(table.print)}};
+    const std::pair<const char*, void*> slots[] = {{"newp", Address(table.newp)},
+                                                   {"destroy", Address(table.destroy)},
+                                                   {"setwindow", Address(table.setwindow)},
+                                                   {"newstream", Address(table.newstream)},
+                                                   {"destroystream", Address(table.destroystream)},
+                                                   {"asfile", Address(table.asfile)},
+                                                   {"writeready", Address(table.writeready)},
+                                                   {"write", Address(table.write)},
+                                                   {"print", Address(table.print)}};
     for (const auto& [name, address] : slots)
         EXPECT_TRUE(library.Contains(address)) << name << " at " << address;
 }
@@ -72,7 +75,9 @@ struct HostVersionCase {
     bool slotsCompleted;  // urlnotify set and javaClass null; otherwise both untouched
 };
 
-void PrintTo(const HostVersionCase& c, std::ostream* out) { *out << "host version 0x" << std::hex << c.version; }
+void PrintTo(const HostVersionCase& c, std::ostream* out) {
+    *out << "host version 0x" << std::hex << c.version;
+}
 
 class HostVersion : public testing::TestWithParam<HostVersionCase> {};
 
@@ -216,16 +221,16 @@ TEST_P(EmbedTag, AttributesAreCopiedInKeyOrderLastDuplicateWinning) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EmbedTag,
-    testing::Values(
-        TagCase{"a repeated name keeps its last value",
-                {{"a", "1"}, {"b", "2"}, {"a", "3"}}, {{"a", "3"}, {"b", "2"}}},
-        TagCase{"a null value is not kept", {{"a", nullptr}, {"b", "2"}}, {{"b", "2"}}},
-        TagCase{"a null name is not kept", {{nullptr, "1"}, {"b", "2"}}, {{"b", "2"}}},
-        TagCase{"an empty value is the empty text", {{"Caption", ""}}, {{"Caption", ""}}},
-        TagCase{"no attributes", {}, {}},
-        TagCase{"ordered by bytes, capitals first",
-                {{"src", "x.ods"}, {"classid", "c"}, {"WIDTH", "10"}, {"\xC8\xEC\xFF", "y"}},
-                {{"WIDTH", "10"}, {"classid", "c"}, {"src", "x.ods"}, {"\xC8\xEC\xFF", "y"}}}));
+    testing::Values(TagCase{"a repeated name keeps its last value",
+                            {{"a", "1"}, {"b", "2"}, {"a", "3"}},
+                            {{"a", "3"}, {"b", "2"}}},
+                    TagCase{"a null value is not kept", {{"a", nullptr}, {"b", "2"}}, {{"b", "2"}}},
+                    TagCase{"a null name is not kept", {{nullptr, "1"}, {"b", "2"}}, {{"b", "2"}}},
+                    TagCase{"an empty value is the empty text", {{"Caption", ""}}, {{"Caption", ""}}},
+                    TagCase{"no attributes", {}, {}},
+                    TagCase{"ordered by bytes, capitals first",
+                            {{"src", "x.ods"}, {"classid", "c"}, {"WIDTH", "10"}, {"\xC8\xEC\xFF", "y"}},
+                            {{"WIDTH", "10"}, {"classid", "c"}, {"src", "x.ods"}, {"\xC8\xEC\xFF", "y"}}}));
 
 TEST(PluginInstance, ANonPositiveCountOrMissingArraysAddNoAttributes) {
     FakeBrowser browser(kLibrary);
@@ -267,8 +272,7 @@ TEST(PluginInstance, DestroyBeforeAnyWindowFreesTheRecordAndSavesNothing) {
     char mime[] = "application/oleobject";
     char* names[] = {const_cast<char*>("Caption")};
     char* values[] = {const_cast<char*>("abc")};
-    ASSERT_EQ(browser.plugin().newp(mime, &npp, NP_EMBED, 1, names, values, nullptr),
-              NPERR_NO_ERROR);
+    ASSERT_EQ(browser.plugin().newp(mime, &npp, NP_EMBED, 1, names, values, nullptr), NPERR_NO_ERROR);
     EXPECT_EQ(FakeBrowser::liveBlocks(), 1);
     auto* saved = static_cast<NPSavedData*>(kMarker);
     EXPECT_EQ(browser.plugin().destroy(&npp, &saved), NPERR_NO_ERROR);
@@ -342,27 +346,27 @@ constexpr Win kNone = Win::NullStructure;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowStates,
-    testing::Values(
-        WindowScript{"the same handle twice builds once",
-                     {{Win::First, 0, Win::First, Win::First}, {Win::First, 0, kNone, Win::First}}},
-        WindowScript{"a null structure, then the same handle builds again",
-                     {{Win::First, 0, Win::First, Win::First},
-                      {kNone, 0, kNone, kNone},
-                      {Win::First, 0, Win::First, Win::First, Win::First}}},
-        WindowScript{"a structure without a handle, then the same handle builds again",
-                     {{Win::First, 0, Win::First, Win::First},
-                      {Win::NullHandle, 0, kNone, kNone},
-                      {Win::First, 0, Win::First, Win::First, Win::First}}},
-        WindowScript{"another handle builds in the other window",
-                     {{Win::First, 0, Win::First, Win::First},
-                      {Win::Second, 0, Win::Second, Win::Second, Win::First},
-                      {Win::Second, 0, kNone, Win::Second},
-                      {Win::First, 0, Win::First, Win::First, Win::Second}}},
-        WindowScript{"no handle yet builds nothing",
-                     {{kNone, 0, kNone, kNone},
-                      {Win::NullHandle, 0, kNone, kNone},
-                      {Win::NullHandle, 0, kNone, kNone},
-                      {Win::Second, 0, Win::Second, Win::Second}}}));
+    testing::Values(WindowScript{"the same handle twice builds once",
+                                 {{Win::First, 0, Win::First, Win::First},
+                                  {Win::First, 0, kNone, Win::First}}},
+                    WindowScript{"a null structure, then the same handle builds again",
+                                 {{Win::First, 0, Win::First, Win::First},
+                                  {kNone, 0, kNone, kNone},
+                                  {Win::First, 0, Win::First, Win::First, Win::First}}},
+                    WindowScript{"a structure without a handle, then the same handle builds again",
+                                 {{Win::First, 0, Win::First, Win::First},
+                                  {Win::NullHandle, 0, kNone, kNone},
+                                  {Win::First, 0, Win::First, Win::First, Win::First}}},
+                    WindowScript{"another handle builds in the other window",
+                                 {{Win::First, 0, Win::First, Win::First},
+                                  {Win::Second, 0, Win::Second, Win::Second, Win::First},
+                                  {Win::Second, 0, kNone, Win::Second},
+                                  {Win::First, 0, Win::First, Win::First, Win::Second}}},
+                    WindowScript{"no handle yet builds nothing",
+                                 {{kNone, 0, kNone, kNone},
+                                  {Win::NullHandle, 0, kNone, kNone},
+                                  {Win::NullHandle, 0, kNone, kNone},
+                                  {Win::Second, 0, Win::Second, Win::Second}}}));
 
 TEST(WindowStates, TheContainerRecordStaysWhileTheBrowserTakesTheWindowAway) {
     FakeBrowser browser(kLibrary);
@@ -492,12 +496,11 @@ TEST_P(PluginPrinting, AFullPagePrintIsLeftToTheBrowser) {
     browser.plugin().print(instance.npp(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PluginPrinting,
-    testing::Values(PrintCase{"full page", NP_FULL, true, false},
-                    PrintCase{"full page without an instance", NP_FULL, false, true},
-                    PrintCase{"embedded", NP_EMBED, true, true},
-                    PrintCase{"an unknown mode", 7, true, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, PluginPrinting,
+                         testing::Values(PrintCase{"full page", NP_FULL, true, false},
+                                         PrintCase{"full page without an instance", NP_FULL, false, true},
+                                         PrintCase{"embedded", NP_EMBED, true, true},
+                                         PrintCase{"an unknown mode", 7, true, true}));
 
 // ---- Version resource ----------------------------------------------------------------
 
@@ -525,8 +528,8 @@ protected:
             length < sizeof(Translation))
             return "(no translation)";
         char query[128];
-        wsprintfA(query, "\\StringFileInfo\\%04x%04x\\%s", translation->language,
-                  translation->codePage, name);
+        wsprintfA(query, "\\StringFileInfo\\%04x%04x\\%s", translation->language, translation->codePage,
+                  name);
         char* text = nullptr;
         if (!VerQueryValueA(m_data.data(), query, reinterpret_cast<void**>(&text), &length))
             return "(absent)";

@@ -82,8 +82,7 @@ fixtures::TestControlConfig SafeControl(std::vector<std::wstring> reads = {}) {
 // thread, in which the page's control class is then registered.
 class ControlInPage : public testing::Test {
 protected:
-    explicit ControlInPage(fixtures::TestControlConfig config = SafeControl())
-        : m_control(m_clsid, config) {}
+    explicit ControlInPage(fixtures::TestControlConfig config = SafeControl()) : m_control(m_clsid, config) {}
 
     void SetUp() override {
         ASSERT_TRUE(m_browser.started());
@@ -103,17 +102,15 @@ protected:
 
 TEST_F(ControlInPage, TheTagsOtherAttributesReachTheControlAsTextsInItsOwnChildWindow) {
     m_control.config().propertyNames = {L"Caption", L"Width", L"classid", L"src"};
-    PluginInstance instance(m_browser, {{"Width", "10"}, {"classid", m_classid.c_str()},
-                                        {"Caption", "abc"}});
+    PluginInstance instance(m_browser, {{"Width", "10"}, {"classid", m_classid.c_str()}, {"Caption", "abc"}});
     ASSERT_EQ(instance.SetWindow(&m_window.npWindow()), NPERR_NO_ERROR);
 
     ASSERT_EQ(m_control.instances().size(), 1u);
     const fixtures::TestControlInstance& control = *m_control.last();
-    const std::vector<fixtures::PropertyRead> expected = {
-        {L"Caption", S_OK, VT_BSTR, L"abc"},
-        {L"Width", S_OK, VT_BSTR, L"10"},
-        {L"classid", E_INVALIDARG, VT_EMPTY, L""},
-        {L"src", E_INVALIDARG, VT_EMPTY, L""}};
+    const std::vector<fixtures::PropertyRead> expected = {{L"Caption", S_OK, VT_BSTR, L"abc"},
+                                                          {L"Width", S_OK, VT_BSTR, L"10"},
+                                                          {L"classid", E_INVALIDARG, VT_EMPTY, L""},
+                                                          {L"src", E_INVALIDARG, VT_EMPTY, L""}};
     EXPECT_EQ(control.propertyReads(), expected);
     EXPECT_TRUE(control.inPlaceActive());
 
@@ -160,11 +157,12 @@ void PrintTo(const NoControlCase& c, std::ostream* out) { *out << c.behaviour; }
 
 class PageWithoutControl : public ControlInPage, public testing::WithParamInterface<NoControlCase> {
 protected:
-    PageWithoutControl() : ControlInPage(GetParam().markedSafe ? SafeControl({L"Caption"}) : [] {
-        fixtures::TestControlConfig unsafe;
-        unsafe.propertyNames = {L"Caption"};
-        return unsafe;
-    }()) {}
+    PageWithoutControl()
+        : ControlInPage(GetParam().markedSafe ? SafeControl({L"Caption"}) : [] {
+              fixtures::TestControlConfig unsafe;
+              unsafe.propertyNames = {L"Caption"};
+              return unsafe;
+          }()) {}
 };
 
 TEST_P(PageWithoutControl, SucceedsWithAnEmptyWhiteArea) {
@@ -323,13 +321,10 @@ TEST_P(WindowSequence, KeepsOneContainerAndOneControlPerInstance) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowSequence,
     testing::Values(
-        WindowScript{"the same handle twice builds once",
-                     {{Given::First, 1, 0, 1}, {Given::First, 1, 0, 1}}},
+        WindowScript{"the same handle twice builds once", {{Given::First, 1, 0, 1}, {Given::First, 1, 0, 1}}},
         WindowScript{"the same handle after a null window builds anew in place of the first",
-                     {{Given::First, 1, 0, 1}, {Given::NullStructure, 1, 0, 1},
-                      {Given::First, 1, 0, 2}}},
+                     {{Given::First, 1, 0, 1}, {Given::NullStructure, 1, 0, 1}, {Given::First, 1, 0, 2}}},
         WindowScript{"another handle moves the container to the other window",
-                     {{Given::First, 1, 0, 1}, {Given::Second, 0, 1, 2},
-                      {Given::First, 1, 0, 3}}}));
+                     {{Given::First, 1, 0, 1}, {Given::Second, 0, 1, 2}, {Given::First, 1, 0, 3}}}));
 
 }  // namespace

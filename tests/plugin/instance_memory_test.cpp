@@ -73,16 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Allocations, AttributeMapFailure, testing::Values(0, 1,
 
 TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack) {
     HWND windows[2] = {
-        CreateWindowExA(0, "STATIC", "first", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                        nullptr),
-        CreateWindowExA(0, "STATIC", "second", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                        nullptr)};
+        CreateWindowExA(0, "STATIC", "first", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr),
+        CreateWindowExA(0, "STATIC", "second", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr)};
     NPWindow structures[2] = {};
     NPWindow nullHandle = {};
     for (int i = 0; i < 2; ++i) structures[i].window = windows[i];
     // A different window, a null window and the same window again each build anew.
-    NPWindow* sequence[] = {&structures[0], &structures[1], &nullHandle, &structures[1], nullptr,
-                            &structures[0]};
+    NPWindow* sequence[] = {&structures[0], &structures[1], &nullHandle,
+                            &structures[1], nullptr,        &structures[0]};
     // The window holding the container after each step; the other one is left empty.
     const int holder[] = {0, 1, 1, 1, 1, 0};
     // The first round makes what the framework keeps for the module's whole life; from the

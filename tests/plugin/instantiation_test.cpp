@@ -37,8 +37,8 @@ public:
     HRESULT STDMETHODCALLTYPE Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Write(LPCOLESTR name, VARIANT* value) override {
         const BSTR text = V_VT(value) == VT_BSTR ? V_BSTR(value) : nullptr;
-        m_written.push_back({name, V_VT(value), text == nullptr,
-                             text ? std::wstring(text, SysStringLen(text)) : L""});
+        m_written.push_back(
+            {name, V_VT(value), text == nullptr, text ? std::wstring(text, SysStringLen(text)) : L""});
         return m_answer;
     }
 
@@ -83,29 +83,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BagFilling,
     testing::Values(
         FillCase{"two attributes besides the class, ascending",
-                 {{"classid", "12345678-9ABC-DEF0-1234-56789ABCDEF0"}, {"Width", "10"},
-                  {"Caption", "abc"}},
+                 {{"classid", "12345678-9ABC-DEF0-1234-56789ABCDEF0"}, {"Width", "10"}, {"Caption", "abc"}},
                  S_OK,
                  {{L"Caption", VT_BSTR, false, L"abc"}, {L"Width", VT_BSTR, false, L"10"}}},
-        FillCase{"an empty value is the empty text",
-                 {{"Caption", ""}}, S_OK, {{L"Caption", VT_BSTR, true, L""}}},
+        FillCase{
+            "an empty value is the empty text", {{"Caption", ""}}, S_OK, {{L"Caption", VT_BSTR, true, L""}}},
         FillCase{"a key like classid in capitals is an ordinary attribute",
-                 {{"CLASSID", "x"}, {"classid", "y"}}, S_OK, {{L"CLASSID", VT_BSTR, false, L"x"}}},
+                 {{"CLASSID", "x"}, {"classid", "y"}},
+                 S_OK,
+                 {{L"CLASSID", VT_BSTR, false, L"x"}}},
         FillCase{"texts and keys are converted from code page 1251",
                  {{"\xC8\xEC\xFF", "\xC0\xE1\xE2"}},
                  S_OK,
                  {{L"\x0418\x043C\x044F", VT_BSTR, false, L"\x0410\x0431\x0432"}}},
         FillCase{"the empty key is written", {{"", "v"}}, S_OK, {{L"", VT_BSTR, false, L"v"}}},
-        FillCase{"a key of 255 characters fits", {{kLongKey, "v"}}, S_OK,
+        FillCase{"a key of 255 characters fits",
+                 {{kLongKey, "v"}},
+                 S_OK,
                  {{std::wstring(255, L'k'), VT_BSTR, false, L"v"}}},
         FillCase{"a key of 256 characters stops the filling",
                  {{"a", "1"}, {kLongKey + "k", "v"}, {"z", "later"}},
-                 E_UNEXPECTED, {{L"a", VT_BSTR, false, L"1"}}},
+                 E_UNEXPECTED,
+                 {{L"a", VT_BSTR, false, L"1"}}},
         // Wine's code page 1251 maps its gap at 0x98 to U+0098, where Windows leaves the byte
         // undefined and fails the conversion: this case fails once Wine's table matches.
         FillCase{"the byte 0x98 is a key of code page 1251",
                  {{"Width", "10"}, {"\x98", "v"}},
-                 S_OK, {{L"Width", VT_BSTR, false, L"10"}, {L"\x0098", VT_BSTR, false, L"v"}}},
+                 S_OK,
+                 {{L"Width", VT_BSTR, false, L"10"}, {L"\x0098", VT_BSTR, false, L"v"}}},
         FillCase{"nothing but the class", {{"classid", "x"}}, S_OK, {}}));
 
 TEST(BagFilling, TheBagsAnswerToAWriteDoesNotStopTheFilling) {
@@ -150,12 +155,9 @@ TEST_P(ClassIdentifier, OnlyTheBareFormNamesAClass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassIdentifier,
-    testing::Values(ClassCase{"bare", &kBare, &kNamed},
-                    ClassCase{"bare in lower case", &kLowerCase, &kNamed},
-                    ClassCase{"braced", &kBraced, &kNone},
-                    ClassCase{"behind a prefix", &kPrefixed, &kNone},
-                    ClassCase{"missing", nullptr, &kNone},
-                    ClassCase{"empty", &kEmpty, &kNone},
+    testing::Values(ClassCase{"bare", &kBare, &kNamed}, ClassCase{"bare in lower case", &kLowerCase, &kNamed},
+                    ClassCase{"braced", &kBraced, &kNone}, ClassCase{"behind a prefix", &kPrefixed, &kNone},
+                    ClassCase{"missing", nullptr, &kNone}, ClassCase{"empty", &kEmpty, &kNone},
                     ClassCase{"the longest value the buffer holds", &kFitting, &kNone},
                     ClassCase{"too long for the buffer, starting with a class", &kTooLong, &kNone},
                     ClassCase{"followed by another character", &kTrailing, &kNone}));
@@ -165,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 class ContainerWindow : public testing::Test {
 protected:
     void SetUp() override {
-        m_window = CreateWindowExA(0, "STATIC", "embed area", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120,
-                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        m_window = CreateWindowExA(0, "STATIC", "embed area", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(m_window, nullptr);
         m_ownProcedure = GetWindowLongPtrA(m_window, GWLP_WNDPROC);
         AttributeMap warmUp = MapOf({{"Caption", "abc"}});
@@ -192,7 +194,7 @@ struct BuildCase {
     int allocationsGranted;  // -1: no limit
     HRESULT expected;
     bool recordAttached;
-    bool containerBuilt;     // document, frame and view exist (no control: the class is unknown)
+    bool containerBuilt;  // document, frame and view exist (no control: the class is unknown)
 };
 
 void PrintTo(const BuildCase& c, std::ostream* out) { *out << c.behaviour; }
@@ -229,11 +231,15 @@ TEST_P(ControlBuild, AnswersTheDocumentedResultAndTheTeardownGivesEverythingBack
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlBuild,
     testing::Values(
-        BuildCase{"attributes and a class no server offers", {{"classid", kBare}, {"Caption", "abc"}},
-                  -1, S_OK, true, true},
+        BuildCase{"attributes and a class no server offers",
+                  {{"classid", kBare}, {"Caption", "abc"}},
+                  -1,
+                  S_OK,
+                  true,
+                  true},
         BuildCase{"no attributes", {}, -1, S_OK, true, true},
-        BuildCase{"a key too long for a property name", {{kLongKey + "k", "v"}}, -1, E_UNEXPECTED,
-                  true, false},
+        BuildCase{
+            "a key too long for a property name", {{kLongKey + "k", "v"}}, -1, E_UNEXPECTED, true, false},
         BuildCase{"no memory for the record", {{"Caption", "abc"}}, 0, E_OUTOFMEMORY, false, false},
         BuildCase{"no memory for the bag", {{"Caption", "abc"}}, 1, E_OUTOFMEMORY, true, false}));
 
@@ -301,9 +307,8 @@ TEST_F(ContainerWindow, ATeardownAfterTheBrowserDestroyedItsWindowFreesEachObjec
 
     for (bool windowFirst : {false, true}) {
         SCOPED_TRACE(windowFirst ? "window destroyed first" : "window still there");
-        const HWND window = CreateWindowExA(0, "STATIC", "embed area", WS_POPUP | WS_VISIBLE, 0, 0,
-                                            160, 120, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                            nullptr);
+        const HWND window = CreateWindowExA(0, "STATIC", "embed area", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120,
+                                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         const long doubleFreesBefore = allocation_probe::DoubleFrees();
         {
             allocation_probe::KeepFreedBlocks keep;

@@ -21,7 +21,6 @@ public:
     void TearDown() override { CoUninitialize(); }
 };
 
-const testing::Environment* const g_moduleStart =
-    testing::AddGlobalTestEnvironment(new PluginModuleStart);
+const testing::Environment* const g_moduleStart = testing::AddGlobalTestEnvironment(new PluginModuleStart);
 
 }  // namespace

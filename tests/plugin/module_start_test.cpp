@@ -53,15 +53,14 @@ TEST(ViewWindowClass, IsRegisteredForTheModuleWithAWhiteBackgroundAndTheArrowCur
     EXPECT_EQ(brush.lbColor, RGB(255, 255, 255));
 
     // A window of the class, as the container makes one, erases to white under the arrow.
-    const HWND parent = CreateWindowExA(0, "STATIC", "page", WS_POPUP | WS_VISIBLE, 0, 0, 120, 90,
-                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    const HWND view = CreateWindowExA(0, kViewClass, kViewClass, WS_CHILD | WS_VISIBLE, 0, 0, 100, 80,
-                                      parent, nullptr, module, nullptr);
+    const HWND parent = CreateWindowExA(0, "STATIC", "page", WS_POPUP | WS_VISIBLE, 0, 0, 120, 90, nullptr,
+                                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    const HWND view = CreateWindowExA(0, kViewClass, kViewClass, WS_CHILD | WS_VISIBLE, 0, 0, 100, 80, parent,
+                                      nullptr, module, nullptr);
     ASSERT_NE(view, nullptr) << GetLastError();
     EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrA(view, GCLP_HCURSOR)),
               LoadCursorA(nullptr, IDC_ARROW));
-    EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrA(view, GCLP_HBRBACKGROUND)),
-              registered.hbrBackground);
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrA(view, GCLP_HBRBACKGROUND)), registered.hbrBackground);
     const fixtures::WindowPixels pixels = fixtures::WindowPixels::Capture(view);
     EXPECT_EQ(pixels.Count(RGB(255, 255, 255), RECT{0, 0, 100, 80}), 100 * 80);
     DestroyWindow(view);
@@ -100,8 +99,8 @@ TEST_P(LoadingThreadCom, IsEnteredAtLoadAndLeftAtUnloadOnlyWhenTheLoadCounted) {
     HRESULT before = S_FALSE, whileLoaded = S_FALSE, afterUnload = S_FALSE, finally = S_FALSE;
     bool loaded = false;
     std::thread browserThread([&] {
-        const DWORD model = c.before == ThreadCom::MultiThreaded ? COINIT_MULTITHREADED
-                                                                  : COINIT_APARTMENTTHREADED;
+        const DWORD model =
+            c.before == ThreadCom::MultiThreaded ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED;
         if (c.before != ThreadCom::None) before = CoInitializeEx(nullptr, model);
         {
             PluginLibrary library(kLibrary);
@@ -134,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ThreadCom::None, RPC_E_CHANGED_MODE, S_OK},
         ApartmentCase{"a thread already in a single-threaded apartment keeps its own count",
                       ThreadCom::SingleThreaded, RPC_E_CHANGED_MODE, S_FALSE},
-        ApartmentCase{"a thread in the multithreaded apartment is left as it was",
-                      ThreadCom::MultiThreaded, S_FALSE, S_FALSE}));
+        ApartmentCase{"a thread in the multithreaded apartment is left as it was", ThreadCom::MultiThreaded,
+                      S_FALSE, S_FALSE}));
 
 }  // namespace

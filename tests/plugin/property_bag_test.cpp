@@ -52,7 +52,9 @@ struct ConversionCase {
     VARTYPE requested;
 };
 
-void PrintTo(const ConversionCase& c, std::ostream* out) { *out << "text of " << std::wcslen(c.stored) << " characters as type " << c.requested; }
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << "text of " << std::wcslen(c.stored) << " characters as type " << c.requested;
+}
 
 class PropertyBagConversion : public testing::TestWithParam<ConversionCase> {};
 
@@ -97,12 +99,9 @@ TEST_P(PropertyBagConversion, ConvertsToTheRequestedTypeOrReportsTheFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PropertyBagConversion,
-                         testing::Values(ConversionCase{L"12", VT_I4},
-                                         ConversionCase{L"twelve", VT_I4},
-                                         ConversionCase{L"-7", VT_I2},
-                                         ConversionCase{L"70000", VT_I2},
-                                         ConversionCase{L"", VT_I4},
-                                         ConversionCase{L"0", VT_BOOL},
+                         testing::Values(ConversionCase{L"12", VT_I4}, ConversionCase{L"twelve", VT_I4},
+                                         ConversionCase{L"-7", VT_I2}, ConversionCase{L"70000", VT_I2},
+                                         ConversionCase{L"", VT_I4}, ConversionCase{L"0", VT_BOOL},
                                          ConversionCase{L"12", VT_BSTR}));
 
 TEST(PropertyBag, AFailedReadWithoutAnErrorLogStillAnswersEFail) {
@@ -150,18 +149,23 @@ TEST_P(PropertyBagLookup, FindsTheFirstEntryWhoseAnsiNameIsEqual) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PropertyBagLookup,
     testing::Values(
-        LookupCase{"names are case-sensitive", {L"Caption", nullptr}, L"caption", E_INVALIDARG,
-                   nullptr},
-        LookupCase{"the first value written stays the one read", {L"Width", L"Width"}, L"Width",
-                   S_OK, L"first"},
+        LookupCase{"names are case-sensitive", {L"Caption", nullptr}, L"caption", E_INVALIDARG, nullptr},
+        LookupCase{
+            "the first value written stays the one read", {L"Width", L"Width"}, L"Width", S_OK, L"first"},
         LookupCase{"an absent name", {L"Width", L"Height"}, L"Depth", E_INVALIDARG, nullptr},
         LookupCase{"no trimming", {L"Width", nullptr}, L"Width ", E_INVALIDARG, nullptr},
         LookupCase{"the empty name is a name", {L"", L"x"}, L"", S_OK, L"first"},
         // Characters missing from the code page become its default character.
-        LookupCase{"names equal in the ANSI code page are one name", {L"\x4E00x", nullptr},
-                   L"\x4E8Cx", S_OK, L"first"},
-        LookupCase{"Cyrillic names compare in the code page", {L"\x0418\x043C\x044F", nullptr},
-                   L"\x0418\x043C\x044F", S_OK, L"first"}));
+        LookupCase{"names equal in the ANSI code page are one name",
+                   {L"\x4E00x", nullptr},
+                   L"\x4E8Cx",
+                   S_OK,
+                   L"first"},
+        LookupCase{"Cyrillic names compare in the code page",
+                   {L"\x0418\x043C\x044F", nullptr},
+                   L"\x0418\x043C\x044F",
+                   S_OK,
+                   L"first"}));
 
 TEST(PropertyBag, NullArgumentsAnswerEPointerAndAddNothing) {
     ComPtr<IPropertyBag> bag = NewBag();
@@ -257,15 +261,15 @@ TEST_P(PropertyBagInterfaces, ShowsOnlyIUnknownAndIPropertyBag) {
     EXPECT_EQ(bag.reset(), 0u) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PropertyBagInterfaces,
-    testing::Values(InterfaceCase{"IUnknown", &IID_IUnknown, S_OK},
-                    InterfaceCase{"IPropertyBag", &IID_IPropertyBag, S_OK},
-                    InterfaceCase{"IPropertyBag2", &IID_IPropertyBag2, E_NOINTERFACE},
-                    InterfaceCase{"IDispatch", &IID_IDispatch, E_NOINTERFACE},
-                    InterfaceCase{"IPersistPropertyBag", &IID_IPersistPropertyBag, E_NOINTERFACE},
-                    InterfaceCase{"IErrorLog", &IID_IErrorLog, E_NOINTERFACE},
-                    InterfaceCase{"IID_NULL", &IID_NULL, E_NOINTERFACE}));
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyBagInterfaces,
+                         testing::Values(InterfaceCase{"IUnknown", &IID_IUnknown, S_OK},
+                                         InterfaceCase{"IPropertyBag", &IID_IPropertyBag, S_OK},
+                                         InterfaceCase{"IPropertyBag2", &IID_IPropertyBag2, E_NOINTERFACE},
+                                         InterfaceCase{"IDispatch", &IID_IDispatch, E_NOINTERFACE},
+                                         InterfaceCase{"IPersistPropertyBag", &IID_IPersistPropertyBag,
+                                                       E_NOINTERFACE},
+                                         InterfaceCase{"IErrorLog", &IID_IErrorLog, E_NOINTERFACE},
+                                         InterfaceCase{"IID_NULL", &IID_NULL, E_NOINTERFACE}));
 
 TEST(PropertyBag, QueryWithoutAnOutPointerAnswersEPointer) {
     ComPtr<IPropertyBag> bag = NewBag();

@@ -71,9 +71,9 @@ Lines Matching(const Lines& lines, const std::string& pattern) {
 
 struct Outcome {
     DWORD exitCode = 0xDEADBEEF;
-    Lines out;     // stdout
+    Lines out;        // stdout
     std::string err;  // stderr
-    Lines log;     // the test plug-ins' calls
+    Lines log;        // the test plug-ins' calls
 };
 
 // A folder of pages and data, removed with everything in it at the end.
@@ -117,11 +117,10 @@ private:
     std::string path_;
 };
 
-
 HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       disposition, 0, nullptr);
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, 0,
+                       nullptr);
 }
 
 // Runs pagehost with `arguments`; the plug-ins log into the folder's log file.
@@ -142,8 +141,8 @@ Outcome RunPagehost(const PageFolder& folder, const std::string& arguments) {
     std::string command = "\"" + BinFolder() + "\\pagehost.exe\" " + arguments;
     PROCESS_INFORMATION process{};
     Outcome run;
-    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process);
+    BOOL started =
+        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(input);
     CloseHandle(output);
     CloseHandle(errors);
@@ -165,8 +164,7 @@ Outcome RunPagehost(const PageFolder& folder, const std::string& arguments) {
 }
 
 std::string Options(const std::string& page, const std::string& more = "") {
-    return "--plugins \"" + kPlugins + "\" --hold 0 " + more + (more.empty() ? "" : " ") + "\"" +
-           page + "\"";
+    return "--plugins \"" + kPlugins + "\" --hold 0 " + more + (more.empty() ? "" : " ") + "\"" + page + "\"";
 }
 
 std::string Prefixed(const std::string& tag, const Lines& lines, Lines* out) {
@@ -178,11 +176,10 @@ TEST(PageHost, DrivesThePluginThroughItsWholeLifeInBrowserOrder) {
     PageFolder folder;
     folder.Write("data.txt", "hello, stream");
     std::string page = folder.Write(
-        "page.html",
-        "<html><body><p>before</p>\n"
-        "<EMBED type=\"application/x-pagehost-test\" src=data.txt Name=first a=1 b='two words'\n"
-        "       a=3 flag width=120 height=40>\n"
-        "</body></html>\n");
+        "page.html", "<html><body><p>before</p>\n"
+                     "<EMBED type=\"application/x-pagehost-test\" src=data.txt Name=first a=1 b='two words'\n"
+                     "       a=3 flag width=120 height=40>\n"
+                     "</body></html>\n");
     Outcome run = RunPagehost(folder, Options(page));
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.err, "");
@@ -257,15 +254,21 @@ TEST(PageHost, DeliversTheStreamInTheChunksHostAndPluginAllow) {
         std::string attributes;  // the test plug-in's
         Lines calls;             // the plug-in's stream calls after NPP_NewStream
     } cases[] = {
-        {"host chunks of 4", "--chunk 4", "",
+        {"host chunks of 4",
+         "--chunk 4",
+         "",
          {"NPP_WriteReady", "NPP_Write offset=0 len=4 data=abcd", "NPP_WriteReady",
           "NPP_Write offset=4 len=4 data=efgh", "NPP_WriteReady", "NPP_Write offset=8 len=2 data=ij",
           "NPP_DestroyStream reason=0"}},
-        {"plug-in ready for 3", "", "writeready=3",
+        {"plug-in ready for 3",
+         "",
+         "writeready=3",
          {"NPP_WriteReady", "NPP_Write offset=0 len=3 data=abc", "NPP_WriteReady",
           "NPP_Write offset=3 len=3 data=def", "NPP_WriteReady", "NPP_Write offset=6 len=3 data=ghi",
           "NPP_WriteReady", "NPP_Write offset=9 len=1 data=j", "NPP_DestroyStream reason=0"}},
-        {"data and file", "--chunk 6", "stype=3",
+        {"data and file",
+         "--chunk 6",
+         "stype=3",
          {"NPP_WriteReady", "NPP_Write offset=0 len=6 data=abcdef", "NPP_WriteReady",
           "NPP_Write offset=6 len=4 data=ghij", "NPP_StreamAsFile content=abcdefghij",
           "NPP_DestroyStream reason=0"}},
@@ -276,7 +279,8 @@ TEST(PageHost, DeliversTheStreamInTheChunksHostAndPluginAllow) {
         PageFolder folder;
         folder.Write("letters.bin", "abcdefghij");
         std::string page = folder.Write("page.html", "<embed type=application/x-pagehost-test "
-                                                     "src=letters.bin " + c.attributes + ">");
+                                                     "src=letters.bin " +
+                                                         c.attributes + ">");
         Outcome run = RunPagehost(folder, Options(page, c.options));
         EXPECT_EQ(run.exitCode, 0u) << c.what;
         Lines calls = Matching(run.log, "NPP_(Write|DestroyStream|StreamAsFile)");
@@ -308,7 +312,8 @@ TEST(PageHost, ReportsAMissingStreamFileAndGoesOn) {
     Lines stream = Matching(run.out, "stream");
     ASSERT_EQ(stream.size(), 1u);
     EXPECT_EQ(stream[0].rfind("embed 1 stream \"gone.txt\" not delivered: cannot read \"" +
-                                  folder.Path("gone.txt") + "\": ", 0),
+                                  folder.Path("gone.txt") + "\": ",
+                              0),
               0u)
         << stream[0];
     EXPECT_EQ(Matching(run.log, "NPP_Destroy "), Lines{"testplugin_a NPP_Destroy save=given pdata=set"});
@@ -316,9 +321,9 @@ TEST(PageHost, ReportsAMissingStreamFileAndGoesOn) {
 
 TEST(PageHost, GivesEachEmbedAChildWindowOfOnePageWindowAndLoadsThePluginOnce) {
     PageFolder folder;
-    std::string page = folder.Write("page.html",
-                                    "<embed type=application/x-pagehost-test>\n"
-                                    "<embed type=application/x-pagehost-alt width=50 height=60>\n");
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test>\n"
+                                  "<embed type=application/x-pagehost-alt width=50 height=60>\n");
     Outcome run = RunPagehost(folder, Options(page));
     EXPECT_EQ(run.exitCode, 0u);
     const Lines expected = {
@@ -374,48 +379,47 @@ TEST(PageHost, PicksThePluginWhoseVersionResourceAnnouncesTheType) {
 
 TEST(PageHost, StartsEachPluginOnceAndShutsThemDownAfterAllInstances) {
     PageFolder folder;
-    std::string page = folder.Write("page.html",
-                                    "<embed type=application/x-pagehost-other n=1>"
-                                    "<embed type=application/x-pagehost-test n=2>"
-                                    "<embed type=application/x-pagehost-other n=3>");
+    std::string page = folder.Write("page.html", "<embed type=application/x-pagehost-other n=1>"
+                                                 "<embed type=application/x-pagehost-test n=2>"
+                                                 "<embed type=application/x-pagehost-other n=3>");
     Outcome run = RunPagehost(folder, Options(page));
     EXPECT_EQ(run.exitCode, 0u);
     const Lines expected = {
-        "testplugin_b attach", "testplugin_b NP_Initialize", "testplugin_a attach",
-        "testplugin_a NP_Initialize", "testplugin_b NPP_New", "testplugin_b NPP_SetWindow",
-        "testplugin_a NPP_New", "testplugin_a NPP_SetWindow", "testplugin_b NPP_New",
-        "testplugin_b NPP_SetWindow", "testplugin_b NPP_Destroy", "testplugin_a NPP_Destroy",
-        "testplugin_b NPP_Destroy", "testplugin_b NP_Shutdown", "testplugin_b detach",
-        "testplugin_a NP_Shutdown", "testplugin_a detach",
+        "testplugin_b attach",        "testplugin_b NP_Initialize", "testplugin_a attach",
+        "testplugin_a NP_Initialize", "testplugin_b NPP_New",       "testplugin_b NPP_SetWindow",
+        "testplugin_a NPP_New",       "testplugin_a NPP_SetWindow", "testplugin_b NPP_New",
+        "testplugin_b NPP_SetWindow", "testplugin_b NPP_Destroy",   "testplugin_a NPP_Destroy",
+        "testplugin_b NPP_Destroy",   "testplugin_b NP_Shutdown",   "testplugin_b detach",
+        "testplugin_a NP_Shutdown",   "testplugin_a detach",
     };
     Lines steps;
-    for (const std::string& line : Matching(run.log, "attach|detach|NP_Initialize|NP_Shutdown|NPP_(New|SetWindow|Destroy)"))
+    for (const std::string& line :
+         Matching(run.log, "attach|detach|NP_Initialize|NP_Shutdown|NPP_(New|SetWindow|Destroy)"))
         steps.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
     EXPECT_EQ(steps, expected);
 }
 
 TEST(PageHost, ReportsWhatThePluginPutInEachEmbedWindow) {
     PageFolder folder;
-    std::string page = folder.Write(
-        "page.html",
-        "<embed type=application/x-pagehost-test child=\"Static|Hello|120|30\" "
-        "child=\"Button|\xCD\xE0\xE9\xF2\xE8|80|24\" status=Ready>"
-        "<embed type=application/x-pagehost-test>");
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test child=\"Static|Hello|120|30\" "
+                                  "child=\"Button|\xCD\xE0\xE9\xF2\xE8|80|24\" status=Ready>"
+                                  "<embed type=application/x-pagehost-test>");
     Outcome run = RunPagehost(folder, Options(page));
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_EQ(Matching(run.out, "NPN_|window "),
-              (Lines{"embed 1 NPN_Status \"Ready\"",
-                     "embed 1 window depth=1 class=\"Static\" text=\"Hello\" size=120x30 pos=0,0 visible=1",
-                     "embed 1 window depth=1 class=\"Button\" text=\"\xD0\x9D\xD0\xB0\xD0\xB9\xD1\x82\xD0\xB8\" "
-                     "size=80x24 pos=0,0 visible=1",
-                     "embed 2 window empty"}));
+    EXPECT_EQ(
+        Matching(run.out, "NPN_|window "),
+        (Lines{"embed 1 NPN_Status \"Ready\"",
+               "embed 1 window depth=1 class=\"Static\" text=\"Hello\" size=120x30 pos=0,0 visible=1",
+               "embed 1 window depth=1 class=\"Button\" text=\"\xD0\x9D\xD0\xB0\xD0\xB9\xD1\x82\xD0\xB8\" "
+               "size=80x24 pos=0,0 visible=1",
+               "embed 2 window empty"}));
 }
 
 TEST(PageHost, DropsAnInstanceWhosePluginRefusesIt) {
     PageFolder folder;
-    std::string page = folder.Write("page.html",
-                                    "<embed type=application/x-pagehost-test newresult=5>"
-                                    "<embed type=application/x-pagehost-test n=2>");
+    std::string page = folder.Write("page.html", "<embed type=application/x-pagehost-test newresult=5>"
+                                                 "<embed type=application/x-pagehost-test n=2>");
     Outcome run = RunPagehost(folder, Options(page));
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(Matching(run.out, "NPP_"),
@@ -429,8 +433,8 @@ TEST(PageHost, DropsAnInstanceWhosePluginRefusesIt) {
 
 TEST(PageHost, RefusesBadPagesWithOneLineAndAnExitCode) {
     PageFolder folder;
-    const std::string noPlugin = folder.Write("unknown.html",
-        "<embed type=application/x-pagehost-test><embed type=application/x-unknown>");
+    const std::string noPlugin = folder.Write(
+        "unknown.html", "<embed type=application/x-pagehost-test><embed type=application/x-unknown>");
     const struct {
         const char* what;
         std::string arguments;
@@ -447,12 +451,12 @@ TEST(PageHost, RefusesBadPagesWithOneLineAndAnExitCode) {
         {"embed without type", Options(folder.Write("notype.html", "<embed src=x><embed>")),
          "pagehost: embed 1 has no type attribute\n", false, 1},
         {"type no plug-in announces", Options(noPlugin),
-         "pagehost: no plug-in for type \"application/x-unknown\" (embed 2) in \"" + kPlugins + "\"\n",
-         false, 1},
+         "pagehost: no plug-in for type \"application/x-unknown\" (embed 2) in \"" + kPlugins + "\"\n", false,
+         1},
         {"plug-in without exports",
          Options(folder.Write("broken.html", "<embed type=application/x-pagehost-noexports>")),
-         "pagehost: plug-in \"" + kPlugins + "\\noexports.dll\" does not export NP_GetEntryPoints\n",
-         false, 3},
+         "pagehost: plug-in \"" + kPlugins + "\\noexports.dll\" does not export NP_GetEntryPoints\n", false,
+         3},
         {"plug-ins looked for in pagehost's own folder by default",
          "--hold 0 \"" + folder.Write("own.html", "<embed type=application/x-pagehost-test>") + "\"",
          "pagehost: no plug-in for type \"application/x-pagehost-test\" (embed 1) in \"" + BinFolder() +

@@ -52,14 +52,12 @@ struct Instance {
     char status[128];
 };
 
-void Copy(char* to, size_t size, const char* from) {
-    snprintf(to, size, "%s", from);
-}
+void Copy(char* to, size_t size, const char* from) { snprintf(to, size, "%s", from); }
 
 NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[],
             NPSavedData* saved) {
-    Log("NPP_New type=" + Text(type) + " mode=" + std::to_string(mode) + " argc=" +
-        std::to_string(argc) + " saved=" + (saved ? "set" : "null"));
+    Log("NPP_New type=" + Text(type) + " mode=" + std::to_string(mode) + " argc=" + std::to_string(argc) +
+        " saved=" + (saved ? "set" : "null"));
     NPError result = NPERR_NO_ERROR;
     Instance settings{0x0FFFFFFF, NP_NORMAL, "", ""};
     for (int i = 0; i < argc; ++i) {
@@ -111,12 +109,11 @@ NPError SetWindow(NPP instance, NPWindow* window) {
     GetClientRect(hwnd, &client);
     bool child = IsWindow(hwnd) && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD);
     char text[160];
-    snprintf(text, sizeof text, " child=%d size=%lux%lu client=%ldx%ld type=%d",
-             child ? 1 : 0, window ? (unsigned long)window->width : 0UL,
-             window ? (unsigned long)window->height : 0UL, client.right, client.bottom,
-             window ? int(window->type) : 0);
-    Log("NPP_SetWindow window=" + Hex(hwnd) + " parent=" + Hex(GetParent(hwnd)) + " root=" +
-        Hex(GetAncestor(hwnd, GA_ROOT)) + text);
+    snprintf(text, sizeof text, " child=%d size=%lux%lu client=%ldx%ld type=%d", child ? 1 : 0,
+             window ? (unsigned long)window->width : 0UL, window ? (unsigned long)window->height : 0UL,
+             client.right, client.bottom, window ? int(window->type) : 0);
+    Log("NPP_SetWindow window=" + Hex(hwnd) + " parent=" + Hex(GetParent(hwnd)) +
+        " root=" + Hex(GetAncestor(hwnd, GA_ROOT)) + text);
     auto* record = static_cast<Instance*>(instance->pdata);
     if (hwnd && record) {
         CreateChildren(hwnd, record->children);
@@ -126,9 +123,9 @@ NPError SetWindow(NPP instance, NPWindow* window) {
 }
 
 NPError NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable, uint16_t* stype) {
-    Log("NPP_NewStream type=" + Text(type) + " url=" + Text(stream->url) + " end=" +
-        std::to_string(stream->end) + " seekable=" + std::to_string(seekable) + " stype=" +
-        std::to_string(*stype));
+    Log("NPP_NewStream type=" + Text(type) + " url=" + Text(stream->url) +
+        " end=" + std::to_string(stream->end) + " seekable=" + std::to_string(seekable) +
+        " stype=" + std::to_string(*stype));
     *stype = static_cast<Instance*>(instance->pdata)->streamType;
     return NPERR_NO_ERROR;
 }
@@ -155,8 +152,8 @@ int32_t WriteReady(NPP instance, NPStream*) {
 }
 
 int32_t Write(NPP, NPStream*, int32_t offset, int32_t len, void* buffer) {
-    Log("NPP_Write offset=" + std::to_string(offset) + " len=" + std::to_string(len) + " data=" +
-        std::string(static_cast<const char*>(buffer), size_t(len)));
+    Log("NPP_Write offset=" + std::to_string(offset) + " len=" + std::to_string(len) +
+        " data=" + std::string(static_cast<const char*>(buffer), size_t(len)));
     return len;
 }
 
@@ -169,11 +166,11 @@ void URLNotify(NPP, const char* url, NPReason reason, void*) {
 // The host slots a browser of version 0.9 fills.
 int EmptyServiceSlots(const NPNetscapeFuncs* f) {
     const void* slots[] = {
-        (void*)f->geturl, (void*)f->posturl, (void*)f->requestread, (void*)f->newstream,
-        (void*)f->write, (void*)f->destroystream, (void*)f->status, (void*)f->uagent,
-        (void*)f->memalloc, (void*)f->memfree, (void*)f->memflush, (void*)f->reloadplugins,
-        (void*)f->getJavaEnv, (void*)f->getJavaPeer, (void*)f->geturlnotify, (void*)f->posturlnotify,
-        (void*)f->getvalue, (void*)f->setvalue, (void*)f->invalidaterect, (void*)f->invalidateregion,
+        (void*)f->geturl,     (void*)f->posturl,       (void*)f->requestread,    (void*)f->newstream,
+        (void*)f->write,      (void*)f->destroystream, (void*)f->status,         (void*)f->uagent,
+        (void*)f->memalloc,   (void*)f->memfree,       (void*)f->memflush,       (void*)f->reloadplugins,
+        (void*)f->getJavaEnv, (void*)f->getJavaPeer,   (void*)f->geturlnotify,   (void*)f->posturlnotify,
+        (void*)f->getvalue,   (void*)f->setvalue,      (void*)f->invalidaterect, (void*)f->invalidateregion,
         (void*)f->forceredraw};
     int empty = 0;
     for (const void* slot : slots) empty += slot ? 0 : 1;
@@ -203,8 +200,8 @@ NPError NP_EXPORT_CALL NP_GetEntryPoints(NPPluginFuncs* f) {
 
 NPError NP_EXPORT_CALL NP_Initialize(NPNetscapeFuncs* f) {
     char text[96];
-    snprintf(text, sizeof text, "NP_Initialize version=0x%04X size=%u empty-slots=%d",
-             f ? f->version : 0, f ? f->size : 0, f ? EmptyServiceSlots(f) : -1);
+    snprintf(text, sizeof text, "NP_Initialize version=0x%04X size=%u empty-slots=%d", f ? f->version : 0,
+             f ? f->size : 0, f ? EmptyServiceSlots(f) : -1);
     Log(text);
     if (!f) return NPERR_INVALID_FUNCTABLE_ERROR;
     g_browser = f;

@@ -20,12 +20,9 @@ bool Switch(const char* name) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -35,8 +32,7 @@ std::vector<unsigned char> ParseHexBytes(const std::string& text) {
     int high = -1;
     for (char c : text) {
         int digit = HexDigit(c);
-        if (digit < 0)
-            continue;
+        if (digit < 0) continue;
         if (high < 0) {
             high = digit;
         } else {
@@ -54,18 +50,15 @@ AgentSettings LoadAgentSettings(const std::string& programFolder) {
     RegistryKey key;
     RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put());
     settings.activeBaseSet = ReadAgentString(key.get(), kActiveBaseValue, settings.activeBase);
-    if (!ReadAgentString(key.get(), kDataRootValue, settings.dataRoot) ||
-        settings.dataRoot.empty())
+    if (!ReadAgentString(key.get(), kDataRootValue, settings.dataRoot) || settings.dataRoot.empty())
         settings.dataRoot = programFolder + "\\bases";
-    if (!ReadAgentString(key.get(), kResultsPageValue, settings.resultsPage) ||
-        settings.resultsPage.empty())
+    if (!ReadAgentString(key.get(), kResultsPageValue, settings.resultsPage) || settings.resultsPage.empty())
         settings.resultsPage = programFolder + "\\tarvik_results.htm";
 
     settings.commandLog = Environment("TARVIK_AGENT_LOG");
     settings.ignoreClose = Switch("TARVIK_AGENT_IGNORE_CLOSE");
     settings.readyDelayMs =
-        static_cast<unsigned>(std::strtoul(Environment("TARVIK_AGENT_READY_DELAY_MS").c_str(),
-                                           nullptr, 10));
+        static_cast<unsigned>(std::strtoul(Environment("TARVIK_AGENT_READY_DELAY_MS").c_str(), nullptr, 10));
     std::string reply = Environment("TARVIK_AGENT_AREAS_REPLY");
     settings.areasReplyGiven = !reply.empty();
     settings.areasReply = ParseHexBytes(reply);

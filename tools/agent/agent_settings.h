@@ -11,10 +11,10 @@ struct AgentSettings {
     std::string activeBase;   // "ActiveBase" as read at start
     bool activeBaseSet = false;
 
-    std::string commandLog;                  // every command with the mailbox bytes, or none
-    bool ignoreClose = false;                // keep running on WM_CLOSE
-    unsigned readyDelayMs = 0;               // wait before setting the ready event
-    bool areasReplyGiven = false;            // answer 104 with these bytes instead of the areas
+    std::string commandLog;        // every command with the mailbox bytes, or none
+    bool ignoreClose = false;      // keep running on WM_CLOSE
+    unsigned readyDelayMs = 0;     // wait before setting the ready event
+    bool areasReplyGiven = false;  // answer 104 with these bytes instead of the areas
     std::vector<unsigned char> areasReply;
 };
 

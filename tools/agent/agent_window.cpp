@@ -17,8 +17,7 @@ constexpr std::size_t kShownTextLimit = 32 * 1024;
 std::string WindowsLineEnds(const std::string& text) {
     std::string converted;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            converted += '\r';
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) converted += '\r';
         converted += text[i];
     }
     return converted;
@@ -27,20 +26,18 @@ std::string WindowsLineEnds(const std::string& text) {
 std::string FileText(const std::string& path, std::size_t limit) {
     std::ifstream in(path, std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (text.size() > limit)
-        text = text.substr(0, limit) + "\n...";
+    if (text.size() > limit) text = text.substr(0, limit) + "\n...";
     return text;
 }
 
 std::string FileDetails(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return "  the file is gone\r\n";
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return "  the file is gone\r\n";
     SYSTEMTIME utc;
     FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
     char line[160];
-    wsprintfA(line, "  size %lu bytes, modified %04u-%02u-%02u %02u:%02u UTC\r\n",
-              data.nFileSizeLow, utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute);
+    wsprintfA(line, "  size %lu bytes, modified %04u-%02u-%02u %02u:%02u UTC\r\n", data.nFileSizeLow,
+              utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute);
     return line;
 }
 
@@ -52,7 +49,8 @@ std::string BaseLine(const SearchBase& base) {
         return "Base: none - the name \"" + base.Name() +
                "\" is refused (a base is a folder name, not a path); working on no base";
     case BaseState::Missing:
-        return "Base: none - \"" + base.Name() + "\" is not a folder of the data root; "
+        return "Base: none - \"" + base.Name() +
+               "\" is not a folder of the data root; "
                "working on no base";
     }
     return {};
@@ -73,19 +71,15 @@ bool AgentWindow::Create(HINSTANCE instance, int show) {
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kAgentWindowClass;
-    if (!RegisterClassA(&windowClass))
-        return false;
-    CreateWindowExA(0, kAgentWindowClass, "Orvanta Search Agent (substitute)",
-                    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr,
-                    instance, this);
-    if (!m_hwnd)
-        return false;
-    m_hwndText = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE |
-                                     ES_READONLY | ES_AUTOVSCROLL,
-                                 0, 0, 0, 0, m_hwnd, nullptr, instance, nullptr);
-    SendMessageA(m_hwndText, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    if (!RegisterClassA(&windowClass)) return false;
+    CreateWindowExA(0, kAgentWindowClass, "Orvanta Search Agent (substitute)", WS_OVERLAPPEDWINDOW,
+                    CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, this);
+    if (!m_hwnd) return false;
+    m_hwndText =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
+                        0, 0, 0, m_hwnd, nullptr, instance, nullptr);
+    SendMessageA(m_hwndText, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     m_lastEvent = "Started; data root " + m_settings.dataRoot;
     Refresh();
     RECT client;
@@ -105,14 +99,12 @@ void AgentWindow::SignalReady(HANDLE readyEvent, unsigned delayMs) {
 
 LRESULT CALLBACK AgentWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<AgentWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        auto* self = static_cast<AgentWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         self->m_hwnd = hwnd;
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<AgentWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    return self ? self->OnMessage(message, wParam, lParam)
-                : DefWindowProcA(hwnd, message, wParam, lParam);
+    return self ? self->OnMessage(message, wParam, lParam) : DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 LRESULT AgentWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -124,8 +116,7 @@ LRESULT AgentWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SIZE:
-        if (m_hwndText)
-            MoveWindow(m_hwndText, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        if (m_hwndText) MoveWindow(m_hwndText, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     case WM_TIMER:
         if (wParam == kReadyTimer) {
@@ -142,9 +133,7 @@ LRESULT AgentWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         DestroyWindow(m_hwnd);
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcA(m_hwnd, message, wParam, lParam);
 }
@@ -197,8 +186,8 @@ void AgentWindow::Search() {
     m_query.assign(reinterpret_cast<const char*>(m_mailbox),
                    strnlen(reinterpret_cast<const char*>(m_mailbox), kMailboxSize - 1));
     m_hits = m_base.Search(m_area, m_query);
-    bool written = WriteResultsPage(m_settings.resultsPage,
-                                    ResultsPageHtml(m_base.Name(), m_area, m_query, m_hits));
+    bool written =
+        WriteResultsPage(m_settings.resultsPage, ResultsPageHtml(m_base.Name(), m_area, m_query, m_hits));
     m_lastEvent = "Searched for \"" + m_query + "\": " + std::to_string(m_hits.size()) +
                   " hit(s); results page " + m_settings.resultsPage +
                   (written ? "" : " could not be written");
@@ -226,25 +215,21 @@ void AgentWindow::ShowDocuments(bool details) {
                                           : m_base.Search(request.searchSet, document.query);
         const SearchHit* hit = nullptr;
         for (const SearchHit& candidate : hits)
-            if (candidate.number == document.handle)
-                hit = &candidate;
-        shown += "Document " + std::to_string(document.handle) + " of \"" + document.query +
-                 "\"";
+            if (candidate.number == document.handle) hit = &candidate;
+        shown += "Document " + std::to_string(document.handle) + " of \"" + document.query + "\"";
         if (!hit) {
             shown += ": not found\r\n";
             continue;
         }
-        shown += (details ? " (details): " : " (opened): ") + hit->title + "\r\n  " + hit->path +
-                 "\r\n";
-        shown += details ? FileDetails(hit->path)
-                         : WindowsLineEnds(FileText(hit->path, kShownTextLimit)) + "\r\n";
+        shown += (details ? " (details): " : " (opened): ") + hit->title + "\r\n  " + hit->path + "\r\n";
+        shown +=
+            details ? FileDetails(hit->path) : WindowsLineEnds(FileText(hit->path, kShownTextLimit)) + "\r\n";
     }
     m_lastEvent = shown.empty() ? "A document request without documents arrived" : shown;
 }
 
 void AgentWindow::Refresh() {
-    if (m_hwndText)
-        SetWindowTextA(m_hwndText, Report().c_str());
+    if (m_hwndText) SetWindowTextA(m_hwndText, Report().c_str());
 }
 
 std::string AgentWindow::Report() const {

@@ -2,12 +2,9 @@
 
 #include <cstdio>
 
-void CommandLog::Started(unsigned long processId) const {
-    Append("start " + std::to_string(processId));
-}
+void CommandLog::Started(unsigned long processId) const { Append("start " + std::to_string(processId)); }
 
-void CommandLog::Command(unsigned identifier, const unsigned char* mailbox,
-                         std::size_t size) const {
+void CommandLog::Command(unsigned identifier, const unsigned char* mailbox, std::size_t size) const {
     static const char digits[] = "0123456789abcdef";
     std::string line = std::to_string(identifier) + " ";
     for (std::size_t i = 0; i < size; ++i) {
@@ -20,8 +17,7 @@ void CommandLog::Command(unsigned identifier, const unsigned char* mailbox,
 // Opened and closed per entry, so that a reader sees each entry complete as soon as it is
 // written.
 void CommandLog::Append(const std::string& line) const {
-    if (m_path.empty())
-        return;
+    if (m_path.empty()) return;
     if (FILE* file = std::fopen(m_path.c_str(), "ab")) {
         std::fputs((line + "\n").c_str(), file);
         std::fclose(file);

@@ -21,5 +21,4 @@ struct DocumentRequestContents {
 };
 
 // Reads the DocumentRequest at mailbox offset 0; false when the bytes are not one.
-bool ReadDocumentRequest(const unsigned char* mailbox, std::size_t size,
-                         DocumentRequestContents& request);
+bool ReadDocumentRequest(const unsigned char* mailbox, std::size_t size, DocumentRequestContents& request);

@@ -33,8 +33,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
     std::string folder = ProgramFolder();
     LoadedModule module(LoadLibraryA((folder + "\\TRESSEL.OCX").c_str()));
-    auto getSharedDate = module ? reinterpret_cast<GetSharedDateProc>(reinterpret_cast<void*>(
-                                      GetProcAddress(module.get(), "GetSharedDate")))
+    auto getSharedDate = module ? reinterpret_cast<GetSharedDateProc>(
+                                      reinterpret_cast<void*>(GetProcAddress(module.get(), "GetSharedDate")))
                                 : nullptr;
     void* mailbox = nullptr;
     if (!getSharedDate || getSharedDate(&mailbox) != 0 || !mailbox)
@@ -42,14 +42,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
     // A previous agent may have left the event set; it is set again once this one is ready.
     KernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, kAgentEventName));
-    if (ready)
-        ResetEvent(ready.get());
+    if (ready) ResetEvent(ready.get());
 
     AgentSettings settings = LoadAgentSettings(folder);
     unsigned readyDelayMs = settings.readyDelayMs;
     AgentWindow window(std::move(settings), static_cast<unsigned char*>(mailbox));
-    if (!window.Create(instance, show))
-        return Refuse("The agent's window cannot be created.");
+    if (!window.Create(instance, show)) return Refuse("The agent's window cannot be created.");
     window.SignalReady(ready.get(), readyDelayMs);
 
     MSG message;
@@ -57,7 +55,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    if (ready)
-        ResetEvent(ready.get());
+    if (ready) ResetEvent(ready.get());
     return 0;
 }

@@ -28,21 +28,18 @@ std::string Attribute(const char* name, const std::string& value) {
 
 std::string ResultsPageHtml(const std::string& base, int area, const std::string& query,
                             const std::vector<SearchHit>& hits) {
-    std::string html =
-        "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
-        "charset=windows-1251\">\n<title>Search results</title>\n</head>\n<body>\n";
+    std::string html = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                       "charset=windows-1251\">\n<title>Search results</title>\n</head>\n<body>\n";
     html += "<p><embed type=\"application/x-oleobject\"" + Attribute("classid", kSearchClassId) +
-            " width=\"420\" height=\"32\"" + Attribute("QueryString", query) +
-            Attribute("ActiveBase", base) + "></p>\n";
-    html += "<p>" + std::to_string(hits.size()) + " document(s) found for \"" +
-            AttributeText(query) + "\".</p>\n";
+            " width=\"420\" height=\"32\"" + Attribute("QueryString", query) + Attribute("ActiveBase", base) +
+            "></p>\n";
+    html += "<p>" + std::to_string(hits.size()) + " document(s) found for \"" + AttributeText(query) +
+            "\".</p>\n";
     for (const SearchHit& hit : hits) {
-        html += "<p><embed type=\"application/x-oleobject\"" +
-                Attribute("classid", kHyperlinkClassId) + " width=\"320\" height=\"22\"" +
-                Attribute("Title", hit.title) + Attribute("Path", hit.path) +
-                Attribute("HSEARCHDOCUMENT", std::to_string(hit.number)) +
-                Attribute("Query", query) + Attribute("CurrentSSet", std::to_string(area)) +
-                "></p>\n";
+        html += "<p><embed type=\"application/x-oleobject\"" + Attribute("classid", kHyperlinkClassId) +
+                " width=\"320\" height=\"22\"" + Attribute("Title", hit.title) + Attribute("Path", hit.path) +
+                Attribute("HSEARCHDOCUMENT", std::to_string(hit.number)) + Attribute("Query", query) +
+                Attribute("CurrentSSet", std::to_string(area)) + "></p>\n";
     }
     html += "</body>\n</html>\n";
     return html;
@@ -53,8 +50,7 @@ bool WriteResultsPage(const std::string& path, const std::string& html) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << html;
-        if (!out.flush())
-            return false;
+        if (!out.flush()) return false;
     }
     return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }

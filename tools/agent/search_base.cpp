@@ -13,8 +13,7 @@ namespace {
 bool IsWordByte(char c) { return IsCharAlphaNumericA(c) != 0; }
 
 std::string Lower(std::string text) {
-    if (!text.empty())
-        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+    if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
     return text;
 }
 
@@ -29,8 +28,7 @@ std::vector<std::string> Words(const std::string& text) {
             current.clear();
         }
     }
-    if (!current.empty())
-        words.push_back(Lower(current));
+    if (!current.empty()) words.push_back(Lower(current));
     return words;
 }
 
@@ -44,16 +42,13 @@ bool IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IsDotEntry(const char* name) {
-    return std::string(name) == "." || std::string(name) == "..";
-}
+bool IsDotEntry(const char* name) { return std::string(name) == "." || std::string(name) == ".."; }
 
 std::vector<std::string> Subfolders(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
+    if (search == INVALID_HANDLE_VALUE) return names;
     do {
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsDotEntry(entry.cFileName))
             names.push_back(entry.cFileName);
@@ -71,13 +66,11 @@ bool HasTextExtension(const std::string& fileName) {
 void CollectDocuments(const std::string& folder, std::vector<std::string>& paths) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
+    if (search == INVALID_HANDLE_VALUE) return;
     do {
         std::string path = folder + "\\" + entry.cFileName;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!IsDotEntry(entry.cFileName))
-                CollectDocuments(path, paths);
+            if (!IsDotEntry(entry.cFileName)) CollectDocuments(path, paths);
         } else if (HasTextExtension(entry.cFileName)) {
             paths.push_back(path);
         }
@@ -88,8 +81,7 @@ void CollectDocuments(const std::string& folder, std::vector<std::string>& paths
 std::string Trimmed(const std::string& text) {
     const char* blanks = " \t\r\n";
     std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
@@ -99,8 +91,7 @@ std::string DocumentTitle(const std::string& path, const std::string& text) {
     std::string line;
     while (std::getline(lines, line)) {
         std::string title = Trimmed(line);
-        if (!title.empty())
-            return title.substr(0, 200);
+        if (!title.empty()) return title.substr(0, 200);
     }
     return path.substr(path.find_last_of('\\') + 1);
 }
@@ -110,8 +101,7 @@ std::string DocumentTitle(const std::string& path, const std::string& text) {
 std::vector<std::string> QueryWords(const std::string& text) { return Words(text); }
 
 bool IsPlainBaseName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("\\/:") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string::npos;
 }
 
 void SearchBase::Open(const std::string& dataRoot, const std::string& name, bool nameSet) {
@@ -139,8 +129,7 @@ void SearchBase::Open(const std::string& dataRoot, const std::string& name, bool
 std::vector<SearchHit> SearchBase::Search(int area, const std::string& query) const {
     std::vector<SearchHit> hits;
     std::vector<std::string> wanted = Words(query);
-    if (m_state != BaseState::Open || area < 0 || area >= static_cast<int>(m_areas.size()) ||
-        wanted.empty())
+    if (m_state != BaseState::Open || area < 0 || area >= static_cast<int>(m_areas.size()) || wanted.empty())
         return hits;
 
     std::vector<std::string> paths;
@@ -152,8 +141,7 @@ std::vector<SearchHit> SearchBase::Search(int area, const std::string& query) co
         std::set<std::string> present(words.begin(), words.end());
         bool all = std::all_of(wanted.begin(), wanted.end(),
                                [&](const std::string& w) { return present.count(w) != 0; });
-        if (all)
-            hits.push_back({static_cast<int>(hits.size()) + 1, DocumentTitle(path, text), path});
+        if (all) hits.push_back({static_cast<int>(hits.size()) + 1, DocumentTitle(path, text), path});
     }
     return hits;
 }

@@ -38,9 +38,7 @@ int32_t Write(NPP instance, NPStream*, int32_t, void*) { return -1; }
 
 NPError DestroyStream(NPP instance, NPStream*, NPReason) { return NPERR_GENERIC_ERROR; }
 
-void Status(NPP instance, const char* message) {
-    ReportCall(instance, "NPN_Status " + Text(message));
-}
+void Status(NPP instance, const char* message) { ReportCall(instance, "NPN_Status " + Text(message)); }
 
 const char* UserAgent(NPP) { return "pagehost/1.0"; }
 
@@ -63,8 +61,8 @@ NPError GetURLNotify(NPP instance, const char* url, const char* target, void*) {
     return NPERR_GENERIC_ERROR;
 }
 
-NPError PostURLNotify(NPP instance, const char* url, const char* target, uint32_t, const char*,
-                      NPBool, void*) {
+NPError PostURLNotify(NPP instance, const char* url, const char* target, uint32_t, const char*, NPBool,
+                      void*) {
     ReportCall(instance, "NPN_PostURLNotify url=" + Text(url) + " target=" + Text(target) + " -> 1");
     return NPERR_GENERIC_ERROR;
 }

@@ -10,13 +10,13 @@
 class PluginModule;
 
 struct EmbedSite {
-    int number = 0;              // 1-based, page order
-    std::string mimeType;        // the tag's type
+    int number = 0;        // 1-based, page order
+    std::string mimeType;  // the tag's type
     PluginModule* plugin = nullptr;
-    HWND window = nullptr;       // the embed's child window in the page window
+    HWND window = nullptr;  // the embed's child window in the page window
     NPWindow npWindow{};
-    NPP_t npp{};                 // npp.ndata points back to this site
-    bool live = false;           // NPP_New succeeded; NPP_Destroy is due
+    NPP_t npp{};        // npp.ndata points back to this site
+    bool live = false;  // NPP_New succeeded; NPP_Destroy is due
 
     // "embed N " in front of every report line about this embed.
     std::string Prefix() const;

@@ -9,10 +9,18 @@
 template <typename Handle, typename Closer>
 using Owned = std::unique_ptr<std::remove_pointer_t<Handle>, Closer>;
 
-struct LibraryCloser { void operator()(HMODULE h) const { FreeLibrary(h); } };
-struct WindowCloser { void operator()(HWND h) const { DestroyWindow(h); } };
-struct KernelCloser { void operator()(HANDLE h) const { CloseHandle(h); } };
-struct FindCloser { void operator()(HANDLE h) const { FindClose(h); } };
+struct LibraryCloser {
+    void operator()(HMODULE h) const { FreeLibrary(h); }
+};
+struct WindowCloser {
+    void operator()(HWND h) const { DestroyWindow(h); }
+};
+struct KernelCloser {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+struct FindCloser {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
 
 using OwnedLibrary = Owned<HMODULE, LibraryCloser>;
 using OwnedWindow = Owned<HWND, WindowCloser>;

@@ -10,11 +10,10 @@ namespace {
 
 std::string SystemMessage(DWORD error) {
     char text[512] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                                  text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                          text[length - 1] == '.' || text[length - 1] == ' '))
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.' ||
+                          text[length - 1] == ' '))
         text[--length] = '\0';
     return length ? Format("%s (error %lu)", text, error) : Format("error %lu", error);
 }
@@ -34,8 +33,8 @@ LocalFile ReadLocalFile(const std::string& path) {
         return RunFailure(kExitBadPage,
                           Format("cannot read \"%s\": %s", path.c_str(), SystemMessage(error).c_str()));
     };
-    OwnedKernelHandle file(NullIfInvalid(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                      nullptr, OPEN_EXISTING, 0, nullptr)));
+    OwnedKernelHandle file(NullIfInvalid(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
     if (!file) throw fail(GetLastError());
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file.get(), &info)) throw fail(GetLastError());
@@ -49,8 +48,8 @@ LocalFile ReadLocalFile(const std::string& path) {
 }
 
 std::string ResolvePath(const std::string& folder, const std::string& path) {
-    bool absolute = (path.size() >= 2 && path[1] == ':') ||
-                    (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+    bool absolute =
+        (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
     std::string joined = absolute ? path : folder + "\\" + path;
     DWORD length = GetFullPathNameA(joined.c_str(), 0, nullptr, nullptr);
     if (length == 0) return joined;

@@ -15,11 +15,10 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: pagehost [--plugins FOLDER] [--hold MILLISECONDS] [--chunk BYTES] PAGE.html\n"
-    "  --plugins  folder of the plug-in DLLs (default: pagehost's own folder)\n"
-    "  --hold     how long the page stays open with messages dispatched (default: 1000)\n"
-    "  --chunk    largest block handed to NPP_Write (default: 4096)\n";
+const char kUsage[] = "usage: pagehost [--plugins FOLDER] [--hold MILLISECONDS] [--chunk BYTES] PAGE.html\n"
+                      "  --plugins  folder of the plug-in DLLs (default: pagehost's own folder)\n"
+                      "  --hold     how long the page stays open with messages dispatched (default: 1000)\n"
+                      "  --chunk    largest block handed to NPP_Write (default: 4096)\n";
 
 std::string OwnFolder() {
     char path[MAX_PATH] = "";
@@ -33,8 +32,8 @@ unsigned long Number(const char* option, const char* text, unsigned long smalles
     char* end = nullptr;
     unsigned long value = strtoul(text, &end, 10);
     if (!*text || *end || *text == '-' || value < smallest)
-        throw RunFailure(kExitUsage, Format("%s wants a number of at least %lu, not \"%s\"", option,
-                                            smallest, text));
+        throw RunFailure(kExitUsage,
+                         Format("%s wants a number of at least %lu, not \"%s\"", option, smallest, text));
     return value;
 }
 

@@ -26,8 +26,10 @@ bool StartsWithIgnoringCase(const std::string& text, size_t at, const char* pref
 // One character reference at text[at] (which is '&'); answers the decoded byte and the length
 // consumed, or a length of 0 when the text there is not a reference this host knows.
 size_t DecodeReference(const std::string& text, size_t at, char* decoded) {
-    static const struct { const char* name; char byte; } named[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    static const struct {
+        const char* name;
+        char byte;
+    } named[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     for (const auto& n : named)
         if (text.compare(at, strlen(n.name), n.name) == 0) {
             *decoded = n.byte;

@@ -74,8 +74,7 @@ void PageSession::OpenPage() {
     pagePath_ = ResolvePath(".", options_.page);
     LocalFile page = ReadLocalFile(pagePath_);
     tags_ = FindEmbedTags(page.bytes);
-    if (tags_.empty())
-        throw RunFailure(kExitBadPage, Format("no embed tag in \"%s\"", pagePath_.c_str()));
+    if (tags_.empty()) throw RunFailure(kExitBadPage, Format("no embed tag in \"%s\"", pagePath_.c_str()));
     ReportLine(Format("page %s embeds=%u", Quoted(pagePath_).c_str(), unsigned(tags_.size())));
 }
 
@@ -90,13 +89,12 @@ void PageSession::ChoosePlugins() {
             throw RunFailure(kExitBadPage, Format("embed %d has no type attribute", site.number));
         site.mimeType = *type;
         if (tags_[i].attributes.size() > size_t(INT16_MAX))
-            throw RunFailure(kExitBadPage, Format("embed %d has more attributes than NPP_New takes",
-                                                  site.number));
+            throw RunFailure(kExitBadPage,
+                             Format("embed %d has more attributes than NPP_New takes", site.number));
         const PluginFile* file = FindPluginForType(plugins, site.mimeType);
         if (!file)
-            throw RunFailure(kExitBadPage,
-                             Format("no plug-in for type \"%s\" (embed %d) in \"%s\"", type->c_str(),
-                                    site.number, options_.pluginFolder.c_str()));
+            throw RunFailure(kExitBadPage, Format("no plug-in for type \"%s\" (embed %d) in \"%s\"",
+                                                  type->c_str(), site.number, options_.pluginFolder.c_str()));
         for (const auto& module : modules_)
             if (module->Path() == file->path) site.plugin = module.get();
         if (!site.plugin) {
@@ -122,11 +120,10 @@ void PageSession::StartEmbed(EmbedSite& site, size_t index) {
         values.push_back(attribute.value.data());
     }
     site.npp.ndata = &site;
-    NPError result = plugin.newp(&site.mimeType[0], &site.npp, NP_EMBED, int16_t(names.size()),
-                                 names.data(), values.data(), nullptr);
-    ReportLine(site.Prefix() + Format("NPP_New type=%s mode=%d argc=%u -> %d",
-                                      Quoted(site.mimeType).c_str(), NP_EMBED,
-                                      unsigned(names.size()), result));
+    NPError result = plugin.newp(&site.mimeType[0], &site.npp, NP_EMBED, int16_t(names.size()), names.data(),
+                                 values.data(), nullptr);
+    ReportLine(site.Prefix() + Format("NPP_New type=%s mode=%d argc=%u -> %d", Quoted(site.mimeType).c_str(),
+                                      NP_EMBED, unsigned(names.size()), result));
     if (result != NPERR_NO_ERROR) return;
     site.live = true;
 
@@ -189,8 +186,8 @@ void PageSession::Run() {
 
     std::vector<SIZE> sizes;
     for (const EmbedTag& tag : tags_)
-        sizes.push_back({PixelSize(tag.Find("width"), kDefaultWidth),
-                         PixelSize(tag.Find("height"), kDefaultHeight)});
+        sizes.push_back(
+            {PixelSize(tag.Find("width"), kDefaultWidth), PixelSize(tag.Find("height"), kDefaultHeight)});
     for (auto& module : modules_) module->Start(BrowserServices());
 
     window_ = std::make_unique<PageWindow>("pagehost - " + pagePath_, sizes);

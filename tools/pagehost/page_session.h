@@ -7,10 +7,10 @@
 #include <string>
 
 struct SessionOptions {
-    std::string page;           // the HTML file
-    std::string pluginFolder;   // where the plug-in DLLs are
+    std::string page;          // the HTML file
+    std::string pluginFolder;  // where the plug-in DLLs are
     DWORD holdMilliseconds = 1000;
-    uint32_t chunkLimit = 4096; // largest NPP_Write
+    uint32_t chunkLimit = 4096;  // largest NPP_Write
 };
 
 // Runs the page and answers the exit code; throws RunFailure for a page or plug-in that

@@ -25,8 +25,8 @@ void RegisterClasses(WNDPROC pageProc) {
     embed.lpszClassName = kEmbedClass;
     embed.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     if (!RegisterClassA(&page) || !RegisterClassA(&embed))
-        throw std::runtime_error(Format("cannot register the page window classes (error %lu)",
-                                        GetLastError()));
+        throw std::runtime_error(
+            Format("cannot register the page window classes (error %lu)", GetLastError()));
     registered = true;
 }
 
@@ -67,15 +67,14 @@ PageWindow::PageWindow(const std::string& title, const std::vector<SIZE>& embedS
     AdjustWindowRect(&frame, style, FALSE);
     HINSTANCE instance = GetModuleHandleA(nullptr);
     page_.reset(CreateWindowExA(0, kPageClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, instance, this));
-    if (!page_)
-        throw std::runtime_error(Format("cannot create the page window (error %lu)", GetLastError()));
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                instance, this));
+    if (!page_) throw std::runtime_error(Format("cannot create the page window (error %lu)", GetLastError()));
     for (size_t i = 0; i < embedSizes.size(); ++i) {
-        HWND embed = CreateWindowExA(0, kEmbedClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN |
-                                     WS_CLIPSIBLINGS, positions_[i].x, positions_[i].y,
-                                     embedSizes[i].cx, embedSizes[i].cy, page_.get(),
-                                     reinterpret_cast<HMENU>(i + 1), instance, nullptr);
+        HWND embed =
+            CreateWindowExA(0, kEmbedClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                            positions_[i].x, positions_[i].y, embedSizes[i].cx, embedSizes[i].cy, page_.get(),
+                            reinterpret_cast<HMENU>(i + 1), instance, nullptr);
         if (!embed)
             throw std::runtime_error(Format("cannot create an embed window (error %lu)", GetLastError()));
         embeds_.push_back(embed);

@@ -32,19 +32,21 @@ std::vector<std::string> ReadMimeTypes(const std::string& path) {
     std::vector<char> block(size);
     if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return {};
 
-    struct Translation { WORD language, codePage; };
+    struct Translation {
+        WORD language, codePage;
+    };
     Translation* translations = nullptr;
     UINT bytes = 0;
-    if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
-                        reinterpret_cast<void**>(&translations), &bytes))
+    if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
+                        &bytes))
         return {};
     for (UINT i = 0; i < bytes / sizeof(Translation); ++i) {
         std::string key = Format("\\StringFileInfo\\%04x%04x\\MIMEType", translations[i].language,
                                  translations[i].codePage);
         char* value = nullptr;
         UINT length = 0;
-        if (VerQueryValueA(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) &&
-            value && length > 0)
+        if (VerQueryValueA(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) && value &&
+            length > 0)
             return SplitEntries(std::string(value, strnlen(value, length)));
     }
     return {};
@@ -56,9 +58,8 @@ std::vector<PluginFile> ScanPluginFolder(const std::string& folder) {
     OwnedFind search(NullIfInvalid(FindFirstFileA((folder + "\\*.dll").c_str(), &found)));
     for (bool more = bool(search); more; more = FindNextFileA(search.get(), &found))
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
 
     std::vector<PluginFile> plugins;
     for (const std::string& name : names) {
@@ -69,8 +70,7 @@ std::vector<PluginFile> ScanPluginFolder(const std::string& folder) {
     return plugins;
 }
 
-const PluginFile* FindPluginForType(const std::vector<PluginFile>& plugins,
-                                    const std::string& mimeType) {
+const PluginFile* FindPluginForType(const std::vector<PluginFile>& plugins, const std::string& mimeType) {
     for (const PluginFile& plugin : plugins)
         for (const std::string& type : plugin.mimeTypes)
             if (lstrcmpiA(type.c_str(), mimeType.c_str()) == 0) return &plugin;

@@ -18,5 +18,4 @@ std::vector<PluginFile> ScanPluginFolder(const std::string& folder);
 std::vector<std::string> ReadMimeTypes(const std::string& path);
 
 // The first plug-in that announces `mimeType` (compared without regard to case); null when none.
-const PluginFile* FindPluginForType(const std::vector<PluginFile>& plugins,
-                                    const std::string& mimeType);
+const PluginFile* FindPluginForType(const std::vector<PluginFile>& plugins, const std::string& mimeType);

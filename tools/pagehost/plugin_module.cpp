@@ -6,8 +6,7 @@
 void* PluginModule::Export(const char* name) const {
     void* entry = reinterpret_cast<void*>(GetProcAddress(library_.get(), name));
     if (!entry)
-        throw RunFailure(kExitPluginFailed,
-                         Format("plug-in \"%s\" does not export %s", path_.c_str(), name));
+        throw RunFailure(kExitPluginFailed, Format("plug-in \"%s\" does not export %s", path_.c_str(), name));
     return entry;
 }
 
@@ -30,8 +29,8 @@ void PluginModule::Start(NPNetscapeFuncs* browser) {
     NPError result = getEntryPoints(&callbacks_);
     ReportLine(Format("NP_GetEntryPoints -> %d", result));
     if (result != NPERR_NO_ERROR)
-        throw RunFailure(kExitPluginFailed, Format("NP_GetEntryPoints of \"%s\" answered %d",
-                                                   path_.c_str(), result));
+        throw RunFailure(kExitPluginFailed,
+                         Format("NP_GetEntryPoints of \"%s\" answered %d", path_.c_str(), result));
 
     result = initialize(browser);
     ReportLine(Format("NP_Initialize version=0x%04X -> %d", browser->version, result));
@@ -42,11 +41,10 @@ void PluginModule::Start(NPNetscapeFuncs* browser) {
 
     // A browser calls these for every embed and every stream; a table without them is unusable.
     const NPPluginFuncs& c = callbacks_;
-    if (!c.newp || !c.destroy || !c.setwindow || !c.newstream || !c.destroystream ||
-        !c.writeready || !c.write)
+    if (!c.newp || !c.destroy || !c.setwindow || !c.newstream || !c.destroystream || !c.writeready ||
+        !c.write)
         throw RunFailure(kExitPluginFailed,
-                         Format("plug-in \"%s\" left instance or stream callbacks empty",
-                                path_.c_str()));
+                         Format("plug-in \"%s\" left instance or stream callbacks empty", path_.c_str()));
 }
 
 PluginModule::~PluginModule() {

@@ -25,10 +25,10 @@ NPReason WriteAll(EmbedSite& site, NPStream& stream, const std::string& bytes, u
         int32_t taken = 0;
         if (ready > 0) {
             uint32_t length = std::min({uint32_t(ready), chunkLimit, uint32_t(buffer.size() - offset)});
-            taken = plugin.write(&site.npp, &stream, int32_t(offset), int32_t(length),
-                                 buffer.data() + offset);
-            ReportLine(site.Prefix() + Format("NPP_Write offset=%lu len=%lu -> %ld",
-                                              (unsigned long)offset, (unsigned long)length, long(taken)));
+            taken =
+                plugin.write(&site.npp, &stream, int32_t(offset), int32_t(length), buffer.data() + offset);
+            ReportLine(site.Prefix() + Format("NPP_Write offset=%lu len=%lu -> %ld", (unsigned long)offset,
+                                              (unsigned long)length, long(taken)));
             if (taken < 0) return NPRES_NETWORK_ERR;
             offset += std::min(uint32_t(taken), length);
         }
@@ -55,8 +55,8 @@ void DeliverStream(EmbedSite& site, const LocalFile& file, uint32_t chunkLimit) 
 
     uint16_t type = NP_NORMAL;
     NPError result = plugin.newstream(&site.npp, &site.mimeType[0], &stream, false, &type);
-    ReportLine(site.Prefix() + Format("NPP_NewStream url=%s end=%lu -> %d stype=%u",
-                                      Quoted(url).c_str(), (unsigned long)stream.end, result, type));
+    ReportLine(site.Prefix() + Format("NPP_NewStream url=%s end=%lu -> %d stype=%u", Quoted(url).c_str(),
+                                      (unsigned long)stream.end, result, type));
     if (result != NPERR_NO_ERROR) return;
 
     NPReason reason = NPRES_DONE;

@@ -10,18 +10,17 @@ namespace {
 
 constexpr std::uint8_t kMarker = 0xA5;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
+void Require(bool condition) {
+    if (!condition) std::abort();
 }
 
-bool SameText(const char* a, const char* b) { return (a == nullptr) == (b == nullptr) && (!a || std::strcmp(a, b) == 0); }
+bool SameText(const char* a, const char* b) {
+    return (a == nullptr) == (b == nullptr) && (!a || std::strcmp(a, b) == 0);
+}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RequestInput input = ParseRequestInput(data, size);
     RecordPtr<DocumentRequest> request = BuildRequest(input);
     const RecordMeasure measure = MeasureRecord(kDocumentRequestDesc, request.get());
@@ -35,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const CException_HRESULT& e) {
         Require(e.m_hr == kHrOutOfMemory);
         Require(std::uint64_t(measure.wireSize) + 2 > input.capacity);
-        for (std::uint8_t b : buffer)
-            Require(b == kMarker);
+        for (std::uint8_t b : buffer) Require(b == kMarker);
         return 0;
     }
     if (!sent) {

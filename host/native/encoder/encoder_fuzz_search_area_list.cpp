@@ -10,29 +10,28 @@ namespace {
 
 constexpr std::size_t kMailboxSize = 2048;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
+void Require(bool condition) {
+    if (!condition) std::abort();
 }
 
 class LiveBlocks : public HeapObserver {
 public:
-    void OnAllocate(void*, std::size_t) override { ++live; ++allocations; }
+    void OnAllocate(void*, std::size_t) override {
+        ++live;
+        ++allocations;
+    }
     void OnRelease(void*) override { --live; }
     int live = 0;
     int allocations = 0;
 };
 
-bool InBlock(const void* p, const unsigned char* start, const unsigned char* end)
-{
+bool InBlock(const void* p, const unsigned char* start, const unsigned char* end) {
     return static_cast<const unsigned char*>(p) >= start && static_cast<const unsigned char*>(p) < end;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The mailbox is a heap block of its own, so a read past its end is caught.
     std::vector<std::uint8_t> mailbox(kMailboxSize, 0);
     std::memcpy(mailbox.data(), data, size < kMailboxSize ? size : kMailboxSize);
@@ -57,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Require(InBlock(&list->m_pNames[i], start, end));
                 const char* name = list->m_pNames[i].m_pszName;
                 if (name)
-                    Require(InBlock(name, start, end) && std::memchr(name, 0, end - reinterpret_cast<const unsigned char*>(name)));
+                    Require(InBlock(name, start, end) &&
+                            std::memchr(name, 0, end - reinterpret_cast<const unsigned char*>(name)));
             }
             // What the agent side would send back decodes to the same names.
             std::vector<std::uint8_t> resent(1 << 17);

@@ -20,8 +20,7 @@ struct RequestInput {
     std::vector<Item> items;
 };
 
-inline RequestInput ParseRequestInput(const std::uint8_t* data, std::size_t size)
-{
+inline RequestInput ParseRequestInput(const std::uint8_t* data, std::size_t size) {
     RequestInput input;
     std::size_t at = 0;
     auto take = [&](void* target, std::size_t n) {
@@ -51,8 +50,7 @@ inline RequestInput ParseRequestInput(const std::uint8_t* data, std::size_t size
     return input;
 }
 
-inline RecordPtr<DocumentRequest> BuildRequest(const RequestInput& input)
-{
+inline RecordPtr<DocumentRequest> BuildRequest(const RequestInput& input) {
     RecordPtr<DocumentRequest> request = NewDocumentRequest();
     request->m_iSearchSet = input.searchSet;
     for (const RequestInput::Item& item : input.items) {
