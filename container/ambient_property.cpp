@@ -1,7 +1,7 @@
 #include "container/ambient_property.h"
 
 #include <oleauto.h>
-#include "framework/exceptions.h"
+#include "framework/core/exceptions.h"
 
 IMPLEMENT_DYNAMIC(CAmbientProperty, CObject)
 

@@ -1,8 +1,8 @@
 // One ambient property that the container answers to its controls.
 #pragma once
 #include <oaidl.h>
-#include "framework/cstring.h"
-#include "framework/object.h"
+#include "framework/core/cstring.h"
+#include "framework/core/object.h"
 
 class CAmbientProperty : public CObject {
     DECLARE_DYNAMIC(CAmbientProperty)

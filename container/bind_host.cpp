@@ -1,7 +1,7 @@
 #include "container/bind_host.h"
 
-#include "framework/com_object.h"
-#include "framework/comptr.h"
+#include "framework/core/com_object.h"
+#include "framework/core/comptr.h"
 
 namespace {
 const IID* const kBindHostInterfaces[] = {&IID_IUnknown, &IID_IBindHost};

@@ -3,7 +3,7 @@
 #include <comcat.h>
 #include <objsafe.h>
 #include <ocidl.h>
-#include "framework/comptr.h"
+#include "framework/core/comptr.h"
 
 namespace {
 

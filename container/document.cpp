@@ -6,8 +6,8 @@
 #include "container/ambient_property.h"
 #include "container/item.h"
 #include "container/view.h"
-#include "framework/app.h"
-#include "framework/exceptions.h"
+#include "framework/win/app.h"
+#include "framework/core/exceptions.h"
 
 IMPLEMENT_DYNCREATE(CTestContainer98Doc, COleDocument)
 

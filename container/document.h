@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 #include <olectl.h>
-#include "framework/fontholder.h"
-#include "framework/oledoc.h"
+#include "framework/ole/fontholder.h"
+#include "framework/ole/oledoc.h"
 
 class CAmbientProperty;
 class CTestContainer98Item;

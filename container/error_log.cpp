@@ -1,6 +1,6 @@
 #include "container/error_log.h"
 
-#include "framework/com_object.h"
+#include "framework/core/com_object.h"
 
 namespace {
 const IID* const kErrorLogInterfaces[] = {&IID_IUnknown, &IID_IErrorLog};

@@ -7,7 +7,7 @@
 #include "container/document.h"
 #include "container/error_log.h"
 #include "container/view.h"
-#include "framework/exceptions.h"
+#include "framework/core/exceptions.h"
 
 IMPLEMENT_DYNAMIC(CTestContainer98Item, COleClientItem)
 

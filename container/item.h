@@ -6,11 +6,11 @@
 #include <ocidl.h>
 #include <servprov.h>
 #include <urlmon.h>
-#include "framework/comptr.h"
-#include "framework/cstring.h"
-#include "framework/gdi.h"
-#include "framework/geometry.h"
-#include "framework/oleitem.h"
+#include "framework/core/comptr.h"
+#include "framework/core/cstring.h"
+#include "framework/win/gdi.h"
+#include "framework/win/geometry.h"
+#include "framework/ole/oleitem.h"
 
 class CTestContainer98Doc;
 class CTestContainer98View;

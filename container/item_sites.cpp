@@ -7,9 +7,9 @@
 #include "container/ambient_property.h"
 #include "container/document.h"
 #include "container/view.h"
-#include "framework/app.h"
-#include "framework/exceptions.h"
-#include "framework/wnd.h"
+#include "framework/win/app.h"
+#include "framework/core/exceptions.h"
+#include "framework/win/wnd.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include "container/document.h"
 #include "container/view.h"
-#include "framework/exceptions.h"
+#include "framework/core/exceptions.h"
 
 CTestContainer98View* CTestContainer98Item::ActiveView() const {
     if (!IsInPlaceActive()) return nullptr;

@@ -2,7 +2,7 @@
 // It keeps the items that hold the mouse capture and the keyboard focus, and, while routing is
 // on, gives the active control the first look at keyboard and mouse messages and handles Tab.
 #pragma once
-#include "framework/view.h"
+#include "framework/win/view.h"
 
 class CTestContainer98Doc;
 class CTestContainer98Item;

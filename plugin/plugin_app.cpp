@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "framework/app.h"
-#include "framework/cmdtarget.h"
+#include "framework/win/app.h"
+#include "framework/core/cmdtarget.h"
 #include "plugin/view_window_class.h"
 
 class CPluginApp : public CWinApp {

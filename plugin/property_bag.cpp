@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "framework/com_object.h"
+#include "framework/core/com_object.h"
 
 IMPLEMENT_DYNAMIC(CPropertyBagItem, CObject)
 

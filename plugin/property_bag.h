@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/object.h"
+#include "framework/core/object.h"
 
 class CPropertyBagItem : public CObject {
     DECLARE_DYNAMIC(CPropertyBagItem)

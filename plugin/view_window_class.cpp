@@ -1,6 +1,6 @@
 #include "plugin/view_window_class.h"
 
-#include "framework/app.h"
+#include "framework/win/app.h"
 
 const char kViewWindowClassName[] = "ActiveXViev";
 

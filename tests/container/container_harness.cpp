@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/exceptions.h"
+#include "framework/core/exceptions.h"
 
 namespace container_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "container/document.h"
 #include "container/item.h"
 #include "container/view.h"
-#include "framework/comptr.h"
+#include "framework/core/comptr.h"
 #include "test_control.h"
 
 namespace container_test {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "container_harness.h"
-#include "framework/exceptions.h"
+#include "framework/core/exceptions.h"
 
 using namespace container_test;
 using fixtures::TestControlClass;

@@ -1,4 +1,4 @@
 // The test program's application object: no name given, so it is named after the module.
-#include "framework/app.h"
+#include "framework/win/app.h"
 
 CWinApp theApp;

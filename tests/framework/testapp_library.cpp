@@ -1,7 +1,7 @@
 // A library built on the framework with one application object: it reports its lifecycle
 // to the test program that loads it (the program's export RecordModuleEvent).
 #include <string>
-#include "framework/app.h"
+#include "framework/win/app.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "framework/comptr.h"
+#include "framework/core/comptr.h"
 #include "plugin/scoped_variant.h"
 #include "tests/plugin/allocation_probe.h"
 #include "tests/plugin/com_fakes.h"

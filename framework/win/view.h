@@ -1,7 +1,7 @@
 // Views of a document, laid over an existing window by subclassing. WM_PAINT draws through
 // OnDraw; the view ends (deletes itself) when its window is destroyed.
 #pragma once
-#include "framework/wnd.h"
+#include "framework/win/wnd.h"
 
 class CDC;
 class CDocument;

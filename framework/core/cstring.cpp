@@ -1,9 +1,9 @@
-#include "framework/cstring.h"
+#include "framework/core/cstring.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include "framework/app.h"
+#include "framework/win/app.h"
 
 CString::CString(const wchar_t* wide) {
     if (!wide || !*wide) return;

@@ -1,4 +1,4 @@
-#include "framework/object.h"
+#include "framework/core/object.h"
 
 const CRuntimeClass CObject::classCObject = {"CObject", int(sizeof(CObject)), nullptr, nullptr};
 

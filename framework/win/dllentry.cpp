@@ -1,5 +1,5 @@
 // The entry of a library built on the framework; linked in only when the library defines none.
-#include "framework/app.h"
+#include "framework/win/app.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     return AfxModuleEntry(module, reason);

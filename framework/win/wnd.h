@@ -2,8 +2,8 @@
 // windows, and dispatch through message maps with the message being dispatched kept per thread.
 #pragma once
 #include <windows.h>
-#include "framework/cmdtarget.h"
-#include "framework/geometry.h"
+#include "framework/core/cmdtarget.h"
+#include "framework/win/geometry.h"
 
 class CFrameWnd;
 

@@ -1,7 +1,7 @@
 // Device contexts: a borrowed one, and owned ones for painting and for a window's client area.
 #pragma once
 #include <windows.h>
-#include "framework/object.h"
+#include "framework/core/object.h"
 
 class CWnd;
 

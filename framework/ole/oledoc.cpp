@@ -1,8 +1,8 @@
-#include "framework/oledoc.h"
+#include "framework/ole/oledoc.h"
 
 #include <algorithm>
-#include "framework/exceptions.h"
-#include "framework/oleitem.h"
+#include "framework/core/exceptions.h"
+#include "framework/ole/oleitem.h"
 
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
 

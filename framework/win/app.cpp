@@ -1,9 +1,9 @@
-#include "framework/app.h"
+#include "framework/win/app.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-#include "framework/wnd.h"
+#include "framework/win/wnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

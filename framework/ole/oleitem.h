@@ -11,10 +11,10 @@
 #pragma once
 #include <ole2.h>
 #include <oleidl.h>
-#include "framework/cmdtarget.h"
-#include "framework/comptr.h"
-#include "framework/cstring.h"
-#include "framework/geometry.h"
+#include "framework/core/cmdtarget.h"
+#include "framework/core/comptr.h"
+#include "framework/core/cstring.h"
+#include "framework/win/geometry.h"
 
 class COleDocument;
 class CView;

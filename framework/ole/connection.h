@@ -1,7 +1,7 @@
 // Connection-point advice between an event source and a sink.
 #pragma once
 #include <ocidl.h>
-#include "framework/comptr.h"
+#include "framework/core/comptr.h"
 
 // The source's connection point for iid, or empty when it has none.
 ComPtr<IConnectionPoint> AfxFindConnectionPoint(IUnknown* source, REFIID iid);

@@ -3,8 +3,8 @@
 // offers no menus, tool space or accelerators and keeps the active object it is told about.
 #pragma once
 #include <oleidl.h>
-#include "framework/cmdtarget.h"
-#include "framework/comptr.h"
+#include "framework/core/cmdtarget.h"
+#include "framework/core/comptr.h"
 
 class CInPlaceFrame : public CCmdTarget {
     DECLARE_DYNAMIC(CInPlaceFrame)

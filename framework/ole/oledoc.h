@@ -3,8 +3,8 @@
 // ILockBytes over global memory; otherwise every item gets a storage of its own.
 #pragma once
 #include <objbase.h>
-#include "framework/comptr.h"
-#include "framework/document.h"
+#include "framework/core/comptr.h"
+#include "framework/win/document.h"
 
 class COleClientItem;
 

@@ -1,4 +1,4 @@
-#include "framework/inplaceframe.h"
+#include "framework/ole/inplaceframe.h"
 
 IMPLEMENT_DYNAMIC(CInPlaceFrame, CCmdTarget)
 

@@ -1,8 +1,8 @@
-#include "framework/view.h"
+#include "framework/win/view.h"
 
-#include "framework/document.h"
-#include "framework/gdi.h"
-#include "framework/msgmap.h"
+#include "framework/win/document.h"
+#include "framework/win/gdi.h"
+#include "framework/win/msgmap.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 

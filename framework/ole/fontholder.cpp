@@ -1,6 +1,6 @@
-#include "framework/fontholder.h"
+#include "framework/ole/fontholder.h"
 
-#include "framework/exceptions.h"
+#include "framework/core/exceptions.h"
 
 void CFontHolder::InitializeFont(const FONTDESC& desc) {
     ComPtr<IFont> font;

@@ -1,7 +1,7 @@
-#include "framework/document.h"
+#include "framework/win/document.h"
 
 #include <algorithm>
-#include "framework/view.h"
+#include "framework/win/view.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 

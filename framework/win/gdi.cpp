@@ -1,6 +1,6 @@
-#include "framework/gdi.h"
+#include "framework/win/gdi.h"
 
-#include "framework/wnd.h"
+#include "framework/win/wnd.h"
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = BeginPaint(m_hWnd, &m_ps); }
 

@@ -1,10 +1,10 @@
-#include "framework/wnd.h"
+#include "framework/win/wnd.h"
 
 #include <new>
 #include <unordered_map>
-#include "framework/exceptions.h"
-#include "framework/frame.h"
-#include "framework/msgmap.h"
+#include "framework/core/exceptions.h"
+#include "framework/win/frame.h"
+#include "framework/win/msgmap.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 

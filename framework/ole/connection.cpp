@@ -1,4 +1,4 @@
-#include "framework/connection.h"
+#include "framework/ole/connection.h"
 
 ComPtr<IConnectionPoint> AfxFindConnectionPoint(IUnknown* source, REFIID iid) {
     ComPtr<IConnectionPoint> point;

@@ -19,7 +19,7 @@
 #pragma once
 #include <windows.h>
 #include <unknwn.h>
-#include "framework/object.h"
+#include "framework/core/object.h"
 
 class CCmdTarget;
 

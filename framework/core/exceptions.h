@@ -3,7 +3,7 @@
 #pragma once
 #include <objbase.h>
 #include <type_traits>
-#include "framework/object.h"
+#include "framework/core/object.h"
 
 class CException : public CObject {
     DECLARE_DYNAMIC(CException)

@@ -1,8 +1,8 @@
 // Documents: the views that show them, the modified flag, and the lifetime flags.
 #pragma once
 #include <vector>
-#include "framework/cmdtarget.h"
-#include "framework/cstring.h"
+#include "framework/core/cmdtarget.h"
+#include "framework/core/cstring.h"
 
 class CView;
 class CFrameWnd;

@@ -8,7 +8,7 @@
 #pragma once
 #include <windowsx.h>
 #undef SubclassWindow  // the framework's CWnd::SubclassWindow, not the windowsx.h macro
-#include "framework/wnd.h"
+#include "framework/win/wnd.h"
 
 namespace msgcrack {
 

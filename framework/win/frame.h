@@ -3,7 +3,7 @@
 // procedure. The frame's owner frees the object: a frame on a foreign window does not delete
 // itself when that window is destroyed.
 #pragma once
-#include "framework/wnd.h"
+#include "framework/win/wnd.h"
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)

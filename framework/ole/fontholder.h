@@ -3,7 +3,7 @@
 #pragma once
 #include <ole2.h>
 #include <olectl.h>
-#include "framework/comptr.h"
+#include "framework/core/comptr.h"
 
 class CFontHolder {
 public:

@@ -1,6 +1,6 @@
-#include "framework/cmdtarget.h"
+#include "framework/core/cmdtarget.h"
 
-#include "framework/exceptions.h"
+#include "framework/core/exceptions.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 

@@ -1,3 +1,3 @@
-#include "framework/frame.h"
+#include "framework/win/frame.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)

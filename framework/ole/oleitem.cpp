@@ -1,11 +1,11 @@
-#include "framework/oleitem.h"
+#include "framework/ole/oleitem.h"
 
-#include "framework/app.h"
-#include "framework/exceptions.h"
-#include "framework/frame.h"
-#include "framework/inplaceframe.h"
-#include "framework/oledoc.h"
-#include "framework/view.h"
+#include "framework/win/app.h"
+#include "framework/core/exceptions.h"
+#include "framework/win/frame.h"
+#include "framework/ole/inplaceframe.h"
+#include "framework/ole/oledoc.h"
+#include "framework/win/view.h"
 
 IMPLEMENT_DYNAMIC(COleClientItem, CCmdTarget)
 

@@ -2,8 +2,8 @@
 // classes, the OLE lock count, and the entry that the library's loader calls.
 #pragma once
 #include <windows.h>
-#include "framework/cmdtarget.h"
-#include "framework/cstring.h"
+#include "framework/core/cmdtarget.h"
+#include "framework/core/cstring.h"
 
 class CWnd;
 
