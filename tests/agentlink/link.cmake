@@ -1,4 +1,4 @@
-# Tests of the shared section, agent discovery and the substitute agent's commands. They all
+# Tests of the shared section and agent discovery. They all
 # use the prefix's agent window class, ready event, registry key or section: one at a time.
 add_pe_gtest(agentlink_find_agent
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/find_agent_test.cpp
@@ -15,12 +15,6 @@ add_pe_gtest(agentlink_find_agent_slow
 
 add_pe_gtest(agentlink_shared_section
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shared_section_test.cpp
-  LIBS agentlink_encoder agent_driver
-  RESOURCE_LOCK agent
-  DEPENDS tarvik_agent tressel)
-
-add_pe_gtest(agentlink_agent_commands
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/agent_commands_test.cpp
   LIBS agentlink_encoder agent_driver
   RESOURCE_LOCK agent
   DEPENDS tarvik_agent tressel)

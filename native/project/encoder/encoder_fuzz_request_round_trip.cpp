@@ -1,6 +1,6 @@
 // A Hyperlink-style request built from the input goes out through SendRecord and comes
 // back through the decoder unchanged, or does not fit and leaves the buffer untouched.
-#include "host/native/encoder/request_input.h"
+#include "native/project/encoder/request_input.h"
 
 #include <cstdlib>
 #include <cstring>
