@@ -5,8 +5,6 @@
 #include <ocidl.h>
 #include "framework/core/comptr.h"
 
-namespace {
-
 bool IsMarkedSafeForInitializing(REFCLSID clsid) {
     ComPtr<ICatInformation> categories;
     if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
@@ -16,15 +14,14 @@ bool IsMarkedSafeForInitializing(REFCLSID clsid) {
     return categories->IsClassOfCategories(clsid, 1, &implemented, 0, nullptr) == S_OK;
 }
 
+DWORD InProcessContexts(DWORD contexts) {
+    // The system's default handler starts the class's server only when the object is run.
+    return contexts & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER);
+}
+
 bool AcceptsUntrustedData(IUnknown* control) {
     auto safety = QueryAs<IObjectSafety>(control, IID_IObjectSafety);
     return safety &&
            safety->SetInterfaceSafetyOptions(IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA,
                                              INTERFACESAFE_FOR_UNTRUSTED_DATA) == S_OK;
-}
-
-}  // namespace
-
-bool IsSafeForInitializing(REFCLSID clsid, IUnknown* control) {
-    return IsMarkedSafeForInitializing(clsid) || AcceptsUntrustedData(control);
 }

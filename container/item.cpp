@@ -22,6 +22,7 @@ END_INTERFACE_MAP()
 namespace {
 
 constexpr LPARAM kHintItemChanged = 1;
+constexpr DWORD kControlContexts = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
 constexpr int kHimetricPerInch = 2540;
 constexpr ULONG kQuickContainerSize = 56;  // the fields up to the bind host; the rest stay unsent
 constexpr ULONG kQuickControlSize = 24;
@@ -98,14 +99,14 @@ BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID per
     GetNewItemNumber();
     GetItemStorage();
 
+    // The page is untrusted: a class not marked safe for its data is made only in process, so
+    // that naming it starts no program, and a control that refuses the data never sees it, nor a site.
+    const bool askControl = IsEqualIID(persistIID, IID_IPropertyBag) && !IsMarkedSafeForInitializing(clsid);
+    const DWORD contexts = askControl ? InProcessContexts(kControlContexts) : kControlContexts;
     HRESULT hr =
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                         IID_IOleObject, reinterpret_cast<void**>(&m_lpObject));
+        CoCreateInstance(clsid, nullptr, contexts, IID_IOleObject, reinterpret_cast<void**>(&m_lpObject));
     if (SUCCEEDED(hr)) m_strDisplayName.Empty();
-    // The page is untrusted: a control that is not safe for its data never sees it, nor a site.
-    if (SUCCEEDED(hr) && IsEqualIID(persistIID, IID_IPropertyBag) &&
-        !IsSafeForInitializing(clsid, m_lpObject))
-        hr = E_ACCESSDENIED;
+    if (SUCCEEDED(hr) && askControl && !AcceptsUntrustedData(m_lpObject)) hr = E_ACCESSDENIED;
     if (SUCCEEDED(hr)) hr = ReadTypeInfo();
 
     BOOL quick = FALSE;

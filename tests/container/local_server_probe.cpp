@@ -1,0 +1,69 @@
+// A program that COM starts as the local server of one class: it says that it runs, serves
+// objects that answer nothing but IUnknown, and ends when its test says so or after a while.
+#include <windows.h>
+#include <objbase.h>
+
+#include "agentlink/owned_handles.h"
+#include "framework/core/com_object.h"
+#include "local_server_probe.h"
+
+namespace {
+
+class TrivialObject final : public IUnknown {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
+        static const IID* const answered[] = {&IID_IUnknown};
+        return QueryFromTable(static_cast<IUnknown*>(this), answered, iid, ppv);
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
+    STDMETHODIMP_(ULONG) Release() override {
+        const LONG left = InterlockedDecrement(&m_refs);
+        if (!left) delete this;
+        return left;
+    }
+
+private:
+    LONG m_refs = 0;
+};
+
+// The one class object of the program, alive as long as the program.
+class TrivialFactory final : public IClassFactory {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
+        static const IID* const answered[] = {&IID_IUnknown, &IID_IClassFactory};
+        return QueryFromTable(static_cast<IClassFactory*>(this), answered, iid, ppv);
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        if (outer) {
+            if (out) *out = nullptr;
+            return CLASS_E_NOAGGREGATION;
+        }
+        return CreateComObject<TrivialObject>(iid, out);
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    using namespace local_server_probe;
+    KernelHandle started(CreateEventW(nullptr, TRUE, FALSE, kStartedEvent));
+    KernelHandle stop(CreateEventW(nullptr, TRUE, FALSE, kStopEvent));
+    if (!started || !stop) return 1;
+    SetEvent(started.get());
+
+    // Calls arrive on the apartment's own threads: the main thread only waits.
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 1;
+    TrivialFactory factory;
+    DWORD cookie = 0;
+    const HRESULT registered =
+        CoRegisterClassObject(kClsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    if (SUCCEEDED(registered)) {
+        WaitForSingleObject(stop.get(), kLifetimeMs);
+        CoRevokeClassObject(cookie);
+    }
+    CoUninitialize();
+    return SUCCEEDED(registered) ? 0 : 1;
+}
