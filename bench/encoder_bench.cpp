@@ -1,5 +1,5 @@
 // How fast the encoder fills and reads the mailbox, against a plain copy of the same bytes.
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // What the encoder's tests and benchmarks observe: heap traffic, thrown HRESULTs, bytes.
 #pragma once
 
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
 #include <cstdint>
 #include <cstdio>

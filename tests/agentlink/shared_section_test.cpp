@@ -1,7 +1,7 @@
 // The section of TRESSEL.OCX that every process loading it shares: its layout in the file,
 // the attach count, and the mailbox seen by this process and by the agent.
 #include "agentlink/agent_commands.h"
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
 #include "tests/fixtures/agent_driver.h"
 

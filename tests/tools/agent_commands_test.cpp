@@ -1,6 +1,6 @@
 // The substitute agent's answers to the six commands, across processes through the mailbox.
 #include "agentlink/agent_commands.h"
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
 #include "tests/fixtures/agent_driver.h"
 

@@ -1,6 +1,6 @@
 #include "tools/agent/mailbox_records.h"
 
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
 std::size_t WriteSearchAreaList(unsigned char* mailbox, std::size_t size,
                                 const std::vector<std::string>& names, int current) {

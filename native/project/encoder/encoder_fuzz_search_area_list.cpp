@@ -1,6 +1,6 @@
 // Any 2,048 bytes the agent may leave in the mailbox: the decode either fails with
 // STG_E_READFAULT and leaves nothing allocated, or yields a list that lives in its block.
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Writes the fuzzers' seed inputs, made with the encoder itself: replies the agent may give
 // to the Search control, and requests in the round-trip fuzzer's input form.
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
 #include <cstdio>
 #include <string>

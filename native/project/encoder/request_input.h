@@ -3,7 +3,7 @@
 // 1 empty text, otherwise a text) and, for a text, the bytes up to the next zero byte.
 #pragma once
 
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
 #include <cstring>
 #include <string>

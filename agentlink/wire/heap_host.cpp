@@ -1,5 +1,5 @@
 // The host build of the portable core keeps its records on the C heap.
-#include "agentlink/heap_platform.h"
+#include "agentlink/wire/heap_platform.h"
 
 #include <cstdlib>
 

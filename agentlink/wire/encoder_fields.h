@@ -1,8 +1,8 @@
 // How the generic routines reach a field of a record in this build's layout.
 #pragma once
 
-#include "agentlink/encoder.h"
-#include "agentlink/records.h"
+#include "agentlink/wire/encoder.h"
+#include "agentlink/wire/records.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,6 @@
-# The agent link's request encoder with its descriptor tables and heap helpers.  The host's
-# sanitized build includes this file too and gets the C heap in place of the process heap.
+# The agent link's portable encoder: records, descriptor tables, cursors, heap helpers and the
+# HRESULT values, with no Windows header.  The host's sanitized build includes this file too
+# and gets the C heap in place of the process heap.
 set(AGENTLINK_ENCODER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encoder_cursors.cpp
@@ -13,5 +14,5 @@ else()
   list(APPEND AGENTLINK_ENCODER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/heap_host.cpp)
 endif()
 add_library(agentlink_encoder STATIC ${AGENTLINK_ENCODER_SOURCES})
-get_filename_component(agentlink_encoder_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+get_filename_component(agentlink_encoder_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 target_include_directories(agentlink_encoder PUBLIC ${agentlink_encoder_root})

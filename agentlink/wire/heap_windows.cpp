@@ -1,5 +1,5 @@
 // The link's records live on the process heap of the process that loaded the module.
-#include "agentlink/heap_platform.h"
+#include "agentlink/wire/heap_platform.h"
 
 #include <windows.h>
 

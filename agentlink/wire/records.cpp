@@ -1,6 +1,6 @@
 // The four descriptor tables, in the 32-bit layout that the agent measures in and in this
 // build's own layout.
-#include "agentlink/records.h"
+#include "agentlink/wire/records.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "agentlink/heap.h"
+#include "agentlink/wire/heap.h"
 
-#include "agentlink/heap_platform.h"
-#include "agentlink/hresults.h"
+#include "agentlink/wire/heap_platform.h"
+#include "agentlink/wire/hresults.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Building, growing and releasing records.
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
-#include "agentlink/encoder_fields.h"
+#include "agentlink/wire/encoder_fields.h"
 
 #include <algorithm>
 #include <cstring>

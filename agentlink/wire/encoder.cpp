@@ -1,7 +1,7 @@
 // Measuring and writing records in the mailbox's byte form.
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
-#include "agentlink/encoder_fields.h"
+#include "agentlink/wire/encoder_fields.h"
 
 using namespace encoder_fields;
 

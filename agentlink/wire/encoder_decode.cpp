@@ -1,7 +1,7 @@
 // Reading records from the mailbox's byte form into one block.
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
-#include "agentlink/encoder_fields.h"
+#include "agentlink/wire/encoder_fields.h"
 
 #include <algorithm>
 #include <cstring>

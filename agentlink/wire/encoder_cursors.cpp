@@ -1,4 +1,4 @@
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 
 #include <cstring>
 

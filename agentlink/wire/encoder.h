@@ -2,9 +2,9 @@
 // mailbox's compact byte form, and releases what a record owns.
 #pragma once
 
-#include "agentlink/heap.h"
-#include "agentlink/hresults.h"
-#include "agentlink/records.h"
+#include "agentlink/wire/heap.h"
+#include "agentlink/wire/hresults.h"
+#include "agentlink/wire/records.h"
 
 #include <cstddef>
 #include <cstdint>
