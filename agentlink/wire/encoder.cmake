@@ -1,5 +1,5 @@
 # The agent link's portable encoder: records, descriptor tables, cursors, heap helpers and the
-# HRESULT values, with no Windows header.  The host's sanitized build includes this file too
+# HRESULT values, with no Windows header.  The native sanitized build includes this file too
 # and gets the C heap in place of the process heap.
 set(AGENTLINK_ENCODER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/encoder.cpp
@@ -8,9 +8,8 @@ set(AGENTLINK_ENCODER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/encoder_lifetime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heap.cpp)
-if(WIN32)
-  list(APPEND AGENTLINK_ENCODER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/heap_windows.cpp)
-else()
+# The process heap binding is Win32 and lives beside this folder; other builds take the C heap.
+if(NOT WIN32)
   list(APPEND AGENTLINK_ENCODER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/heap_host.cpp)
 endif()
 add_library(agentlink_encoder STATIC ${AGENTLINK_ENCODER_SOURCES})
