@@ -71,6 +71,31 @@ TEST_P(AttributeMapFailure, NppNewAnswersOutOfMemoryAndGivesEverythingBack) {
 
 INSTANTIATE_TEST_SUITE_P(Allocations, AttributeMapFailure, testing::Values(0, 1, 2));
 
+// Past the attributes, NPP_New lists the instance among the plug-in's live ones; running out
+// of memory there, too, answers out of memory with nothing kept.
+TEST_F(InProcessPlugin, NppNewOutOfMemoryAtAnyStepGivesEverythingBack) {
+    int granted = 0;
+    NPP_t instance = {};
+    NPError result = NPERR_OUT_OF_MEMORY_ERROR;
+    for (; granted < 16; ++granted) {
+        SCOPED_TRACE("allocations granted: " + std::to_string(granted));
+        const long blocksBefore = allocation_probe::LiveBlocks();
+        const long freesBefore = g_browserFrees;
+        instance = {reinterpret_cast<void*>(0x5EA1ED), nullptr};
+        result = New(&instance, granted);
+        if (result != NPERR_OUT_OF_MEMORY_ERROR) break;
+        EXPECT_EQ(instance.pdata, nullptr);
+        EXPECT_EQ(g_browserBlocks, 0);
+        EXPECT_EQ(g_browserFrees, freesBefore + 1);
+        EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+    }
+    ASSERT_EQ(result, NPERR_NO_ERROR);
+    EXPECT_GE(granted, 4) << "the map, two attributes and the listing each need memory";
+    NPSavedData* saved = nullptr;
+    EXPECT_EQ(m_plugin.destroy(&instance, &saved), NPERR_NO_ERROR);
+    EXPECT_EQ(g_browserBlocks, 0);
+}
+
 TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack) {
     HWND windows[2] = {
         CreateWindowExA(0, "STATIC", "first", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr),
