@@ -8,6 +8,7 @@
 #include "plugin/attribute_map.h"
 #include "plugin/embed_instance.h"
 #include "plugin/embedding.h"
+#include "plugin/live_instances.h"
 
 namespace {
 
@@ -27,13 +28,19 @@ void BrowserFree(void* block) {
     if (g_pNetscapeFuncs && g_pNetscapeFuncs->memfree) g_pNetscapeFuncs->memfree(block);
 }
 
-EmbedInstance* InstanceOf(NPP instance) { return static_cast<EmbedInstance*>(instance->pdata); }
-
 std::unique_ptr<AttributeMap> CollectAttributes(int16_t argc, char* argn[], char* argv[]) {
     auto map = std::make_unique<AttributeMap>();
     for (int16_t i = 0; argn && argv && i < argc; ++i)
         if (argn[i] && argv[i]) map->Set(argn[i], argv[i]);
     return map;
+}
+
+// Takes the record's container out of its window and gives the attributes and the record back.
+void EndRecord(EmbedInstance& record) {
+    if (record.container) ReleaseContainer(&record.container);
+    delete record.attributes;
+    record.attributes = nullptr;
+    BrowserFree(&record);
 }
 
 NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], char* argv[], NPSavedData*) {
@@ -45,7 +52,10 @@ NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], 
     try {
         record->attributes = CollectAttributes(argc, argn, argv).release();
     } catch (const std::bad_alloc&) {
-        BrowserFree(record);
+        // No attributes: answered below as no memory.
+    }
+    if (!record->attributes || !EnlistInstance(instance, record)) {
+        EndRecord(*record);
         instance->pdata = nullptr;
         return NPERR_OUT_OF_MEMORY_ERROR;
     }
@@ -54,17 +64,17 @@ NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], 
 
 NPError NPP_Destroy(NPP instance, NPSavedData**) {
     if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
-    EmbedInstance* record = InstanceOf(instance);
-    if (!record) return NPERR_NO_ERROR;
-    if (record->container) ReleaseContainer(&record->container);
-    delete record->attributes;
-    record->attributes = nullptr;
-    BrowserFree(record);
+    if (!instance->pdata) return NPERR_NO_ERROR;
+    EmbedInstance* record = LiveRecord(instance);
+    // A record that NP_Shutdown ended is gone: nothing of it is touched again.
+    if (!record) return NPERR_INVALID_INSTANCE_ERROR;
+    DelistInstance(instance);
     instance->pdata = nullptr;
+    if (!PutOffEndUntilBuilt(*record)) EndRecord(*record);
     return NPERR_NO_ERROR;
 }
 
-NPError BuildIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
+NPError ShowIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
     if (!EmbedControl(handle, *record.attributes, &record.container)) return NPERR_INVALID_INSTANCE_ERROR;
     record.hwnd = handle;
     RepaintWindow(handle);
@@ -72,10 +82,23 @@ NPError BuildIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
     return NPERR_NO_ERROR;
 }
 
+// The browser may destroy the instance from the messages that building and showing send to its
+// window; the record then ends here, once nothing uses it any more.
+NPError BuildIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
+    BuildInProgress building(record);
+    const NPError shown = ShowIn(record, window, handle);
+    if (!building.Finish()) return shown;
+    EndRecord(record);
+    return NPERR_INVALID_INSTANCE_ERROR;
+}
+
 NPError NPP_SetWindow(NPP instance, NPWindow* window) {
-    // An instance whose NPP_New failed has no record and nothing to build with.
-    if (!instance || !InstanceOf(instance)) return NPERR_INVALID_INSTANCE_ERROR;
-    EmbedInstance& record = *InstanceOf(instance);
+    // An instance without a live record (NPP_New failed, NP_Shutdown ended it) builds nothing.
+    EmbedInstance* live = LiveRecord(instance);
+    if (!live) return NPERR_INVALID_INSTANCE_ERROR;
+    EmbedInstance& record = *live;
+    // A window given while a build runs would take the container from under it.
+    if (IsBuilding(record)) return NPERR_GENERIC_ERROR;
     const NativeWindow handle = window ? window->window : nullptr;
     if (!record.window) {
         if (handle) return BuildIn(record, window, handle);
@@ -111,6 +134,13 @@ void NPP_Print(NPP instance, NPPrint* print) {
     if (instance && print && print->mode == NP_FULL) print->print.fullPrint.pluginPrinted = false;
 }
 
+// The browser's windows outlive the library: instances still live leave them now, and their
+// records go back while the browser's allocator is known.
+void EndLiveInstances() {
+    while (EmbedInstance* record = DelistAnyInstance())
+        if (!PutOffEndUntilBuilt(*record)) EndRecord(*record);
+}
+
 }  // namespace
 
 extern "C" NPError NP_EXPORT_CALL NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
@@ -143,6 +173,7 @@ extern "C" NPError NP_EXPORT_CALL NP_Initialize(NPNetscapeFuncs* browserFuncs) {
 }
 
 extern "C" NPError NP_EXPORT_CALL NP_Shutdown(void) {
+    EndLiveInstances();
     g_pNetscapeFuncs = nullptr;
     return NPERR_NO_ERROR;
 }

@@ -1,5 +1,6 @@
 // What an instance keeps of the program's own memory and of the browser's, when the
-// allocator fails in NPP_New and when one instance is given window after window.
+// allocator fails in NPP_New, when one instance is given window after window, and when the
+// browser's window destroys the instance while it is being built.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -71,6 +72,31 @@ TEST_P(AttributeMapFailure, NppNewAnswersOutOfMemoryAndGivesEverythingBack) {
 
 INSTANTIATE_TEST_SUITE_P(Allocations, AttributeMapFailure, testing::Values(0, 1, 2));
 
+// Past the attributes, NPP_New lists the instance among the plug-in's live ones; running out
+// of memory there, too, answers out of memory with nothing kept.
+TEST_F(InProcessPlugin, NppNewOutOfMemoryAtAnyStepGivesEverythingBack) {
+    int granted = 0;
+    NPP_t instance = {};
+    NPError result = NPERR_OUT_OF_MEMORY_ERROR;
+    for (; granted < 16; ++granted) {
+        SCOPED_TRACE("allocations granted: " + std::to_string(granted));
+        const long blocksBefore = allocation_probe::LiveBlocks();
+        const long freesBefore = g_browserFrees;
+        instance = {reinterpret_cast<void*>(0x5EA1ED), nullptr};
+        result = New(&instance, granted);
+        if (result != NPERR_OUT_OF_MEMORY_ERROR) break;
+        EXPECT_EQ(instance.pdata, nullptr);
+        EXPECT_EQ(g_browserBlocks, 0);
+        EXPECT_EQ(g_browserFrees, freesBefore + 1);
+        EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+    }
+    ASSERT_EQ(result, NPERR_NO_ERROR);
+    EXPECT_GE(granted, 4) << "the map, two attributes and the listing each need memory";
+    NPSavedData* saved = nullptr;
+    EXPECT_EQ(m_plugin.destroy(&instance, &saved), NPERR_NO_ERROR);
+    EXPECT_EQ(g_browserBlocks, 0);
+}
+
 TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack) {
     HWND windows[2] = {
         CreateWindowExA(0, "STATIC", "first", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr),
@@ -110,6 +136,65 @@ TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack
         EXPECT_EQ(GetWindow(windows[0], GW_CHILD), nullptr);
     }
     for (HWND window : windows) DestroyWindow(window);
+}
+
+// A browser's window, subclassed, that destroys the instance from the WM_PARENTNOTIFY that
+// creating the view sends it.
+struct DestroyingWindow {
+    DestroyingWindow(const NPPluginFuncs& plugin, NPP instance) : plugin(plugin), instance(instance) {
+        handle = CreateWindowExA(0, "STATIC", "embed area", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ownProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+    }
+    ~DestroyingWindow() { DestroyWindow(handle); }
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<DestroyingWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_CREATE && !self->destroys++) {
+            NPSavedData* saved = nullptr;
+            self->destroyResult = self->plugin.destroy(self->instance, &saved);
+        }
+        return CallWindowProcA(self->ownProcedure, window, message, wParam, lParam);
+    }
+
+    const NPPluginFuncs& plugin;
+    NPP instance;
+    HWND handle = nullptr;
+    WNDPROC ownProcedure = nullptr;
+    int destroys = 0;
+    NPError destroyResult = -1;
+};
+
+// The container without a control, so that every block the test sees is the plug-in's.
+TEST_F(InProcessPlugin, ADestroyDuringTheBuildGivesEverythingBackOnceTheBuildUnwinds) {
+    // The first round makes what the framework keeps for the module's whole life.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const long blocksBefore = allocation_probe::LiveBlocks();
+        const long doubleFreesBefore = allocation_probe::DoubleFrees();
+        NPP_t instance = {};
+        ASSERT_EQ(New(&instance, 1000), NPERR_NO_ERROR);
+        {
+            allocation_probe::KeepFreedBlocks keep;
+            DestroyingWindow window(m_plugin, &instance);
+            NPWindow structure = {};
+            structure.window = window.handle;
+            EXPECT_EQ(m_plugin.setwindow(&instance, &structure), NPERR_INVALID_INSTANCE_ERROR);
+            EXPECT_EQ(window.destroys, 1);
+            EXPECT_EQ(window.destroyResult, NPERR_NO_ERROR);
+            EXPECT_EQ(instance.pdata, nullptr);
+            EXPECT_EQ(GetWindow(window.handle, GW_CHILD), nullptr);
+            EXPECT_EQ(GetWindowLongPtrA(window.handle, GWLP_WNDPROC),
+                      reinterpret_cast<LONG_PTR>(DestroyingWindow::Procedure));
+        }
+        EXPECT_EQ(allocation_probe::DoubleFrees(), doubleFreesBefore);
+        EXPECT_EQ(g_browserBlocks, 0);
+        if (round > 0) {
+            EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
+        }
+    }
 }
 
 }  // namespace
