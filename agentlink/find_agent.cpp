@@ -2,7 +2,7 @@
 
 #include "agentlink/agent_commands.h"
 #include "agentlink/agent_registry.h"
-#include "agentlink/owned_handles.h"
+#include "framework/core/handles.h"
 
 HANDLE g_hAgentEvent = nullptr;
 

@@ -7,9 +7,6 @@ IMPLEMENT_DYNAMIC(CAmbientProperty, CObject)
 
 CAmbientProperty::CAmbientProperty(DISPID dispid, const char* name, const VARIANT& value)
     : m_dispid(dispid), m_strName(name) {
-    VariantInit(&m_varValue);
-    HRESULT hr = VariantCopy(&m_varValue, const_cast<VARIANT*>(&value));  // the source is only read
+    HRESULT hr = VariantCopy(m_varValue.put(), const_cast<VARIANT*>(&value));  // the source is only read
     if (FAILED(hr)) AfxThrowOleException(hr);
 }
-
-CAmbientProperty::~CAmbientProperty() { VariantClear(&m_varValue); }

@@ -1,25 +1,8 @@
 #include "container/bind_host.h"
 
-#include "framework/core/com_object.h"
 #include "framework/core/comptr.h"
 
-namespace {
-const IID* const kBindHostInterfaces[] = {&IID_IUnknown, &IID_IBindHost};
-}
-
 HRESULT CreateBindHost(REFIID iid, void** out) { return CreateComObject<CBindHostObject>(iid, out); }
-
-HRESULT CBindHostObject::QueryInterface(REFIID iid, void** ppv) {
-    return QueryFromTable<IBindHost>(this, kBindHostInterfaces, iid, ppv);
-}
-
-ULONG CBindHostObject::AddRef() { return ++m_cRef; }
-
-ULONG CBindHostObject::Release() {
-    ULONG count = --m_cRef;
-    if (count == 0) delete this;
-    return count;
-}
 
 HRESULT CBindHostObject::CreateMoniker(LPOLESTR name, IBindCtx*, IMoniker** moniker, DWORD) {
     if (!moniker) return E_POINTER;

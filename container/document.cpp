@@ -7,6 +7,7 @@
 #include "container/item.h"
 #include "container/view.h"
 #include "framework/win/app.h"
+#include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
 
 IMPLEMENT_DYNCREATE(CTestContainer98Doc, COleDocument)
@@ -20,50 +21,12 @@ constexpr wchar_t kAmbientFontFace[] = L"MS Sans Serif";
 constexpr LONGLONG kAmbientFontHeight = 80000;  // CY units: 8 points
 constexpr SHORT kAmbientFontWeight = 700;
 
-// A value made for a record, cleared once the record holds its own copy.
-class TemporaryValue {
-public:
-    ~TemporaryValue() { VariantClear(&m_value); }
-    TemporaryValue(const TemporaryValue&) = delete;
-    TemporaryValue& operator=(const TemporaryValue&) = delete;
-    operator const VARIANT&() const { return m_value; }
-
-    static TemporaryValue Bool(BOOL b) {
-        TemporaryValue t(VT_BOOL);
-        V_BOOL(&t.m_value) = b ? VARIANT_TRUE : VARIANT_FALSE;
-        return t;
-    }
-    static TemporaryValue Short(SHORT n) {
-        TemporaryValue t(VT_I2);
-        V_I2(&t.m_value) = n;
-        return t;
-    }
-    static TemporaryValue Long(LONG n) {
-        TemporaryValue t(VT_I4);
-        V_I4(&t.m_value) = n;
-        return t;
-    }
-    static TemporaryValue EmptyText() {
-        TemporaryValue t(VT_BSTR);
-        V_BSTR(&t.m_value) = SysAllocString(L"");
-        if (!V_BSTR(&t.m_value)) AfxThrowMemoryException();
-        return t;
-    }
-    // Takes over the caller's reference.
-    static TemporaryValue Dispatch(IDispatch* dispatch) {
-        TemporaryValue t(VT_DISPATCH);
-        V_DISPATCH(&t.m_value) = dispatch;
-        return t;
-    }
-
-private:
-    explicit TemporaryValue(VARTYPE type) {
-        VariantInit(&m_value);
-        V_VT(&m_value) = type;
-    }
-    TemporaryValue(TemporaryValue&& other) noexcept : m_value(other.m_value) { VariantInit(&other.m_value); }
-    VARIANT m_value;
-};
+// The text ambients' value; a table that cannot allocate it is not built.
+Variant EmptyText() {
+    Variant text = Variant::Text(L"");
+    if (!text) AfxThrowMemoryException();
+    return text;
+}
 
 }  // namespace
 
@@ -133,12 +96,12 @@ CTestContainer98View* CTestContainer98Doc::FirstContainerView() const {
 }
 
 void CTestContainer98Doc::BuildAmbientTable() {
-    AddAmbient(DISPID_AMBIENT_USERMODE, "UserMode", TemporaryValue::Bool(m_bUserMode));
-    AddAmbient(DISPID_AMBIENT_UIDEAD, "UIDead", TemporaryValue::Bool(FALSE));
-    AddAmbient(DISPID_AMBIENT_SHOWHATCHING, "ShowHatching", TemporaryValue::Bool(FALSE));
-    AddAmbient(DISPID_AMBIENT_SHOWGRABHANDLES, "ShowGrabHandles", TemporaryValue::Bool(FALSE));
-    AddAmbient(DISPID_AMBIENT_TEXTALIGN, "TextAlign", TemporaryValue::Short(0));
-    AddAmbient(DISPID_AMBIENT_BACKCOLOR, "BackColor", TemporaryValue::Long(LONG(GetSysColor(COLOR_WINDOW))));
+    AddAmbient(DISPID_AMBIENT_USERMODE, "UserMode", Variant::Bool(m_bUserMode != FALSE));
+    AddAmbient(DISPID_AMBIENT_UIDEAD, "UIDead", Variant::Bool(false));
+    AddAmbient(DISPID_AMBIENT_SHOWHATCHING, "ShowHatching", Variant::Bool(false));
+    AddAmbient(DISPID_AMBIENT_SHOWGRABHANDLES, "ShowGrabHandles", Variant::Bool(false));
+    AddAmbient(DISPID_AMBIENT_TEXTALIGN, "TextAlign", Variant::Short(0));
+    AddAmbient(DISPID_AMBIENT_BACKCOLOR, "BackColor", Variant::Long(LONG(GetSysColor(COLOR_WINDOW))));
 
     m_pAmbientFont.reset();
     m_strAmbientFontFace = kAmbientFontFace;
@@ -149,19 +112,19 @@ void CTestContainer98Doc::BuildAmbientTable() {
     m_ambientFontDesc.fItalic = m_ambientFontDesc.fUnderline = m_ambientFontDesc.fStrikethrough = FALSE;
     m_pAmbientFont.reset(new CFontHolder);
     m_pAmbientFont->InitializeFont(m_ambientFontDesc);
-    AddAmbient(DISPID_AMBIENT_FONT, "Font", TemporaryValue::Dispatch(m_pAmbientFont->GetFontDispatch()));
+    const auto font = ComPtr<IFontDisp>::Adopt(m_pAmbientFont->GetFontDispatch());
+    AddAmbient(DISPID_AMBIENT_FONT, "Font", Variant::Dispatch(font.get()));
 
-    AddAmbient(DISPID_AMBIENT_FORECOLOR, "ForeColor",
-               TemporaryValue::Long(LONG(GetSysColor(COLOR_WINDOWTEXT))));
-    AddAmbient(DISPID_AMBIENT_SCALEUNITS, "ScaleUnits", TemporaryValue::EmptyText());
-    AddAmbient(DISPID_AMBIENT_DISPLAYNAME, "DisplayName", TemporaryValue::EmptyText());
-    AddAmbient(DISPID_AMBIENT_LOCALEID, "LocaleID", TemporaryValue::Long(LONG(GetUserDefaultLCID())));
-    AddAmbient(DISPID_AMBIENT_MESSAGEREFLECT, "MessageReflect", TemporaryValue::Bool(FALSE));
-    AddAmbient(DISPID_AMBIENT_SUPPORTSMNEMONICS, "SupportsMnemonics", TemporaryValue::Bool(TRUE));
+    AddAmbient(DISPID_AMBIENT_FORECOLOR, "ForeColor", Variant::Long(LONG(GetSysColor(COLOR_WINDOWTEXT))));
+    AddAmbient(DISPID_AMBIENT_SCALEUNITS, "ScaleUnits", EmptyText());
+    AddAmbient(DISPID_AMBIENT_DISPLAYNAME, "DisplayName", EmptyText());
+    AddAmbient(DISPID_AMBIENT_LOCALEID, "LocaleID", Variant::Long(LONG(GetUserDefaultLCID())));
+    AddAmbient(DISPID_AMBIENT_MESSAGEREFLECT, "MessageReflect", Variant::Bool(false));
+    AddAmbient(DISPID_AMBIENT_SUPPORTSMNEMONICS, "SupportsMnemonics", Variant::Bool(true));
 }
 
-void CTestContainer98Doc::AddAmbient(DISPID dispid, const char* name, const VARIANT& value) {
-    m_ambientProperties.push_back(std::make_unique<CAmbientProperty>(dispid, name, value));
+void CTestContainer98Doc::AddAmbient(DISPID dispid, const char* name, const Variant& value) {
+    m_ambientProperties.push_back(std::make_unique<CAmbientProperty>(dispid, name, *value.get()));
 }
 
 void CTestContainer98Doc::ClearAmbients() {

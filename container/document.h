@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <olectl.h>
+#include "framework/core/variant.h"
 #include "framework/ole/fontholder.h"
 #include "framework/ole/oledoc.h"
 
@@ -54,7 +55,7 @@ public:
 protected:
     // Frees the ambient records, the font and its face-name copy.
     void ClearAmbients();
-    void AddAmbient(DISPID dispid, const char* name, const VARIANT& value);
+    void AddAmbient(DISPID dispid, const char* name, const Variant& value);
 
     std::vector<std::unique_ptr<CAmbientProperty>> m_ambientProperties;
     std::unique_ptr<CFontHolder> m_pAmbientFont;

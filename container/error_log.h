@@ -2,21 +2,11 @@
 // and ignored, since the plug-in never shows or records anything.
 #pragma once
 #include <ocidl.h>
+#include "framework/core/com_object.h"
 
-class CSilentErrorLog final : public IErrorLog {
+class CSilentErrorLog final : public ComObject<CSilentErrorLog, IErrorLog> {
 public:
-    CSilentErrorLog() = default;
-    ~CSilentErrorLog() = default;
-    CSilentErrorLog(const CSilentErrorLog&) = delete;
-    CSilentErrorLog& operator=(const CSilentErrorLog&) = delete;
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP AddError(LPCOLESTR propertyName, EXCEPINFO* exceptionInfo) override;
-
-private:
-    LONG m_cRef = 0;  // a control may keep and release it from any thread
 };
 
 // A new error log queried for iid; the caller holds the one reference.

@@ -10,9 +10,9 @@
 #include "container/view.h"
 #include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/variant.h"
 #include "framework/win/frame.h"
 #include "plugin/property_bag.h"
-#include "plugin/scoped_variant.h"
 #include "plugin/view_window_class.h"
 
 namespace {
@@ -25,19 +25,6 @@ HRESULT CreatePropertyBag(ComPtr<IPropertyBag>& bag) {
     auto* created = new (std::nothrow) CPropertyBag;
     if (!created) return E_OUTOFMEMORY;
     return created->QueryInterface(IID_IPropertyBag, bag.put_void());
-}
-
-// The value as a BSTR converted from the ANSI code page; the empty text stays a null BSTR.
-bool SetText(VARIANT& variant, const std::string& value) {
-    V_VT(&variant) = VT_BSTR;
-    V_BSTR(&variant) = nullptr;
-    if (value.empty()) return true;
-    const int units = MultiByteToWideChar(CP_ACP, 0, value.data(), int(value.size()), nullptr, 0);
-    if (units == 0) return false;
-    V_BSTR(&variant) = SysAllocStringLen(nullptr, UINT(units));
-    if (!V_BSTR(&variant)) return false;
-    MultiByteToWideChar(CP_ACP, 0, value.data(), int(value.size()), V_BSTR(&variant), units);
-    return true;
 }
 
 constexpr DWORD kViewWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
@@ -114,12 +101,12 @@ void EndView(CTestContainer98View* view) {
 HRESULT FillPropertyBag(IPropertyBag& bag, const AttributeMap& attributes) {
     for (const auto& [key, value] : attributes) {
         if (key == kClassIdAttribute) continue;
-        ScopedVariant text;
-        if (!SetText(text, value)) return E_UNEXPECTED;
+        Variant text = Variant::AnsiText(value);
+        if (!text) return E_UNEXPECTED;
         wchar_t name[kNameUnits];
         if (!MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, key.c_str(), -1, name, kNameUnits))
             return E_UNEXPECTED;
-        bag.Write(name, &text);
+        bag.Write(name, text.get());
     }
     return S_OK;
 }

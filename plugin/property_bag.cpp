@@ -3,19 +3,11 @@
 #include <new>
 #include <utility>
 
-#include "framework/core/com_object.h"
-
 IMPLEMENT_DYNAMIC(CPropertyBagItem, CObject)
 
-CPropertyBagItem::CPropertyBagItem(std::string name) : m_strName(std::move(name)) {
-    VariantInit(&m_varValue);
-}
-
-CPropertyBagItem::~CPropertyBagItem() { VariantClear(&m_varValue); }
+CPropertyBagItem::CPropertyBagItem(std::string name) : m_strName(std::move(name)) {}
 
 namespace {
-
-const IID* const kBagInterfaces[] = {&IID_IUnknown, &IID_IPropertyBag};
 
 // Names are kept in the ANSI code page, so names that map to the same text are one name.
 HRESULT AnsiFromWide(LPCOLESTR text, std::string& ansi) {
@@ -28,18 +20,6 @@ HRESULT AnsiFromWide(LPCOLESTR text, std::string& ansi) {
 }
 
 }  // namespace
-
-HRESULT CPropertyBag::QueryInterface(REFIID iid, void** out) {
-    return QueryFromTable<IPropertyBag>(this, kBagInterfaces, iid, out);
-}
-
-ULONG CPropertyBag::AddRef() { return InterlockedIncrement(&m_nRefs); }
-
-ULONG CPropertyBag::Release() {
-    const LONG refs = InterlockedDecrement(&m_nRefs);
-    if (refs == 0) delete this;
-    return refs;
-}
 
 CPropertyBagItem* CPropertyBag::FindFirst(const std::string& name) {
     for (const auto& item : m_listItems)
@@ -54,8 +34,9 @@ HRESULT CPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) 
         if (FAILED(AnsiFromWide(name, key))) return E_INVALIDARG;
         CPropertyBagItem* item = FindFirst(key);
         if (!item) return E_INVALIDARG;
-        const HRESULT hr = value->vt == VT_EMPTY ? VariantCopy(value, &item->m_varValue)
-                                                 : VariantChangeType(value, &item->m_varValue, 0, value->vt);
+        const HRESULT hr = value->vt == VT_EMPTY
+                               ? VariantCopy(value, item->m_varValue.get())
+                               : VariantChangeType(value, item->m_varValue.get(), 0, value->vt);
         if (SUCCEEDED(hr)) return S_OK;
         if (errorLog) {
             EXCEPINFO failure = {};
@@ -76,7 +57,7 @@ HRESULT CPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
         if (FAILED(converted)) return converted;
         auto item = std::make_unique<CPropertyBagItem>(std::move(key));
         // A value the bag cannot copy is reported as the copy's failure, and no entry is kept.
-        const HRESULT copied = VariantCopy(&item->m_varValue, value);
+        const HRESULT copied = VariantCopy(item->m_varValue.put(), value);
         if (FAILED(copied)) return copied;
         m_listItems.push_back(std::move(item));
         return S_OK;

@@ -20,7 +20,10 @@ void ReleaseAndClear(T*& p) {
 
 }  // namespace
 
-FakeObject::FakeObject(FakeObjectConfig config) : m_config(config) { ++g_alive; }
+FakeObject::FakeObject(FakeObjectConfig config) : m_config(config) {
+    AddRef();  // the test's reference
+    ++g_alive;
+}
 
 FakeObject::~FakeObject() {
     if (window) DestroyWindow(window);
@@ -35,28 +38,11 @@ FakeObject::~FakeObject() {
 int FakeObject::Alive() { return g_alive; }
 
 HRESULT FakeObject::QueryInterface(REFIID iid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IOleObject)
-        *ppv = static_cast<IOleObject*>(this);
-    else if ((iid == IID_IViewObject || iid == IID_IViewObject2) && m_config.viewObject)
-        *ppv = static_cast<IViewObject2*>(this);
-    else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceObject)
-        *ppv = static_cast<IOleInPlaceObject*>(this);
-    else if (iid == IID_IRunnableObject)
-        *ppv = static_cast<IRunnableObject*>(this);
-    else
+    if (ppv && !m_config.viewObject && (iid == IID_IViewObject || iid == IID_IViewObject2)) {
+        *ppv = nullptr;
         return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
-ULONG FakeObject::AddRef() { return ++m_refs; }
-
-ULONG FakeObject::Release() {
-    ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    }
+    return ComObject::QueryInterface(iid, ppv);
 }
 
 HRESULT FakeObject::SetClientSite(IOleClientSite* site) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "framework/core/com_object.h"
 
 struct FakeObjectConfig {
     bool viewObject = true;
@@ -15,10 +16,8 @@ struct FakeObjectConfig {
     bool askSiteWhileDeactivating = false;  // UIDeactivate asks the in-place site for its window
 };
 
-class FakeObject final : public IOleObject,
-                         public IViewObject2,
-                         public IOleInPlaceObject,
-                         public IRunnableObject {
+class FakeObject final
+    : public ComObject<FakeObject, IOleObject, IViewObject2, IOleInPlaceObject, IRunnableObject> {
 public:
     explicit FakeObject(FakeObjectConfig config);  // count 1: the test's reference
 
@@ -32,13 +31,10 @@ public:
     // With askSiteWhileDeactivating, the in-place site's answers during UIDeactivate:
     // "GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001", "GetWindowContext 0x80004005 null null".
     std::vector<std::string> deactivationAnswers;
-    ULONG RefCount() const { return m_refs; }
     static int Alive();
 
-    // IUnknown
+    // Refuses the view interfaces when configured without them.
     STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
 
     // IOleObject
     STDMETHODIMP SetClientSite(IOleClientSite* site) override;
@@ -94,12 +90,11 @@ public:
     STDMETHODIMP SetContainedObject(BOOL contained) override;
 
 private:
-    ~FakeObject();
+    ~FakeObject() override;
     HRESULT ActivateInPlace(bool uiActivate);
     void AskSite();
 
     FakeObjectConfig m_config;
-    ULONG m_refs = 1;
     IOleClientSite* m_clientSite = nullptr;
     IAdviseSink* m_oleSink = nullptr;
     IAdviseSink* m_viewSink = nullptr;

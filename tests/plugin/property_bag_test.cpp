@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/core/comptr.h"
-#include "plugin/scoped_variant.h"
+#include "framework/core/variant.h"
 #include "tests/plugin/allocation_probe.h"
 #include "tests/plugin/com_fakes.h"
 
@@ -26,23 +26,21 @@ ComPtr<IPropertyBag> NewBag() {
 }
 
 HRESULT WriteText(IPropertyBag& bag, const wchar_t* name, const wchar_t* text) {
-    ScopedVariant value;
-    V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = SysAllocString(text);
-    return bag.Write(name, &value);
+    Variant value = Variant::Text(text);
+    return bag.Write(name, value.get());
 }
 
-std::wstring TextOf(const VARIANT& value) {
-    return V_VT(&value) == VT_BSTR && V_BSTR(&value) ? std::wstring(V_BSTR(&value)) : L"";
+std::wstring TextOf(const Variant& value) {
+    return V_VT(value.get()) == VT_BSTR && V_BSTR(value.get()) ? std::wstring(V_BSTR(value.get())) : L"";
 }
 
 TEST(PropertyBag, ReadIntoAnEmptyValueGivesAnIndependentCopyOfTheText) {
     ComPtr<IPropertyBag> bag = NewBag();
     ASSERT_EQ(WriteText(*bag.get(), L"Caption", L"abc"), S_OK);
-    ScopedVariant read;
-    const HRESULT hr = bag->Read(L"Caption", &read, nullptr);
+    Variant read;
+    const HRESULT hr = bag->Read(L"Caption", read.get(), nullptr);
     ASSERT_EQ(hr, S_OK) << std::hex << hr;
-    ASSERT_EQ(V_VT(&read), VT_BSTR);
+    ASSERT_EQ(V_VT(read.get()), VT_BSTR);
     bag.reset();  // the bag and its own copy are gone; the caller's copy stays
     EXPECT_EQ(TextOf(read), L"abc");
 }
@@ -62,21 +60,19 @@ class PropertyBagConversion : public testing::TestWithParam<ConversionCase> {};
 // of a failure with the caller's name and the conversion's own code.
 TEST_P(PropertyBagConversion, ConvertsToTheRequestedTypeOrReportsTheFailure) {
     const ConversionCase& c = GetParam();
-    ScopedVariant stored, expected;
-    V_VT(&stored) = VT_BSTR;
-    V_BSTR(&stored) = SysAllocString(c.stored);
-    const HRESULT direct = VariantChangeType(&expected, &stored, 0, c.requested);
+    Variant stored = Variant::Text(c.stored), expected;
+    const HRESULT direct = VariantChangeType(expected.get(), stored.get(), 0, c.requested);
 
     ComPtr<IPropertyBag> bag = NewBag();
-    ASSERT_EQ(bag->Write(L"Width", &stored), S_OK);
+    ASSERT_EQ(bag->Write(L"Width", stored.get()), S_OK);
     RecordingErrorLog log;
-    ScopedVariant read;
-    V_VT(&read) = c.requested;
-    const HRESULT hr = bag->Read(L"Width", &read, &log);
+    Variant read;
+    V_VT(read.get()) = c.requested;
+    const HRESULT hr = bag->Read(L"Width", read.get(), &log);
     if (SUCCEEDED(direct)) {
         EXPECT_EQ(hr, S_OK) << std::hex << hr;
-        EXPECT_EQ(V_VT(&read), c.requested);
-        EXPECT_EQ(VarCmp(&read, &expected, LOCALE_USER_DEFAULT, 0), VARCMP_EQ);
+        EXPECT_EQ(V_VT(read.get()), c.requested);
+        EXPECT_EQ(VarCmp(read.get(), expected.get(), LOCALE_USER_DEFAULT, 0), VARCMP_EQ);
         EXPECT_TRUE(log.calls().empty());
     } else {
         EXPECT_EQ(hr, E_FAIL) << std::hex << hr;
@@ -91,10 +87,10 @@ TEST_P(PropertyBagConversion, ConvertsToTheRequestedTypeOrReportsTheFailure) {
         EXPECT_EQ(info.dwHelpContext, 0u);
         EXPECT_EQ(info.pfnDeferredFillIn, nullptr);
     }
-    EXPECT_EQ(log.refs(), 0u);
+    EXPECT_EQ(log.RefCount(), 0u);
     // The entry itself is unchanged: it still reads as the text written.
-    ScopedVariant again;
-    ASSERT_EQ(bag->Read(L"Width", &again, nullptr), S_OK);
+    Variant again;
+    ASSERT_EQ(bag->Read(L"Width", again.get(), nullptr), S_OK);
     EXPECT_EQ(TextOf(again), c.stored);
 }
 
@@ -107,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropertyBagConversion,
 TEST(PropertyBag, AFailedReadWithoutAnErrorLogStillAnswersEFail) {
     ComPtr<IPropertyBag> bag = NewBag();
     ASSERT_EQ(WriteText(*bag.get(), L"Width", L"wide"), S_OK);
-    ScopedVariant read;
-    V_VT(&read) = VT_I4;
-    const HRESULT hr = bag->Read(L"Width", &read, nullptr);
+    Variant read;
+    V_VT(read.get()) = VT_I4;
+    const HRESULT hr = bag->Read(L"Width", read.get(), nullptr);
     EXPECT_EQ(hr, E_FAIL) << std::hex << hr;
 }
 
@@ -135,13 +131,13 @@ TEST_P(PropertyBagLookup, FindsTheFirstEntryWhoseAnsiNameIsEqual) {
         }
     }
     RecordingErrorLog log;
-    ScopedVariant read;
-    const HRESULT hr = bag->Read(c.asked, &read, &log);
+    Variant read;
+    const HRESULT hr = bag->Read(c.asked, read.get(), &log);
     EXPECT_EQ(hr, c.expected) << c.behaviour << ": " << std::hex << hr;
     if (c.value) {
         EXPECT_EQ(TextOf(read), c.value) << c.behaviour;
     } else {
-        EXPECT_EQ(V_VT(&read), VT_EMPTY) << c.behaviour;
+        EXPECT_EQ(V_VT(read.get()), VT_EMPTY) << c.behaviour;
     }
     EXPECT_TRUE(log.calls().empty()) << c.behaviour;
 }
@@ -169,16 +165,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PropertyBag, NullArgumentsAnswerEPointerAndAddNothing) {
     ComPtr<IPropertyBag> bag = NewBag();
-    ScopedVariant value;
-    HRESULT hr = bag->Write(nullptr, &value);
+    Variant value;
+    HRESULT hr = bag->Write(nullptr, value.get());
     EXPECT_EQ(hr, E_POINTER) << std::hex << hr;
     hr = bag->Write(L"", nullptr);
     EXPECT_EQ(hr, E_POINTER) << std::hex << hr;
-    hr = bag->Read(nullptr, &value, nullptr);
+    hr = bag->Read(nullptr, value.get(), nullptr);
     EXPECT_EQ(hr, E_POINTER) << std::hex << hr;
     hr = bag->Read(L"", nullptr, nullptr);
     EXPECT_EQ(hr, E_POINTER) << std::hex << hr;
-    hr = bag->Read(L"", &value, nullptr);
+    hr = bag->Read(L"", value.get(), nullptr);
     EXPECT_EQ(hr, E_INVALIDARG) << std::hex << hr;
 }
 
@@ -187,28 +183,28 @@ TEST(PropertyBag, AValueThatCannotBeCopiedIsReportedAndAddsNoEntry) {
     VARIANT broken;
     VariantInit(&broken);
     V_VT(&broken) = 0x7FFF;  // no such type
-    ScopedVariant copy;
-    const HRESULT direct = VariantCopy(&copy, &broken);
+    Variant copy;
+    const HRESULT direct = VariantCopy(copy.get(), &broken);
     ASSERT_TRUE(FAILED(direct)) << std::hex << direct;
 
     HRESULT hr = bag->Write(L"Broken", &broken);
     EXPECT_EQ(hr, direct) << std::hex << hr;
-    ScopedVariant read;
-    hr = bag->Read(L"Broken", &read, nullptr);
+    Variant read;
+    hr = bag->Read(L"Broken", read.get(), nullptr);
     EXPECT_EQ(hr, E_INVALIDARG) << std::hex << hr;
 }
 
 TEST(PropertyBag, AnEntryThatCannotBeAllocatedAnswersEOutOfMemory) {
     ComPtr<IPropertyBag> bag = NewBag();
-    ScopedVariant value;
+    Variant value;
     HRESULT hr;
     {
         allocation_probe::FailingAllocations none(0);
-        hr = bag->Write(L"Width", &value);
+        hr = bag->Write(L"Width", value.get());
     }
     EXPECT_EQ(hr, E_OUTOFMEMORY) << std::hex << hr;
-    ScopedVariant read;
-    hr = bag->Read(L"Width", &read, nullptr);
+    Variant read;
+    hr = bag->Read(L"Width", read.get(), nullptr);
     EXPECT_EQ(hr, E_INVALIDARG) << std::hex << hr;
 }
 
@@ -217,20 +213,17 @@ TEST(PropertyBag, ValuesAreReferencedWhileHeldAndClearedWithTheBag) {
     const long blocksBefore = allocation_probe::LiveBlocks();
     {
         ComPtr<IPropertyBag> bag = NewBag();
-        ScopedVariant written;
-        V_VT(&written) = VT_UNKNOWN;
-        V_UNKNOWN(&written) = &object;
-        object.AddRef();
-        ASSERT_EQ(bag->Write(L"Object", &written), S_OK);
-        ASSERT_EQ(bag->Write(L"Object", &written), S_OK);
-        EXPECT_EQ(object.refs(), 3u);  // the caller's and one per entry
-        ScopedVariant read;
-        ASSERT_EQ(bag->Read(L"Object", &read, nullptr), S_OK);
-        EXPECT_EQ(V_VT(&read), VT_UNKNOWN);
-        EXPECT_EQ(V_UNKNOWN(&read), &object);
-        EXPECT_EQ(object.refs(), 4u);
+        Variant written = Variant::Unknown(&object);
+        ASSERT_EQ(bag->Write(L"Object", written.get()), S_OK);
+        ASSERT_EQ(bag->Write(L"Object", written.get()), S_OK);
+        EXPECT_EQ(object.RefCount(), 3u);  // the caller's and one per entry
+        Variant read;
+        ASSERT_EQ(bag->Read(L"Object", read.get(), nullptr), S_OK);
+        EXPECT_EQ(V_VT(read.get()), VT_UNKNOWN);
+        EXPECT_EQ(V_UNKNOWN(read.get()), &object);
+        EXPECT_EQ(object.RefCount(), 4u);
     }
-    EXPECT_EQ(object.refs(), 0u);
+    EXPECT_EQ(object.RefCount(), 0u);
     EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
 }
 
@@ -294,7 +287,7 @@ TEST(PropertyBag, EntriesCarryRunTimeClassInformation) {
     EXPECT_TRUE(item.IsKindOf(RUNTIME_CLASS(CObject)));
     EXPECT_TRUE(item.IsKindOf(RUNTIME_CLASS(CPropertyBagItem)));
     EXPECT_STREQ(item.GetRuntimeClass()->m_lpszClassName, "CPropertyBagItem");
-    EXPECT_EQ(V_VT(&item.m_varValue), VT_EMPTY);
+    EXPECT_EQ(V_VT(item.m_varValue.get()), VT_EMPTY);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The substitute search agent: one window of the agent's class, the mailbox of TRESSEL.OCX,
 // and the ready event that a starting control waits for.
 #include "agentlink/agent_commands.h"
-#include "agentlink/owned_handles.h"
+#include "framework/core/handles.h"
 #include "agentlink/shared_section.h"
 #include "tools/agent/agent_settings.h"
 #include "tools/agent/agent_window.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tools/pagehost/failure.h"
-#include "tools/pagehost/handles.h"
+#include "framework/core/handles.h"
 #include "tools/pagehost/report.h"
 
 namespace {
@@ -33,7 +33,7 @@ LocalFile ReadLocalFile(const std::string& path) {
         return RunFailure(kExitBadPage,
                           Format("cannot read \"%s\": %s", path.c_str(), SystemMessage(error).c_str()));
     };
-    OwnedKernelHandle file(NullIfInvalid(
+    KernelHandle file(NullIfInvalid(
         CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
     if (!file) throw fail(GetLastError());
     BY_HANDLE_FILE_INFORMATION info;

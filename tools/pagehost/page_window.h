@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pagehost/handles.h"
+#include "framework/core/handles.h"
 
 class PageWindow {
 public:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/pagehost/handles.h"
+#include "framework/core/handles.h"
 #include "tools/pagehost/report.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::vector<std::string> ReadMimeTypes(const std::string& path) {
 std::vector<PluginFile> ScanPluginFolder(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    OwnedFind search(NullIfInvalid(FindFirstFileA((folder + "\\*.dll").c_str(), &found)));
+    FindHandle search(NullIfInvalid(FindFirstFileA((folder + "\\*.dll").c_str(), &found)));
     for (bool more = bool(search); more; more = FindNextFileA(search.get(), &found))
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
     std::sort(names.begin(), names.end(),

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "npapi/npapi.h"
-#include "tools/pagehost/handles.h"
+#include "framework/core/handles.h"
 
 class PluginModule {
 public:
@@ -25,7 +25,7 @@ private:
     void* Export(const char* name) const;
 
     std::string path_;
-    OwnedLibrary library_;
+    LoadedModule library_;
     NPPluginFuncs callbacks_{};
     NP_ShutdownProc shutdown_ = nullptr;
 };
