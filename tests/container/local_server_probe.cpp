@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "agentlink/owned_handles.h"
+#include "framework/core/handles.h"
 #include "framework/core/com_object.h"
 #include "local_server_probe.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "agentlink/owned_handles.h"
+#include "framework/core/handles.h"
 #include "local_server_probe.h"
 #include "plugin/embed_instance.h"
 #include "test_control.h"
