@@ -157,11 +157,13 @@ void AgentWindow::OnCommand(unsigned identifier) {
     unsigned char received[kMailboxSize];
     std::memcpy(received, m_mailbox, kMailboxSize);
     std::optional<unsigned> next = QueuedCommand();
-    m_base.RefreshIfChanged();
-    switch (identifier) {
     // A search with another one queued behind it is replaced by that one, which reads the
     // mailbox when its turn comes: a flood of searches runs one.
-    case ID_AGENT_SEARCH: Search(received, next == ID_AGENT_SEARCH); break;
+    bool replaced = identifier == ID_AGENT_SEARCH && next == ID_AGENT_SEARCH;
+    // The base is brought up to date for the commands that use it.
+    if (!replaced && identifier != ID_AGENT_GETQUERY) m_base.RefreshIfChanged();
+    switch (identifier) {
+    case ID_AGENT_SEARCH: Search(received, replaced); break;
     case ID_AGENT_GETAREAS: AnswerAreas(); break;
     case ID_AGENT_SETAREA: SetArea(received); break;
     case ID_AGENT_DOCUMENT: ShowDocuments(received, false); break;
