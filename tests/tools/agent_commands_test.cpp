@@ -127,6 +127,27 @@ protected:
         Post(command);
     }
 
+    // A request of as many items as the mailbox holds, each naming the handle and query given
+    // for its position.
+    std::size_t PostFullDocumentRequest(unsigned command, std::int32_t (*handle)(std::size_t),
+                                        std::string (*query)(std::size_t)) {
+        RecordPtr<DocumentRequest> request = NewDocumentRequest();
+        std::size_t items = 0;
+        for (;; ++items) {
+            AppendDocumentItem(*request, query(items).c_str());
+            request->m_pItems[items].m_hDocument = handle(items);
+            if (MeasureRecord(DescriptorOf<DocumentRequest>(), request.get()).wireSize + 2 > kMailboxSize)
+                break;
+        }
+        request->m_nItems = static_cast<std::int32_t>(items);  // the last one did not fit
+        ByteWriter writer(Mailbox(), kMailboxSize);
+        EXPECT_TRUE(SendRecord(DescriptorOf<DocumentRequest>(), request.get(), writer));
+        request->m_nItems = static_cast<std::int32_t>(items + 1);  // all of them are freed
+        Post(command);
+        return items;
+    }
+    std::string ResultsPage() const { return FileText(data.PathOf("results.htm")); }
+
     LoadedTressel tressel;
     TempFolder data;
     AgentRegistryGuard registry;
@@ -290,14 +311,126 @@ TEST_P(AgentBaseNameTest, AgentWorksOnNoBaseAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Agent, AgentBaseNameTest,
-    ::testing::Values(BaseNameCase{"Empty", "", "refused"}, BaseNameCase{"Dot", ".", "refused"},
-                      BaseNameCase{"DotDot", "..", "refused"},
-                      BaseNameCase{"Backslash", "Library\\Guides", "refused"},
-                      BaseNameCase{"Slash", "Library/Guides", "refused"},
-                      BaseNameCase{"Parent", "..\\outside", "refused"},
-                      BaseNameCase{"DriveRelative", "C:Library", "refused"},
-                      BaseNameCase{"NoSuchBase", "Nowhere", "is not a folder of the data root"}),
+    ::testing::Values(
+        BaseNameCase{"Empty", "", "refused"}, BaseNameCase{"Dot", ".", "refused"},
+        BaseNameCase{"DotDot", "..", "refused"}, BaseNameCase{"Backslash", "Library\\Guides", "refused"},
+        BaseNameCase{"Slash", "Library/Guides", "refused"}, BaseNameCase{"Parent", "..\\outside", "refused"},
+        BaseNameCase{"DriveRelative", "C:Library", "refused"}, BaseNameCase{"ThreeDots", "...", "refused"},
+        BaseNameCase{"FourDots", "....", "refused"}, BaseNameCase{"DotBlank", ". ", "refused"},
+        BaseNameCase{"Blank", " ", "refused"}, BaseNameCase{"TrailingDot", "Library.", "refused"},
+        BaseNameCase{"TrailingBlank", "Library ", "refused"},
+        BaseNameCase{"NoSuchBase", "Nowhere", "is not a folder of the data root"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AgentCommandsTest, RequestAsLargeAsTheMailboxIsShownInPart) {
+    StartAgent();
+    SetArea(0);
+    std::size_t items = PostFullDocumentRequest(
+        ID_AGENT_DOCUMENT, [](std::size_t i) { return static_cast<std::int32_t>(i % 4 + 1); },
+        [](std::size_t i) { return std::string(i % 2 ? "beta" : "alpha"); });
+    ASSERT_GT(items, 150u);
+
+    std::string text = AgentWindowText(agent.Window());
+    EXPECT_NE(text.find("Document 1 of \"alpha\" (opened): Alpha Guide"), std::string::npos) << text;
+    EXPECT_NE(text.find("Document 2 of \"beta\" (opened): Nested"), std::string::npos) << text;
+    EXPECT_NE(text.find("Document 4 of \"beta\": not found"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("... and " + std::to_string(items - 10) + " more document(s) of this request not shown"),
+        std::string::npos)
+        << text;
+    std::size_t shown = 0;
+    for (std::size_t at = text.find("Document "); at != std::string::npos;
+         at = text.find("Document ", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 10u) << text;
+}
+
+TEST_F(AgentCommandsTest, OpenedTextsOfARequestAreShownUpToTheirLimit) {
+    std::string longText = "Long alpha\r\n";
+    while (longText.size() < 40000) longText += std::string(70, 'x') + "\r\n";
+    data.Write("Library\\Guides\\long.txt", longText);
+    StartAgent();
+    SetArea(0);
+    SearchFor("long");
+    PostFullDocumentRequest(
+        ID_AGENT_DOCUMENT, [](std::size_t) { return 1; }, [](std::size_t) { return std::string("long"); });
+
+    std::string text = AgentWindowText(agent.Window());
+    EXPECT_NE(text.find("(opened): Long alpha"), std::string::npos) << text.substr(0, 500);
+    EXPECT_LT(text.size(), 36u * 1024) << "the texts of one request are shown up to 32 KB in all";
+    // Cut inside a line of x, and marked as cut.
+    EXPECT_NE(text.find(std::string(60, 'x') + "\r\n..."), std::string::npos);
+}
+
+// The agent's thread is held while the searches queue up, so that all of them wait at once.
+TEST_F(AgentCommandsTest, QueuedSearchesRunOnlyTheLast) {
+    StartAgent();
+    DWORD processId = 0;
+    DWORD threadId = GetWindowThreadProcessId(agent.Window(), &processId);
+    KernelHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, threadId));
+    ASSERT_TRUE(thread) << "error " << GetLastError();
+    ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1)) << "error " << GetLastError();
+    constexpr std::size_t kSearches = 100;
+    for (std::size_t i = 0; i < kSearches; ++i) {
+        std::string query = "alpha number" + std::to_string(i);
+        std::memcpy(Mailbox(), query.c_str(), query.size() + 1);
+        PostMessageA(agent.Window(), WM_COMMAND, ID_AGENT_SEARCH, 0);
+    }
+    std::memcpy(Mailbox(), "Alpha", 6);
+    ResumeThread(thread.get());
+    ASSERT_EQ(WaitForCommands(switchesSet.commandLog, kSearches).commands.size(), kSearches);
+
+    std::string text = AgentWindowText(agent.Window());
+    EXPECT_NE(text.find("searches asked: 100, run: 1"), std::string::npos) << text;
+    std::vector<Attributes> tags = EmbedTags(ResultsPage());
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags[0]["QueryString"], "Alpha");
+    // Every search read the mailbox when its turn came: the log has it as the agent found it.
+    for (const LoggedCommand& command : Log().commands)
+        EXPECT_STREQ(reinterpret_cast<const char*>(command.mailbox.data()), "Alpha");
+}
+
+TEST_F(AgentCommandsTest, SearchFindsADocumentWrittenAfterTheBaseOpened) {
+    StartAgent();
+    SetArea(0);
+    SearchFor("zeta");
+    ASSERT_EQ(EmbedTags(ResultsPage()).size(), 1u);
+
+    data.Write("Library\\Guides\\deep\\zeta.txt", "Zeta\r\nzeta alpha\r\n");
+    DWORD start = GetTickCount();
+    std::vector<Attributes> tags;
+    do {
+        SearchFor("zeta");
+        tags = EmbedTags(ResultsPage());
+    } while (tags.size() < 2 && GetTickCount() - start < 5000);
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[1]["Path"], data.PathOf("Library\\Guides\\deep\\zeta.txt"));
+    // The documents found before are found as before.
+    SearchFor("alpha");
+    EXPECT_EQ(EmbedTags(ResultsPage()).size(), 5u);
+}
+
+// Names of 8 letters take 10 bytes each after the list's 10: 203 fit the 2,048 bytes.
+TEST_F(AgentCommandsTest, ManyAreasAreAnsweredAsFarAsTheyFitAndShownInPart) {
+    constexpr int kAreas = 3000;
+    for (int i = 0; i < kAreas; ++i) {
+        char name[16];
+        wsprintfA(name, "Area%04d", i);
+        data.MakeFolder(std::string("Many\\") + name);
+    }
+    registry.Set(kActiveBaseValue, "Many");
+    StartAgent();
+    SetArea(250);
+
+    std::vector<std::string> names = AreaNames();
+    ASSERT_EQ(names.size(), 203u);
+    EXPECT_EQ(names.front(), "Area0000");
+    EXPECT_EQ(names.back(), "Area0202");
+    EXPECT_EQ(AskAreas()->m_iCurrent, -1) << "the current area is not among those written";
+    std::string text = AgentWindowText(agent.Window());
+    EXPECT_NE(text.find("Search areas: 3000"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("... and 2950 more area(s) not shown"), std::string::npos);
+}
 
 TEST_F(AgentCommandsTest, AbsentActiveBaseMeansNoBase) {
     registry.Remove(kActiveBaseValue);

@@ -5,14 +5,17 @@
 #include "tools/agent/mailbox_records.h"
 #include "tools/agent/results_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr UINT_PTR kReadyTimer = 1;
-constexpr std::size_t kShownTextLimit = 32 * 1024;
+// What one report shows at most, so that a request of any size is answered and shown at once.
+constexpr std::size_t kShownDocuments = 10;         // documents of one request
+constexpr std::size_t kShownTextLimit = 32 * 1024;  // of all their texts together
+constexpr std::size_t kShownListLimit = 50;         // areas, and hits
 
 std::string WindowsLineEnds(const std::string& text) {
     std::string converted;
@@ -23,11 +26,19 @@ std::string WindowsLineEnds(const std::string& text) {
     return converted;
 }
 
+// The text's beginning with Windows line ends, at most limit bytes of it; reads no more.
 std::string FileText(const std::string& path, std::size_t limit) {
     std::ifstream in(path, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (text.size() > limit) text = text.substr(0, limit) + "\n...";
-    return text;
+    std::string text(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string shown = WindowsLineEnds(text);
+    if (text.size() <= limit && shown.size() <= limit) return shown;
+    return shown.substr(0, limit) + "\r\n...";
+}
+
+std::string MoreLine(std::size_t more, const char* what) {
+    return "  ... and " + std::to_string(more) + " more " + what + " not shown\r\n";
 }
 
 std::string FileDetails(const std::string& path) {
@@ -58,8 +69,11 @@ std::string BaseLine(const SearchBase& base) {
 
 }  // namespace
 
-AgentWindow::AgentWindow(AgentSettings settings, unsigned char* mailbox)
-    : m_settings(std::move(settings)), m_mailbox(mailbox), m_log(m_settings.commandLog) {
+AgentWindow::AgentWindow(AgentSettings settings, std::string mailboxLine, unsigned char* mailbox)
+    : m_settings(std::move(settings)),
+      m_mailboxLine(std::move(mailboxLine)),
+      m_mailbox(mailbox),
+      m_log(m_settings.commandLog) {
     m_base.Open(m_settings.dataRoot, m_settings.activeBase, m_settings.activeBaseSet);
     m_log.Started(GetCurrentProcessId());
 }
@@ -142,18 +156,33 @@ void AgentWindow::OnCommand(unsigned identifier) {
     // Posted requests live only until the next writer: take the mailbox as it is now.
     unsigned char received[kMailboxSize];
     std::memcpy(received, m_mailbox, kMailboxSize);
+    std::optional<unsigned> next = QueuedCommand();
+    // A search with another one queued behind it is replaced by that one, which reads the
+    // mailbox when its turn comes: a flood of searches runs one.
+    bool replaced = identifier == ID_AGENT_SEARCH && next == ID_AGENT_SEARCH;
+    // The base is brought up to date for the commands that use it.
+    if (!replaced && identifier != ID_AGENT_GETQUERY) m_base.RefreshIfChanged();
     switch (identifier) {
-    case ID_AGENT_SEARCH: Search(); break;
+    case ID_AGENT_SEARCH: Search(received, replaced); break;
     case ID_AGENT_GETAREAS: AnswerAreas(); break;
-    case ID_AGENT_SETAREA: SetArea(); break;
-    case ID_AGENT_DOCUMENT: ShowDocuments(false); break;
-    case ID_AGENT_DOCUMENT_STATE: ShowDocuments(true); break;
+    case ID_AGENT_SETAREA: SetArea(received); break;
+    case ID_AGENT_DOCUMENT: ShowDocuments(received, false); break;
+    case ID_AGENT_DOCUMENT_STATE: ShowDocuments(received, true); break;
     case ID_AGENT_GETQUERY: AnswerQuery(); break;
     default: m_lastEvent = "Unknown command " + std::to_string(identifier) + " ignored";
     }
-    Refresh();
+    ++m_commandsHandled;
+    // The person watching sees the state once the queued commands are done.
+    if (!next) Refresh();
     // Logged once handled, so that a reader of the log knows the command is done.
     m_log.Command(identifier, received, kMailboxSize);
+}
+
+std::optional<unsigned> AgentWindow::QueuedCommand() const {
+    MSG queued;
+    if (PeekMessageA(&queued, m_hwnd, WM_COMMAND, WM_COMMAND, PM_NOREMOVE | PM_NOYIELD) && queued.lParam == 0)
+        return static_cast<unsigned>(LOWORD(queued.wParam));
+    return std::nullopt;
 }
 
 void AgentWindow::AnswerAreas() {
@@ -170,9 +199,9 @@ void AgentWindow::AnswerAreas() {
                   std::to_string(m_base.Areas().size());
 }
 
-void AgentWindow::SetArea() {
+void AgentWindow::SetArea(const unsigned char* received) {
     std::int32_t index;
-    std::memcpy(&index, m_mailbox, sizeof(index));
+    std::memcpy(&index, received, sizeof(index));
     if (index < 0 || index >= static_cast<std::int32_t>(m_base.Areas().size())) {
         m_lastEvent = "Search area " + std::to_string(index) + " asked; no such area, ignored";
         return;
@@ -182,9 +211,12 @@ void AgentWindow::SetArea() {
     m_lastEvent = "Search area set to " + m_base.Areas()[m_area];
 }
 
-void AgentWindow::Search() {
-    m_query.assign(reinterpret_cast<const char*>(m_mailbox),
-                   strnlen(reinterpret_cast<const char*>(m_mailbox), kMailboxSize - 1));
+void AgentWindow::Search(const unsigned char* received, bool replaced) {
+    ++m_searchesAsked;
+    if (replaced) return;
+    ++m_searchesRun;
+    m_query.assign(reinterpret_cast<const char*>(received),
+                   strnlen(reinterpret_cast<const char*>(received), kMailboxSize - 1));
     m_hits = m_base.Search(m_area, m_query);
     bool written =
         WriteResultsPage(m_settings.resultsPage, ResultsPageHtml(m_base.Name(), m_area, m_query, m_hits));
@@ -202,30 +234,46 @@ void AgentWindow::AnswerQuery() {
 
 // A request names a hit of the search it came from: that search is run again when it is not
 // the current one, so that links of an older page still find their documents.
-void AgentWindow::ShowDocuments(bool details) {
+void AgentWindow::ShowDocuments(const unsigned char* received, bool details) {
     DocumentRequestContents request;
-    if (!ReadDocumentRequest(m_mailbox, kMailboxSize, request)) {
+    if (!ReadDocumentRequest(received, kMailboxSize, request)) {
         m_lastEvent = "A document request arrived that could not be read";
         return;
     }
+    HitsByQuery found;
+    std::size_t shownCount = std::min(request.documents.size(), kShownDocuments);
+    std::size_t textLeft = kShownTextLimit;
     std::string shown;
-    for (const RequestedDocument& document : request.documents) {
-        std::vector<SearchHit> hits = request.searchSet == m_area && document.query == m_query
-                                          ? m_hits
-                                          : m_base.Search(request.searchSet, document.query);
-        const SearchHit* hit = nullptr;
-        for (const SearchHit& candidate : hits)
-            if (candidate.number == document.handle) hit = &candidate;
+    for (std::size_t i = 0; i < shownCount; ++i) {
+        const RequestedDocument& document = request.documents[i];
+        const std::vector<SearchHit>& hits = HitsOf(request.searchSet, document.query, found);
         shown += "Document " + std::to_string(document.handle) + " of \"" + document.query + "\"";
-        if (!hit) {
+        if (document.handle < 1 || static_cast<std::size_t>(document.handle) > hits.size()) {
             shown += ": not found\r\n";
             continue;
         }
-        shown += (details ? " (details): " : " (opened): ") + hit->title + "\r\n  " + hit->path + "\r\n";
-        shown +=
-            details ? FileDetails(hit->path) : WindowsLineEnds(FileText(hit->path, kShownTextLimit)) + "\r\n";
+        const SearchHit& hit = hits[document.handle - 1];
+        shown += (details ? " (details): " : " (opened): ") + hit.title + "\r\n  " + hit.path + "\r\n";
+        if (details) {
+            shown += FileDetails(hit.path);
+            continue;
+        }
+        std::string text = FileText(hit.path, textLeft);
+        textLeft -= std::min(textLeft, text.size());
+        shown += text + "\r\n";
     }
+    if (request.documents.size() > shownCount)
+        shown += MoreLine(request.documents.size() - shownCount, "document(s) of this request");
     m_lastEvent = shown.empty() ? "A document request without documents arrived" : shown;
+}
+
+// Hit numbers count from 1 in path order, so a handle is a position in the list.
+const std::vector<SearchHit>& AgentWindow::HitsOf(int area, const std::string& query,
+                                                  HitsByQuery& found) const {
+    if (area == m_area && query == m_query) return m_hits;
+    auto known = found.find(query);
+    if (known == found.end()) known = found.emplace(query, m_base.Search(area, query)).first;
+    return known->second;
 }
 
 void AgentWindow::Refresh() {
@@ -233,15 +281,22 @@ void AgentWindow::Refresh() {
 }
 
 std::string AgentWindow::Report() const {
-    std::string report = BaseLine(m_base) + "\r\n";
-    report += "Search areas: " + std::to_string(m_base.Areas().size()) + "\r\n";
-    for (std::size_t i = 0; i < m_base.Areas().size(); ++i)
-        report += "  [" + std::to_string(i) + "] " + m_base.Areas()[i] +
+    std::string report = BaseLine(m_base) + "\r\n" + m_mailboxLine + "\r\n";
+    const std::vector<std::string>& areas = m_base.Areas();
+    report += "Search areas: " + std::to_string(areas.size()) + "\r\n";
+    for (std::size_t i = 0; i < std::min(areas.size(), kShownListLimit); ++i)
+        report += "  [" + std::to_string(i) + "] " + areas[i] +
                   (static_cast<int>(i) == m_area ? "  (current)" : "") + "\r\n";
+    if (areas.size() > kShownListLimit) report += MoreLine(areas.size() - kShownListLimit, "area(s)");
     report += "Query: " + m_query + "\r\n";
     report += "Hits: " + std::to_string(m_hits.size()) + "\r\n";
-    for (const SearchHit& hit : m_hits)
-        report += "  " + std::to_string(hit.number) + ". " + hit.title + " - " + hit.path + "\r\n";
+    for (std::size_t i = 0; i < std::min(m_hits.size(), kShownListLimit); ++i)
+        report += "  " + std::to_string(m_hits[i].number) + ". " + m_hits[i].title + " - " + m_hits[i].path +
+                  "\r\n";
+    if (m_hits.size() > kShownListLimit) report += MoreLine(m_hits.size() - kShownListLimit, "hit(s)");
+    report += "Commands handled: " + std::to_string(m_commandsHandled) +
+              "; searches asked: " + std::to_string(m_searchesAsked) +
+              ", run: " + std::to_string(m_searchesRun) + "\r\n";
     report += "\r\n" + m_lastEvent + "\r\n";
     return report;
 }

@@ -8,12 +8,15 @@
 
 #include <windows.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class AgentWindow {
 public:
-    AgentWindow(AgentSettings settings, unsigned char* mailbox);
+    // mailboxLine says which module's mailbox the agent uses.
+    AgentWindow(AgentSettings settings, std::string mailboxLine, unsigned char* mailbox);
 
     // Registers the window class and creates the window; false when it cannot.
     bool Create(HINSTANCE instance, int show);
@@ -25,17 +28,23 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    using HitsByQuery = std::map<std::string, std::vector<SearchHit>>;
+
     void OnCommand(unsigned identifier);
+    // The identifier of the next command waiting in the queue, if any.
+    std::optional<unsigned> QueuedCommand() const;
     void AnswerAreas();
-    void SetArea();
-    void Search();
+    void SetArea(const unsigned char* received);
+    void Search(const unsigned char* received, bool replaced);
     void AnswerQuery();
-    void ShowDocuments(bool details);
+    void ShowDocuments(const unsigned char* received, bool details);
+    const std::vector<SearchHit>& HitsOf(int area, const std::string& query, HitsByQuery& found) const;
 
     void Refresh();
     std::string Report() const;
 
     AgentSettings m_settings;
+    std::string m_mailboxLine;
     unsigned char* m_mailbox;
     CommandLog m_log;
     SearchBase m_base;
@@ -47,4 +56,7 @@ private:
     std::string m_query;
     std::vector<SearchHit> m_hits;
     std::string m_lastEvent;  // what the last command did, for the person watching
+    unsigned long m_commandsHandled = 0;
+    unsigned long m_searchesAsked = 0;
+    unsigned long m_searchesRun = 0;
 };

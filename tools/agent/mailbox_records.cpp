@@ -7,18 +7,24 @@ std::size_t WriteSearchAreaList(unsigned char* mailbox, std::size_t size,
     std::vector<SearchAreaName> elements;
     for (const std::string& name : names) elements.push_back({const_cast<char*>(name.c_str())});
 
+    // A list's wire size is its own fields plus each name's: the names that fit are counted in
+    // one pass.
     SearchAreaList list = {};
-    list.m_pNames = elements.data();
-    list.m_nNames = static_cast<std::int32_t>(elements.size());
     const RecordDesc& desc = DescriptorOf<SearchAreaList>();
-    while (list.m_nNames > 0 && MeasureRecord(desc, &list).wireSize + desc.lengthWidth > size)
-        --list.m_nNames;
+    std::size_t used = MeasureRecord(desc, &list).wireSize + desc.lengthWidth;
+    std::size_t fitting = 0;
+    for (; fitting < elements.size(); ++fitting) {
+        std::size_t cost = MeasureRecord(kSearchAreaNameDesc, &elements[fitting]).wireSize;
+        if (used + cost > size) break;
+        used += cost;
+    }
+    list.m_nNames = static_cast<std::int32_t>(fitting);
+    list.m_pNames = fitting > 0 ? elements.data() : nullptr;
     list.m_iCurrent = current < list.m_nNames ? current : -1;
-    if (list.m_nNames == 0) list.m_pNames = nullptr;
 
     ByteWriter writer(mailbox, size);
     SendRecord(desc, &list, writer);
-    return static_cast<std::size_t>(list.m_nNames);
+    return fitting;
 }
 
 bool ReadDocumentRequest(const unsigned char* mailbox, std::size_t size, DocumentRequestContents& contents) {

@@ -5,10 +5,16 @@
 #include "agentlink/shared_section.h"
 #include "tools/agent/agent_settings.h"
 #include "tools/agent/agent_window.h"
+#include "tools/agent/mailbox_module.h"
 
 #include <string>
 
 namespace {
+
+// Held by the one agent of the session from before its window exists until it ends.
+constexpr char kSingleAgentMutex[] = "Local\\OVTarvikAgent_V1";
+// How long a second start waits for the running agent's window, or for it to end.
+constexpr DWORD kHandOverMs = 5000;
 
 std::string ProgramFolder() {
     char path[MAX_PATH];
@@ -17,28 +23,44 @@ std::string ProgramFolder() {
     return folder.substr(0, folder.find_last_of('\\'));
 }
 
-int Refuse(const char* text) {
-    MessageBoxA(nullptr, text, "Orvanta Search Agent (substitute)", MB_OK | MB_ICONERROR);
+int Refuse(const std::string& text) {
+    MessageBoxA(nullptr, text.c_str(), "Orvanta Search Agent (substitute)", MB_OK | MB_ICONERROR);
     return 1;
+}
+
+bool Owns(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED; }
+
+// True when this start is the session's agent. Otherwise another agent holds the mutex: this
+// start brings that agent's window forward once it exists and ends, unless the other agent
+// ends first.
+bool BecomeTheAgent(HANDLE single) {
+    if (!single || Owns(WaitForSingleObject(single, 0))) return true;
+    DWORD start = GetTickCount();
+    do {
+        if (HWND running = FindWindowA(kAgentWindowClass, nullptr)) {
+            SetForegroundWindow(running);
+            return false;
+        }
+        if (Owns(WaitForSingleObject(single, 20))) return true;
+    } while (GetTickCount() - start < kHandOverMs);
+    return false;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-    // One agent at a time: a second start hands over to the running one.
-    if (HWND running = FindWindowA(kAgentWindowClass, nullptr)) {
-        SetForegroundWindow(running);
-        return 0;
-    }
+    KernelHandle single(CreateMutexA(nullptr, FALSE, kSingleAgentMutex));
+    if (!BecomeTheAgent(single.get())) return 0;
 
     std::string folder = ProgramFolder();
-    LoadedModule module(LoadLibraryA((folder + "\\TRESSEL.OCX").c_str()));
+    MailboxModule mailboxModule = ChooseMailboxModule(folder);
+    LoadedModule module(LoadLibraryA(mailboxModule.path.c_str()));
     auto getSharedDate = module ? reinterpret_cast<GetSharedDateProc>(
                                       reinterpret_cast<void*>(GetProcAddress(module.get(), "GetSharedDate")))
                                 : nullptr;
     void* mailbox = nullptr;
     if (!getSharedDate || getSharedDate(&mailbox) != 0 || !mailbox)
-        return Refuse("TRESSEL.OCX, beside this program, cannot be loaded.");
+        return Refuse(mailboxModule.path + " cannot be loaded.");
 
     // A previous agent may have left the event set; it is set again once this one is ready.
     KernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, kAgentEventName));
@@ -46,7 +68,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
     AgentSettings settings = LoadAgentSettings(folder);
     unsigned readyDelayMs = settings.readyDelayMs;
-    AgentWindow window(std::move(settings), static_cast<unsigned char*>(mailbox));
+    AgentWindow window(std::move(settings), MailboxModuleLine(mailboxModule),
+                       static_cast<unsigned char*>(mailbox));
     if (!window.Create(instance, show)) return Refuse("The agent's window cannot be created.");
     window.SignalReady(ready.get(), readyDelayMs);
 

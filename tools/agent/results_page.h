@@ -2,13 +2,11 @@
 // Hyperlink control per hit, for the plug-in to host.
 #pragma once
 
+#include "tools/agent/control_classes.h"
 #include "tools/agent/search_base.h"
 
 #include <string>
 #include <vector>
-
-constexpr char kHyperlinkClassId[] = "2E46102A-386D-11D2-AA32-00409580A05E";
-constexpr char kSearchClassId[] = "2E46102E-386D-11D2-AA32-00409580A05E";
 
 std::string ResultsPageHtml(const std::string& base, int area, const std::string& query,
                             const std::vector<SearchHit>& hits);

@@ -1,7 +1,13 @@
 // A base: a folder of text documents under the data root, whose subfolders are its search
 // areas. Searches are full-text over one area: every word of the query must occur in a
-// document, letters compared without case in the ANSI code page.
+// document, letters compared without case in the ANSI code page. The base is indexed when it
+// opens and indexed again once its files have changed.
 #pragma once
+
+#include "agentlink/owned_handles.h"
+#include "tools/agent/search_index.h"
+
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -14,13 +20,20 @@ struct SearchHit {
 
 enum class BaseState { Open, NoneSet, Refused, Missing };
 
-// A base is named, never addressed by path: empty names, "." and "..", and names holding a
-// separator or a drive colon are refused.
+// A base is named, never addressed by path: empty names, names holding a separator or a drive
+// colon, and names ending in a dot or a blank (which the system strips, so that "..." would
+// name the data root) are refused.
 bool IsPlainBaseName(const std::string& name);
+
+inline void CloseChangeWatch(HANDLE h) { ::FindCloseChangeNotification(h); }
+using ChangeWatch = OwnedHandle<HANDLE, CloseChangeWatch>;
 
 class SearchBase {
 public:
     void Open(const std::string& dataRoot, const std::string& name, bool nameSet);
+    // Indexes the base again when its files changed since it was last indexed; answers
+    // whether it did.
+    bool RefreshIfChanged();
 
     BaseState State() const { return m_state; }
     const std::string& Name() const { return m_name; }
@@ -32,10 +45,12 @@ public:
     std::vector<SearchHit> Search(int area, const std::string& query) const;
 
 private:
+    void Index();
+
     BaseState m_state = BaseState::NoneSet;
     std::string m_name;
     std::string m_folder;
     std::vector<std::string> m_areas;
+    std::vector<AreaIndex> m_indexes;  // one per area
+    ChangeWatch m_watch;
 };
-
-std::vector<std::string> QueryWords(const std::string& text);
