@@ -1,7 +1,7 @@
 // Figures of the substitute agent under load: one document request as large as the mailbox
 // holds, a flood of 20,000 posted searches, and one query over 10,000 indexed documents.
 #include "agentlink/agent_commands.h"
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tools/agent/search_index.h"

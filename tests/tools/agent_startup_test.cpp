@@ -1,7 +1,7 @@
 // How the substitute agent starts: the module whose mailbox it maps, and one agent per
 // session however many starts there are.
 #include "agentlink/agent_commands.h"
-#include "agentlink/encoder.h"
+#include "agentlink/wire/encoder.h"
 #include "agentlink/find_agent.h"
 #include "agentlink/shared_section.h"
 #include "tests/fixtures/agent_driver.h"

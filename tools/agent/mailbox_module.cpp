@@ -1,7 +1,7 @@
 #include "tools/agent/mailbox_module.h"
 
 #include "agentlink/agent_registry.h"
-#include "agentlink/owned_handles.h"
+#include "framework/core/handles.h"
 #include "tools/agent/control_classes.h"
 
 MailboxModule ChooseMailboxModule(const std::string& programFolder) {

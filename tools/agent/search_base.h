@@ -4,7 +4,7 @@
 // opens and indexed again once its files have changed.
 #pragma once
 
-#include "agentlink/owned_handles.h"
+#include "framework/core/handles.h"
 #include "tools/agent/search_index.h"
 
 #include <windows.h>
