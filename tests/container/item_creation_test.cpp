@@ -6,6 +6,7 @@
 
 #include "container_harness.h"
 #include "framework/core/exceptions.h"
+#include "safe_for_initializing_mark.h"
 
 using namespace container_test;
 using fixtures::TestControlClass;
