@@ -253,7 +253,7 @@ TEST_F(TestControlTest, ConnectionPointsRecordAdviceAndLetTheTestFireThroughTheS
     notifications.reset();
     points.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(sink->refs(), 1u);
+    EXPECT_EQ(sink->RefCount(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,8 +312,8 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
 
     quick.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(site->refs(), 1u);
-    EXPECT_EQ(sink->refs(), 1u);
+    EXPECT_EQ(site->RefCount(), 1u);
+    EXPECT_EQ(sink->RefCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TestControlQuickActivate,
@@ -353,7 +353,7 @@ TEST_F(TestControlTest, LoadReadsTheConfiguredNamesAndRecordsWhatTheBagAnswered)
     stream.reset();
     persist.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(bag->refs(), 1u);
+    EXPECT_EQ(bag->RefCount(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,7 +489,7 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     EXPECT_EQ(Hr(object->SetClientSite(nullptr)), Hr(S_OK));
     object.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(site->refs(), 1u);
+    EXPECT_EQ(site->RefCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TestControlInPlace,
