@@ -4,19 +4,14 @@
 
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "container/ambient_property.h"
 #include "container_harness.h"
 #include "framework/core/variant.h"
-#include "marker.h"
 
 using namespace container_test;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
-using support::Marker;
 
 namespace {
 

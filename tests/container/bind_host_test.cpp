@@ -10,10 +10,8 @@
 #include "container_harness.h"
 #include "framework/core/com_object.h"
 #include "framework/core/handles.h"
-#include "marker.h"
 
 using namespace container_test;
-using support::Marker;
 
 namespace {
 

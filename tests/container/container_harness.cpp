@@ -1,6 +1,7 @@
 #include "container_harness.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "framework/core/exceptions.h"
 #include "framework/core/handles.h"
@@ -85,6 +86,25 @@ size_t ContainerHost::itemCount() const {
     size_t count = 0;
     for (POSITION pos = m_doc->GetStartPosition(); pos; ++count) m_doc->GetNextClientItem(pos);
     return count;
+}
+
+void RecordingItem::OnChange(OLE_NOTIFICATION code, DWORD param) {
+    CTestContainer98Item::OnChange(code, param);
+    m_heard.push_back({this, code, param});
+}
+
+std::vector<Notification> StateChanges(const std::vector<Notification>& heard) {
+    std::vector<Notification> changes;
+    std::copy_if(heard.begin(), heard.end(), std::back_inserter(changes),
+                 [](const Notification& n) { return n.code == OLE_CHANGED_STATE; });
+    return changes;
+}
+
+std::vector<OLE_NOTIFICATION> OtherChanges(const std::vector<Notification>& heard) {
+    std::vector<OLE_NOTIFICATION> codes;
+    for (const Notification& n : heard)
+        if (n.code != OLE_CHANGED_STATE) codes.push_back(n.code);
+    return codes;
 }
 
 void ContainerTest::SetUp() { ASSERT_EQ(Hr(ole_.result()), Hr(S_OK)); }

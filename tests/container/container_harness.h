@@ -27,11 +27,17 @@
 #include "container/view.h"
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
+#include "marker.h"
 #include "test_control.h"
 
 namespace container_test {
 
+// What every container test names.
+using fixtures::TestControlClass;
+using fixtures::TestControlClsid;
+using fixtures::TestControlConfig;
 using support::Hr;
+using support::Marker;
 
 // A message that reached the view window's own procedure.
 struct Received {
@@ -78,6 +84,33 @@ private:
     CTestContainer98View* m_view = nullptr;
 };
 
+// A change reported to an item through its advise sink.
+struct Notification {
+    const CTestContainer98Item* item;
+    OLE_NOTIFICATION code;
+    DWORD param;  // the new state for OLE_CHANGED_STATE
+    bool operator==(const Notification& o) const {
+        return item == o.item && code == o.code && param == o.param;
+    }
+};
+
+// An item that records every change reported to it, in order, into a list shared with others.
+class RecordingItem : public CTestContainer98Item {
+public:
+    RecordingItem(CTestContainer98Doc* doc, std::vector<Notification>& heard)
+        : CTestContainer98Item(doc), m_heard(heard) {}
+
+protected:
+    void OnChange(OLE_NOTIFICATION code, DWORD param) override;
+
+private:
+    std::vector<Notification>& m_heard;
+};
+
+// The state changes among what was heard, and the codes of everything else.
+std::vector<Notification> StateChanges(const std::vector<Notification>& heard);
+std::vector<OLE_NOTIFICATION> OtherChanges(const std::vector<Notification>& heard);
+
 // One test in an OLE apartment of its own, with the test control classes it registers and one
 // container, made on first use. The container ends first, then every instance of every class
 // registered must be destroyed with a zero count.
@@ -101,6 +134,10 @@ protected:
     void UseContainer(CTestContainer98Doc* doc, CTestContainer98View* view);
     // Ends the container before the test's own last checks.
     void EndContainer() { host_.reset(); }
+    // A new item of the container's document, not yet created, that records into heard.
+    RecordingItem* NewRecordingItem() { return new RecordingItem(&host().doc(), heard); }
+
+    std::vector<Notification> heard;  // outlives the container, whose items write to it
 
 private:
     support::Apartment ole_{support::Apartment::Kind::ole};

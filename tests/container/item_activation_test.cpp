@@ -1,65 +1,34 @@
 // Activation states of items: one UI-active item at a time, and the default-button flag.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "container_harness.h"
-#include "marker.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
-using support::Marker;
 
 namespace {
-
-struct StateChange {
-    const void* item;
-    DWORD state;
-    bool operator==(const StateChange& o) const { return item == o.item && state == o.state; }
-};
-
-// An item that records its state changes, in order, into a timeline shared with other items.
-class RecordingItem : public CTestContainer98Item {
-public:
-    RecordingItem(CTestContainer98Doc* doc, std::vector<StateChange>& timeline)
-        : CTestContainer98Item(doc), m_timeline(timeline) {}
-
-protected:
-    void OnChange(OLE_NOTIFICATION code, DWORD param) override {
-        CTestContainer98Item::OnChange(code, param);
-        if (code == OLE_CHANGED_STATE) m_timeline.push_back({this, param});
-    }
-
-private:
-    std::vector<StateChange>& m_timeline;
-};
 
 class ItemActivation : public ContainerTest {};
 
 TEST_F(ItemActivation, FirstItemIsUIDeactivatedBeforeTheSecondBecomesUIActive) {
     TestControlClass& first = RegisterControl(0x201);
     TestControlClass& second = RegisterControl(0x202);
-    std::vector<StateChange> timeline;
-    auto* a = new RecordingItem(&host().doc(), timeline);
-    auto* b = new RecordingItem(&host().doc(), timeline);
+    RecordingItem* a = NewRecordingItem();
+    RecordingItem* b = NewRecordingItem();
     ASSERT_TRUE(a->CreateControl(TestControlClsid(0x201), nullptr, IID_NULL, nullptr));
     ASSERT_TRUE(b->CreateControl(TestControlClsid(0x202), nullptr, IID_NULL, nullptr));
     ASSERT_TRUE(a->DoVerb(OLEIVERB_UIACTIVATE, &host().view()));
     ASSERT_TRUE(a->IsUIActive());
 
-    timeline.clear();
+    heard.clear();
     ASSERT_TRUE(b->DoVerb(OLEIVERB_UIACTIVATE, &host().view()));
 
-    const std::vector<StateChange> expected = {{a, COleClientItem::activeState},
-                                               {b, COleClientItem::activeUIState}};
-    EXPECT_EQ(timeline, expected);
+    const std::vector<Notification> expected = {{a, OLE_CHANGED_STATE, COleClientItem::activeState},
+                                                {b, OLE_CHANGED_STATE, COleClientItem::activeUIState}};
+    EXPECT_EQ(StateChanges(heard), expected);
     EXPECT_FALSE(first.last()->uiActive());
     EXPECT_TRUE(first.last()->inPlaceActive());
     EXPECT_TRUE(second.last()->uiActive());
     EXPECT_TRUE(first.last()->called("IOleInPlaceObject::UIDeactivate"));
-    EndContainer();  // while the timeline the items write to lives
 }
 
 struct DefaultCase {

@@ -6,13 +6,10 @@
 
 #include "container_harness.h"
 #include "framework/core/com_object.h"
-#include "framework/core/exceptions.h"
 #include "safe_for_initializing_mark.h"
 #include "test_site.h"
 
 using namespace container_test;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include "framework/core/handles.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
 
 namespace {
 

@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "container_harness.h"
-#include "marker.h"
 #include "message_box_catcher.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
-using support::Marker;
 
 namespace {
 
@@ -292,42 +287,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"OnePage", true, true, S_OK, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An item that records the changes its advise sink reports.
-class ChangeRecordingItem : public CTestContainer98Item {
-public:
-    ChangeRecordingItem(CTestContainer98Doc* doc, std::vector<OLE_NOTIFICATION>& changes)
-        : CTestContainer98Item(doc), m_changes(changes) {}
-
-protected:
-    void OnChange(OLE_NOTIFICATION code, DWORD param) override {
-        CTestContainer98Item::OnChange(code, param);
-        if (code != OLE_CHANGED_STATE) m_changes.push_back(code);
-    }
-
-private:
-    std::vector<OLE_NOTIFICATION>& m_changes;
-};
-
 struct AdviseCase {
     const char* name;
     std::function<void(IAdviseSinkEx*)> notify;
     std::vector<OLE_NOTIFICATION> changes;
 };
 
-class ExtendedAdviseSink : public ContainerTest, public ::testing::WithParamInterface<AdviseCase> {
-protected:
-    std::vector<OLE_NOTIFICATION> changes;  // what the item records; outlives the container
-};
+class ExtendedAdviseSink : public ContainerTest, public ::testing::WithParamInterface<AdviseCase> {};
 
 TEST_P(ExtendedAdviseSink, PassesNotificationsToTheItemsAdviseSink) {
     RegisterControl(0x708);
-    auto* item = new ChangeRecordingItem(&host().doc(), changes);
+    RecordingItem* item = NewRecordingItem();
     ASSERT_TRUE(item->CreateControl(TestControlClsid(0x708), nullptr, IID_NULL, nullptr));
     auto sink = SiteInterface<IAdviseSinkEx>(*control().last(), IID_IAdviseSinkEx);
     ASSERT_TRUE(sink);
-    changes.clear();
+    heard.clear();
     GetParam().notify(sink.get());
-    EXPECT_EQ(changes, GetParam().changes);
+    EXPECT_EQ(OtherChanges(heard), GetParam().changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,8 +5,6 @@
 #include "container_harness.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlConfig;
 
 namespace {
 

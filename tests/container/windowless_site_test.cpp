@@ -8,15 +8,10 @@
 #include <tuple>
 
 #include "container_harness.h"
-#include "marker.h"
 #include "window_pixels.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 using fixtures::WindowPixels;
-using support::Marker;
 
 namespace {
 
