@@ -1,6 +1,5 @@
 # Figures of the substitute agent: one request as large as the mailbox, a flood of 20,000
 # searches, a query over 10,000 documents.  Runs the agent: one at a time with its tests.
-include_guard(GLOBAL)
 add_executable(agent_bench ${CMAKE_CURRENT_LIST_DIR}/agent_bench.cpp)
 target_link_libraries(agent_bench PRIVATE tarvik_agent_core agent_driver agentlink_encoder)
 add_dependencies(agent_bench tarvik_agent tressel)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/fake_browser.h"
+#include "fake_browser.h"
 #include "test_control.h"
 
 using fake_browser::BrowserWindow;

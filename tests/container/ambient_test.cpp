@@ -4,33 +4,22 @@
 
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "container/ambient_property.h"
 #include "container_harness.h"
+#include "framework/core/variant.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 
 namespace {
 
-constexpr LONG kMarker = 0x5A5A;
-
-// A result slot pre-filled with a marker; cleared at the end.
-struct Result {
-    Result() {
-        VariantInit(&value);
-        V_VT(&value) = VT_I4;
-        V_I4(&value) = kMarker;
-    }
-    ~Result() { VariantClear(&value); }
-    bool untouched() const { return V_VT(&value) == VT_I4 && V_I4(&value) == kMarker; }
-    VARIANT value;
-};
+// A result slot pre-filled with the marker, so that a refusal shows it was left alone.
+Variant MarkedResult() { return Variant::Long(Marker<LONG>()); }
+bool Untouched(const Variant& result) {
+    return V_VT(result.get()) == VT_I4 && V_I4(result.get()) == Marker<LONG>();
+}
 
 HRESULT Get(IDispatch* ambient, DISPID dispid, VARIANT* result) {
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
@@ -39,30 +28,22 @@ HRESULT Get(IDispatch* ambient, DISPID dispid, VARIANT* result) {
 }
 
 // A control on the given document, with the ambient interface it got from its site.
-class Ambients : public ::testing::Test {
+class Ambients : public ContainerTest {
 protected:
     void Create(bool buildTable, TestControlConfig config = {}) {
-        control.emplace(TestControlClsid(0x801), config);
         if (buildTable) {
-            ASSERT_TRUE(host->doc().OnNewDocument());
+            ASSERT_TRUE(host().doc().OnNewDocument());
         }
-        auto [hr, created] = host->create(TestControlClsid(0x801));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        item = created;
-        ambient = SiteInterface<IDispatch>(*control->last(), IID_IDispatch);
+        item = CreateItem(0x801, config);
+        ASSERT_TRUE(item);
+        ambient = SiteInterface<IDispatch>(*control().last(), IID_IDispatch);
         ASSERT_TRUE(ambient);
     }
     void TearDown() override {
         ambient.reset();
-        host.reset();
-        if (control) {
-            EXPECT_TRUE(control->allReleased());
-        }
+        ContainerTest::TearDown();
     }
 
-    OleApartment ole;
-    std::optional<TestControlClass> control;
-    std::optional<ContainerHost> host{std::in_place};
     CTestContainer98Item* item = nullptr;
     ComPtr<IDispatch> ambient;
 };
@@ -74,33 +55,33 @@ TEST_F(Ambients, PlainDocumentAnswersOnlyDisplayAsDefaultWhichFollowsTheDefaultB
 
     for (DISPID dispid : {DISPID_AMBIENT_USERMODE, DISPID_AMBIENT_BACKCOLOR, DISPID_AMBIENT_FONT,
                           DISPID_AMBIENT_LOCALEID, DISPID_AMBIENT_SUPPORTSMNEMONICS}) {
-        Result result;
-        HRESULT hr = Get(ambient.get(), dispid, &result.value);
+        Variant result = MarkedResult();
+        HRESULT hr = Get(ambient.get(), dispid, result.get());
         EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << dispid << " " << Hr(hr);
-        EXPECT_TRUE(result.untouched()) << dispid;
+        EXPECT_TRUE(Untouched(result)) << dispid;
     }
     LPOLESTR name = const_cast<LPOLESTR>(L"UserMode");
-    DISPID id = kMarker;
+    DISPID id = Marker<DISPID>();
     HRESULT hr = ambient->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
     EXPECT_EQ(hr, DISP_E_UNKNOWNNAME) << Hr(hr);
     EXPECT_EQ(id, DISPID_UNKNOWN);
 
-    Result before;
-    hr = Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, &before.value);
+    Variant before = MarkedResult();
+    hr = Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, before.get());
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_EQ(V_VT(&before.value), VT_BOOL);
-    EXPECT_EQ(V_BOOL(&before.value), VARIANT_FALSE);
+    EXPECT_EQ(V_VT(before.get()), VT_BOOL);
+    EXPECT_EQ(V_BOOL(before.get()), VARIANT_FALSE);
 
     // Tab makes a control that acts like a button the default button.
-    host->view().m_bRouteMessages = TRUE;
-    host->send(WM_KEYDOWN, VK_TAB);
-    host->view().m_bRouteMessages = FALSE;
-    Result after;
-    hr = Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, &after.value);
+    host().view().m_bRouteMessages = TRUE;
+    host().send(WM_KEYDOWN, VK_TAB);
+    host().view().m_bRouteMessages = FALSE;
+    Variant after = MarkedResult();
+    hr = Get(ambient.get(), DISPID_AMBIENT_DISPLAYASDEFAULT, after.get());
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_EQ(V_VT(&after.value), VT_BOOL);
-    EXPECT_EQ(V_BOOL(&after.value), VARIANT_TRUE);
-    EXPECT_TRUE(control->last()->called("IOleControl::OnAmbientPropertyChange -713"));
+    EXPECT_EQ(V_VT(after.get()), VT_BOOL);
+    EXPECT_EQ(V_BOOL(after.get()), VARIANT_TRUE);
+    EXPECT_TRUE(control().last()->called("IOleControl::OnAmbientPropertyChange -713"));
 }
 
 struct Row {
@@ -206,27 +187,27 @@ TEST_F(Ambients, BuiltTableAnswersEveryRowByNameAndByDispid) {
         SCOPED_TRACE(row.name);
         const std::wstring wide(row.name, row.name + strlen(row.name));
         LPOLESTR name = const_cast<LPOLESTR>(wide.c_str());
-        DISPID id = kMarker;
+        DISPID id = Marker<DISPID>();
         HRESULT hr = ambient->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
         EXPECT_EQ(hr, S_OK) << Hr(hr);
         EXPECT_EQ(id, row.dispid);
 
-        Result result;
-        hr = Get(ambient.get(), row.dispid, &result.value);
+        Variant result = MarkedResult();
+        hr = Get(ambient.get(), row.dispid, result.get());
         EXPECT_EQ(hr, S_OK) << Hr(hr);
-        row.check(result.value);
+        row.check(*result.get());
     }
     // A property that is not in the table, even with the table built.
-    Result appearance;
-    HRESULT hr = Get(ambient.get(), DISPID_AMBIENT_APPEARANCE, &appearance.value);
+    Variant appearance = MarkedResult();
+    HRESULT hr = Get(ambient.get(), DISPID_AMBIENT_APPEARANCE, appearance.get());
     EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << Hr(hr);
-    EXPECT_TRUE(appearance.untouched());
+    EXPECT_TRUE(Untouched(appearance));
 }
 
 TEST_F(Ambients, QuickActivationCarriesTheBuiltTable) {
     ASSERT_NO_FATAL_FAILURE(Create(true));
-    ASSERT_TRUE(control->last()->quickActivateSeen().has_value());
-    const fixtures::QuickActivateSeen& seen = *control->last()->quickActivateSeen();
+    ASSERT_TRUE(control().last()->quickActivateSeen().has_value());
+    const fixtures::QuickActivateSeen& seen = *control().last()->quickActivateSeen();
     EXPECT_EQ(seen.ambientFlags, DWORD(QACONTAINER_SUPPORTSMNEMONICS));  // the one TRUE flag of the table
     EXPECT_EQ(seen.foreColor, GetSysColor(COLOR_WINDOWTEXT));
     EXPECT_EQ(seen.backColor, GetSysColor(COLOR_WINDOW));
@@ -249,7 +230,7 @@ TEST_P(AmbientNames, MatchWholeNamesCaseSensitiveAndNoNamedArguments) {
     const NamesCase& p = GetParam();
     std::vector<LPOLESTR> names;
     for (const wchar_t* n : p.names) names.push_back(const_cast<LPOLESTR>(n));
-    std::vector<DISPID> ids(names.size(), kMarker);
+    std::vector<DISPID> ids(names.size(), Marker<DISPID>());
     HRESULT hr =
         ambient->GetIDsOfNames(IID_NULL, names.data(), UINT(names.size()), LOCALE_USER_DEFAULT, ids.data());
     EXPECT_EQ(hr, p.expected) << Hr(hr);
@@ -275,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Ambients, ArgumentChecksLeaveTheOutputsAlone) {
     ASSERT_NO_FATAL_FAILURE(Create(true));
     LPOLESTR name = const_cast<LPOLESTR>(L"UserMode");
-    DISPID id = kMarker;
+    DISPID id = Marker<DISPID>();
     const struct {
         const char* what;
         HRESULT got, expected;
@@ -291,16 +272,17 @@ TEST_F(Ambients, ArgumentChecksLeaveTheOutputsAlone) {
     };
     for (const auto& answer : answers)
         EXPECT_EQ(answer.got, answer.expected) << answer.what << " " << Hr(answer.got);
-    EXPECT_EQ(id, kMarker);
+    EXPECT_EQ(id, Marker<DISPID>());
 
-    ITypeInfo* info = reinterpret_cast<ITypeInfo*>(kMarker);
+    ITypeInfo* info = Marker<ITypeInfo*>();
     HRESULT hr = ambient->GetTypeInfo(0, 0, &info);
     EXPECT_EQ(hr, E_NOTIMPL) << Hr(hr);
     EXPECT_EQ(info, nullptr);
 }
 
-TEST(AmbientTable, DeletingTheContentsGivesUpTheFontAndEveryRecord) {
-    OleApartment ole;
+class AmbientTable : public ContainerTest {};
+
+TEST_F(AmbientTable, DeletingTheContentsGivesUpTheFontAndEveryRecord) {
     CTestContainer98Doc doc;
     ASSERT_TRUE(doc.OnNewDocument());
     const CAmbientProperty* font = doc.LookupAmbient(DISPID_AMBIENT_FONT);

@@ -8,12 +8,12 @@
 #include "container/bind_host.h"
 #include "container/error_log.h"
 #include "container_harness.h"
+#include "framework/core/com_object.h"
+#include "framework/core/handles.h"
 
 using namespace container_test;
 
 namespace {
-
-void* const kMarker = reinterpret_cast<void*>(0x5A5A5A5A);
 
 ComPtr<IBindHost> NewBindHost() {
     ComPtr<IBindHost> host;
@@ -28,11 +28,10 @@ public:
         wchar_t folder[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
         GetTempFileNameW(folder, L"cbh", 0, m_path);
-        HANDLE file =
-            CreateFileW(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        KernelHandle file(NullIfInvalid(
+            CreateFileW(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
         DWORD written = 0;
-        WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr);
     }
     ~TempFile() { DeleteFileW(m_path); }
     std::wstring Url() const { return std::wstring(L"file:///") + m_path; }
@@ -49,10 +48,11 @@ std::string ReadAll(IStream* stream) {
     return bytes;
 }
 
-TEST(BindHost, CreateMonikerNeedsAName) {
-    OleApartment ole;
+class BindHost : public ContainerTest {};
+
+TEST_F(BindHost, CreateMonikerNeedsAName) {
     ComPtr<IBindHost> host = NewBindHost();
-    IMoniker* moniker = static_cast<IMoniker*>(kMarker);
+    IMoniker* moniker = Marker<IMoniker*>();
     HRESULT hr = host->CreateMoniker(nullptr, nullptr, &moniker, 0);
     EXPECT_EQ(hr, E_INVALIDARG) << Hr(hr);
     EXPECT_EQ(moniker, nullptr);
@@ -61,8 +61,7 @@ TEST(BindHost, CreateMonikerNeedsAName) {
     EXPECT_EQ(host.reset(), 0u);
 }
 
-TEST(BindHost, CreateMonikerMakesAnUrlMoniker) {
-    OleApartment ole;
+TEST_F(BindHost, CreateMonikerMakesAnUrlMoniker) {
     ComPtr<IBindHost> host = NewBindHost();
     ComPtr<IMoniker> moniker;
     HRESULT hr = host->CreateMoniker(const_cast<LPOLESTR>(L"http://example.invalid/page.htm"), nullptr,
@@ -79,13 +78,12 @@ TEST(BindHost, CreateMonikerMakesAnUrlMoniker) {
     CoTaskMemFree(name);
 }
 
-TEST(BindHost, BindToStorageWithoutContextBindsThroughAPlainOne) {
-    OleApartment ole;
+TEST_F(BindHost, BindToStorageWithoutContextBindsThroughAPlainOne) {
     TempFile file("container bind bytes");
     ComPtr<IBindHost> host = NewBindHost();
     ComPtr<IMoniker> moniker;
     ASSERT_EQ(CreateURLMoniker(nullptr, file.Url().c_str(), moniker.put()), S_OK);
-    void* out = kMarker;
+    void* out = Marker<void*>();
     HRESULT hr = host->MonikerBindToStorage(moniker.get(), nullptr, nullptr, IID_IStream, &out);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
     ASSERT_NE(out, nullptr);
@@ -94,19 +92,10 @@ TEST(BindHost, BindToStorageWithoutContextBindsThroughAPlainOne) {
 }
 
 // A synchronous bind-status callback that records which of its methods the binding called.
-class RecordingCallback final : public IBindStatusCallback {
+class RecordingCallback final : public ComObject<RecordingCallback, IBindStatusCallback> {
 public:
     std::vector<std::string> calls;
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IBindStatusCallback)) return E_NOINTERFACE;
-        *ppv = static_cast<IBindStatusCallback*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }  // lives on the test's stack
+    void OnFinalRelease() {}  // lives on the test's stack
     STDMETHODIMP OnStartBinding(DWORD, IBinding*) override { return Log("OnStartBinding"); }
     STDMETHODIMP GetPriority(LONG*) override {
         Log("GetPriority");
@@ -122,7 +111,6 @@ public:
     }
     STDMETHODIMP OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return S_OK; }
     STDMETHODIMP OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
-    ULONG refs = 0;
 
 private:
     HRESULT Log(const char* call) {
@@ -136,10 +124,9 @@ struct CallbackCase {
     bool callerContext;
 };
 
-class BindWithCallback : public ::testing::TestWithParam<CallbackCase> {};
+class BindWithCallback : public ContainerTest, public ::testing::WithParamInterface<CallbackCase> {};
 
 TEST_P(BindWithCallback, CallbackHearsOfTheBindThroughEitherContext) {
-    OleApartment ole;
     TempFile file("called back");
     ComPtr<IBindHost> host = NewBindHost();
     ComPtr<IMoniker> moniker;
@@ -149,7 +136,7 @@ TEST_P(BindWithCallback, CallbackHearsOfTheBindThroughEitherContext) {
         ASSERT_EQ(CreateBindCtx(0, context.put()), S_OK);
     }
     RecordingCallback callback;
-    void* out = kMarker;
+    void* out = Marker<void*>();
     HRESULT hr = host->MonikerBindToStorage(moniker.get(), context.get(), &callback, IID_IStream, &out);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
     ComPtr<IStream> stream = ComPtr<IStream>::Adopt(static_cast<IStream*>(out));
@@ -160,15 +147,14 @@ TEST_P(BindWithCallback, CallbackHearsOfTheBindThroughEitherContext) {
     moniker.reset();
     context.reset();
     host.reset();
-    EXPECT_EQ(callback.refs, 0u);
+    EXPECT_EQ(callback.RefCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, BindWithCallback,
                          ::testing::Values(CallbackCase{"Caller", true}, CallbackCase{"New", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BindHost, BindToStorageNeedsAnOutParameter) {
-    OleApartment ole;
+TEST_F(BindHost, BindToStorageNeedsAnOutParameter) {
     ComPtr<IBindHost> host = NewBindHost();
     ComPtr<IMoniker> moniker;
     ASSERT_EQ(CreateURLMoniker(nullptr, L"file:///nowhere.txt", moniker.put()), S_OK);
@@ -176,12 +162,11 @@ TEST(BindHost, BindToStorageNeedsAnOutParameter) {
     EXPECT_EQ(hr, E_POINTER) << Hr(hr);
 }
 
-TEST(BindHost, BindToObjectIsNotImplemented) {
-    OleApartment ole;
+TEST_F(BindHost, BindToObjectIsNotImplemented) {
     ComPtr<IBindHost> host = NewBindHost();
     ComPtr<IMoniker> moniker;
     ASSERT_EQ(CreateURLMoniker(nullptr, L"file:///nowhere.txt", moniker.put()), S_OK);
-    void* out = kMarker;
+    void* out = Marker<void*>();
     HRESULT hr = host->MonikerBindToObject(moniker.get(), nullptr, nullptr, IID_IUnknown, &out);
     EXPECT_EQ(hr, E_NOTIMPL) << Hr(hr);
     EXPECT_EQ(out, nullptr);
@@ -194,19 +179,18 @@ struct QueryCase {
     const IID* own;
 };
 
-class SmallObjectQuery : public ::testing::TestWithParam<QueryCase> {};
+class SmallObjectQuery : public ContainerTest, public ::testing::WithParamInterface<QueryCase> {};
 
 TEST_P(SmallObjectQuery, AnswersItsInterfaceAndIUnknownWithOnePointer) {
-    OleApartment ole;
     IUnknown* object = nullptr;
     HRESULT hr = GetParam().create(IID_IUnknown, reinterpret_cast<void**>(&object));
     ASSERT_EQ(hr, S_OK) << Hr(hr);
-    void* own = kMarker;
+    void* own = Marker<void*>();
     hr = object->QueryInterface(*GetParam().own, &own);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     EXPECT_EQ(own, object);
     for (const IID* other : {&IID_IDispatch, &IID_IStream, &IID_IBindStatusCallback}) {
-        void* refused = kMarker;
+        void* refused = Marker<void*>();
         hr = object->QueryInterface(*other, &refused);
         EXPECT_EQ(hr, E_NOINTERFACE) << Hr(hr);
         EXPECT_EQ(refused, nullptr);
@@ -221,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Objects, SmallObjectQuery,
                                            QueryCase{"ErrorLog", CreateSilentErrorLog, &IID_IErrorLog}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SilentErrorLog, AcceptsEveryReport) {
-    OleApartment ole;
+class SilentErrorLog : public ContainerTest {};
+
+TEST_F(SilentErrorLog, AcceptsEveryReport) {
     ComPtr<IErrorLog> log;
     ASSERT_EQ(CreateSilentErrorLog(IID_IErrorLog, log.put_void()), S_OK);
     EXCEPINFO info{};

@@ -1,9 +1,10 @@
 #include "container_harness.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
 
 #include "framework/core/exceptions.h"
+#include "framework/core/handles.h"
 
 namespace container_test {
 namespace {
@@ -87,27 +88,55 @@ size_t ContainerHost::itemCount() const {
     return count;
 }
 
-HRESULT TextBag::QueryInterface(REFIID iid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IPropertyBag)) return E_NOINTERFACE;
-    *ppv = static_cast<IPropertyBag*>(this);
-    AddRef();
-    return S_OK;
+void RecordingItem::OnChange(OLE_NOTIFICATION code, DWORD param) {
+    CTestContainer98Item::OnChange(code, param);
+    m_heard.push_back({this, code, param});
 }
 
-HRESULT TextBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog*) {
-    if (!name || !value) return E_POINTER;
-    for (const auto& entry : m_values)
-        if (entry.first == name) {
-            V_VT(value) = VT_BSTR;
-            V_BSTR(value) = SysAllocString(entry.second.c_str());
-            return S_OK;
-        }
-    return E_INVALIDARG;
+std::vector<Notification> StateChanges(const std::vector<Notification>& heard) {
+    std::vector<Notification> changes;
+    std::copy_if(heard.begin(), heard.end(), std::back_inserter(changes),
+                 [](const Notification& n) { return n.code == OLE_CHANGED_STATE; });
+    return changes;
 }
 
-HRESULT TextBag::Write(LPCOLESTR, VARIANT*) { return E_NOTIMPL; }
+std::vector<OLE_NOTIFICATION> OtherChanges(const std::vector<Notification>& heard) {
+    std::vector<OLE_NOTIFICATION> codes;
+    for (const Notification& n : heard)
+        if (n.code != OLE_CHANGED_STATE) codes.push_back(n.code);
+    return codes;
+}
+
+void ContainerTest::SetUp() { ASSERT_EQ(Hr(ole_.result()), Hr(S_OK)); }
+
+void ContainerTest::TearDown() {
+    EndContainer();
+    for (const fixtures::TestControlClass& registered : controls_) EXPECT_TRUE(registered.allReleased());
+}
+
+fixtures::TestControlClass& ContainerTest::RegisterControl(unsigned n,
+                                                           const fixtures::TestControlConfig& config) {
+    fixtures::TestControlClass& registered = controls_.emplace_back(fixtures::TestControlClsid(n), config);
+    EXPECT_EQ(Hr(registered.registration()), Hr(S_OK));
+    return registered;
+}
+
+CTestContainer98Item* ContainerTest::CreateItem(unsigned n, const fixtures::TestControlConfig& config,
+                                                IPropertyBag* bag) {
+    RegisterControl(n, config);
+    auto [hr, item] = host().create(fixtures::TestControlClsid(n), bag ? IID_IPropertyBag : IID_NULL, bag);
+    EXPECT_EQ(Hr(hr), Hr(S_OK)) << "creating an item of the class " << std::hex << n;
+    return item;
+}
+
+ContainerHost& ContainerTest::host() {
+    if (!host_) host_.emplace();
+    return *host_;
+}
+
+void ContainerTest::UseContainer(CTestContainer98Doc* doc, CTestContainer98View* view) {
+    host_.emplace(doc, view);
+}
 
 fixtures::TestControlConfig SafeConfig() {
     fixtures::TestControlConfig config;
@@ -124,18 +153,10 @@ size_t CountOf(const std::vector<std::string>& calls, const std::string& entry) 
     return size_t(std::count(calls.begin(), calls.end(), entry));
 }
 
-std::string Hr(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-    return text;
-}
-
 void PaintClient(HWND window, const RECT& area, COLORREF color) {
-    HDC dc = GetDC(window);
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
-    ReleaseDC(window, dc);
+    WindowDC dc(window);
+    OwnedBrush brush(CreateSolidBrush(color));
+    FillRect(dc.get(), &area, brush.get());
 }
 
 }  // namespace container_test

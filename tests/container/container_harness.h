@@ -1,35 +1,43 @@
 // A container on real windows of the test thread: a top-level window, the view's child window
-// (whose own procedure records what reaches it), the view subclassed onto it and the document.
+// (whose own procedure records what reaches it), the view subclassed onto it and the document;
+// and ContainerTest, the fixture that gives each test an OLE apartment, its test control
+// classes and such a container, and checks at the end that every control was released:
+//
+//   class ItemActivation : public ContainerTest {};
+//   TEST_F(ItemActivation, ...) {
+//       CTestContainer98Item* item = CreateItem(0x204, config);  // TestControlClsid(0x204)
+//       ASSERT_TRUE(item);
+//       ...host().view()..., ...control().last()->called("...")...
+//   }
 #pragma once
 #include <windows.h>
 #include <ocidl.h>
 
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "apartment.h"
 #include "container/document.h"
 #include "container/item.h"
 #include "container/view.h"
 #include "framework/core/comptr.h"
+#include "hresult_text.h"
+#include "marker.h"
 #include "test_control.h"
 
 namespace container_test {
 
-// OLE for the test thread while it lives.
-class OleApartment {
-public:
-    OleApartment() : m_hr(OleInitialize(nullptr)) {}
-    ~OleApartment() {
-        if (SUCCEEDED(m_hr)) OleUninitialize();
-    }
-    OleApartment(const OleApartment&) = delete;
-    OleApartment& operator=(const OleApartment&) = delete;
-    HRESULT Result() const { return m_hr; }
-
-private:
-    HRESULT m_hr;
-};
+// What every container test names.
+using fixtures::TestControlClass;
+using fixtures::TestControlClsid;
+using fixtures::TestControlConfig;
+using support::Hr;
+using support::Marker;
 
 // A message that reached the view window's own procedure.
 struct Received {
@@ -76,21 +84,65 @@ private:
     CTestContainer98View* m_view = nullptr;
 };
 
-// A property bag with fixed texts that counts its references.
-class TextBag final : public IPropertyBag {
+// A change reported to an item through its advise sink.
+struct Notification {
+    const CTestContainer98Item* item;
+    OLE_NOTIFICATION code;
+    DWORD param;  // the new state for OLE_CHANGED_STATE
+    bool operator==(const Notification& o) const {
+        return item == o.item && code == o.code && param == o.param;
+    }
+};
+
+// An item that records every change reported to it, in order, into a list shared with others.
+class RecordingItem : public CTestContainer98Item {
 public:
-    explicit TextBag(std::vector<std::pair<std::wstring, std::wstring>> values)
-        : m_values(std::move(values)) {}
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --m_refs; }  // lives on the test's stack
-    STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) override;
-    STDMETHODIMP Write(LPCOLESTR name, VARIANT* value) override;
-    ULONG refs() const { return m_refs; }
+    RecordingItem(CTestContainer98Doc* doc, std::vector<Notification>& heard)
+        : CTestContainer98Item(doc), m_heard(heard) {}
+
+protected:
+    void OnChange(OLE_NOTIFICATION code, DWORD param) override;
 
 private:
-    std::vector<std::pair<std::wstring, std::wstring>> m_values;
-    ULONG m_refs = 0;
+    std::vector<Notification>& m_heard;
+};
+
+// The state changes among what was heard, and the codes of everything else.
+std::vector<Notification> StateChanges(const std::vector<Notification>& heard);
+std::vector<OLE_NOTIFICATION> OtherChanges(const std::vector<Notification>& heard);
+
+// One test in an OLE apartment of its own, with the test control classes it registers and one
+// container, made on first use. The container ends first, then every instance of every class
+// registered must be destroyed with a zero count.
+class ContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers TestControlClsid(n) with the configuration for the rest of the test.
+    fixtures::TestControlClass& RegisterControl(unsigned n, const fixtures::TestControlConfig& config = {});
+    // Registers TestControlClsid(n) and creates an item of it in the container, loaded from the
+    // bag when there is one; null, with the failure and its HRESULT recorded, when the container
+    // refuses.
+    CTestContainer98Item* CreateItem(unsigned n, const fixtures::TestControlConfig& config = {},
+                                     IPropertyBag* bag = nullptr);
+    // The class registered last.
+    fixtures::TestControlClass& control() { return controls_.back(); }
+
+    // The container: of the plug-in's own document and view unless UseContainer chose others.
+    ContainerHost& host();
+    void UseContainer(CTestContainer98Doc* doc, CTestContainer98View* view);
+    // Ends the container before the test's own last checks.
+    void EndContainer() { host_.reset(); }
+    // A new item of the container's document, not yet created, that records into heard.
+    RecordingItem* NewRecordingItem() { return new RecordingItem(&host().doc(), heard); }
+
+    std::vector<Notification> heard;  // outlives the container, whose items write to it
+
+private:
+    support::Apartment ole_{support::Apartment::Kind::ole};
+    std::deque<fixtures::TestControlClass> controls_;
+    std::optional<ContainerHost> host_;
 };
 
 // A configuration that a page may initialise: the control accepts untrusted data.
@@ -99,8 +151,6 @@ fixtures::TestControlConfig SafeConfig();
 // Position of the first entry in calls equal to entry, or npos.
 size_t IndexOf(const std::vector<std::string>& calls, const std::string& entry);
 size_t CountOf(const std::vector<std::string>& calls, const std::string& entry);
-
-std::string Hr(HRESULT hr);  // "0x80004005", for messages
 
 // What the control gets when it asks its client site for an interface; empty when refused.
 template <class Interface>

@@ -7,13 +7,12 @@
 #include "container_harness.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
 
 namespace {
 
-TEST(ContainerDocument, PlainDocumentHasNoAmbientProperties) {
-    OleApartment ole;
+class ContainerDocument : public ContainerTest {};
+
+TEST_F(ContainerDocument, PlainDocumentHasNoAmbientProperties) {
     CTestContainer98Doc doc;
     for (DISPID dispid : {DISPID_AMBIENT_USERMODE, DISPID_AMBIENT_BACKCOLOR, DISPID_AMBIENT_FONT,
                           DISPID_AMBIENT_DISPLAYASDEFAULT})
@@ -31,10 +30,9 @@ struct OfferCase {
     BOOL service;
 };
 
-class ContainerOffers : public ::testing::TestWithParam<OfferCase> {};
+class ContainerOffers : public ContainerTest, public ::testing::WithParamInterface<OfferCase> {};
 
 TEST_P(ContainerOffers, FixedSettingsDecideWhatItemsOffer) {
-    OleApartment ole;
     CTestContainer98Doc doc;
     EXPECT_EQ(doc.OffersSiteInterface(*GetParam().iid), GetParam().siteInterface);
     EXPECT_EQ(doc.OffersService(*GetParam().iid), GetParam().service);
@@ -50,35 +48,23 @@ INSTANTIATE_TEST_SUITE_P(Identifiers, ContainerOffers,
                                            OfferCase{"ServiceProvider", &IID_IServiceProvider, FALSE, FALSE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContainerDocument, SingleItemFollowsItselfInTabOrderAndTheViewIsFound) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x501));
-    {
-        ContainerHost host;
-        EXPECT_EQ(host.doc().FirstContainerView(), &host.view());
-        auto [hr, item] = host.create(TestControlClsid(0x501));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        EXPECT_EQ(host.doc().NextItemInTabOrder(nullptr), item);
-        EXPECT_EQ(host.doc().NextItemInTabOrder(item), item);
-        EXPECT_EQ(item->GetDocument(), &host.doc());
-    }
-    EXPECT_TRUE(control.allReleased());
+TEST_F(ContainerDocument, SingleItemFollowsItselfInTabOrderAndTheViewIsFound) {
+    EXPECT_EQ(host().doc().FirstContainerView(), &host().view());
+    CTestContainer98Item* item = CreateItem(0x501);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(nullptr), item);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(item), item);
+    EXPECT_EQ(item->GetDocument(), &host().doc());
 }
 
-TEST(ContainerDocument, ClosingTheFrameDeactivatesItemsInPlace) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x502));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x502));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        ASSERT_TRUE(item->IsInPlaceActive());
-        host.doc().PreCloseFrame(nullptr);
-        EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
-        EXPECT_FALSE(control.last()->inPlaceActive());
-        EXPECT_TRUE(control.last()->called("IOleInPlaceObject::InPlaceDeactivate"));
-    }
-    EXPECT_TRUE(control.allReleased());
+TEST_F(ContainerDocument, ClosingTheFrameDeactivatesItemsInPlace) {
+    CTestContainer98Item* item = CreateItem(0x502);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->IsInPlaceActive());
+    host().doc().PreCloseFrame(nullptr);
+    EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
+    EXPECT_FALSE(control().last()->inPlaceActive());
+    EXPECT_TRUE(control().last()->called("IOleInPlaceObject::InPlaceDeactivate"));
 }
 
 }  // namespace

@@ -1,65 +1,34 @@
 // Activation states of items: one UI-active item at a time, and the default-button flag.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "container_harness.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 
 namespace {
 
-struct StateChange {
-    const void* item;
-    DWORD state;
-    bool operator==(const StateChange& o) const { return item == o.item && state == o.state; }
-};
+class ItemActivation : public ContainerTest {};
 
-// An item that records its state changes, in order, into a timeline shared with other items.
-class RecordingItem : public CTestContainer98Item {
-public:
-    RecordingItem(CTestContainer98Doc* doc, std::vector<StateChange>& timeline)
-        : CTestContainer98Item(doc), m_timeline(timeline) {}
+TEST_F(ItemActivation, FirstItemIsUIDeactivatedBeforeTheSecondBecomesUIActive) {
+    TestControlClass& first = RegisterControl(0x201);
+    TestControlClass& second = RegisterControl(0x202);
+    RecordingItem* a = NewRecordingItem();
+    RecordingItem* b = NewRecordingItem();
+    ASSERT_TRUE(a->CreateControl(TestControlClsid(0x201), nullptr, IID_NULL, nullptr));
+    ASSERT_TRUE(b->CreateControl(TestControlClsid(0x202), nullptr, IID_NULL, nullptr));
+    ASSERT_TRUE(a->DoVerb(OLEIVERB_UIACTIVATE, &host().view()));
+    ASSERT_TRUE(a->IsUIActive());
 
-protected:
-    void OnChange(OLE_NOTIFICATION code, DWORD param) override {
-        CTestContainer98Item::OnChange(code, param);
-        if (code == OLE_CHANGED_STATE) m_timeline.push_back({this, param});
-    }
+    heard.clear();
+    ASSERT_TRUE(b->DoVerb(OLEIVERB_UIACTIVATE, &host().view()));
 
-private:
-    std::vector<StateChange>& m_timeline;
-};
-
-TEST(ItemActivation, FirstItemIsUIDeactivatedBeforeTheSecondBecomesUIActive) {
-    OleApartment ole;
-    TestControlClass first(TestControlClsid(0x201)), second(TestControlClsid(0x202));
-    {
-        ContainerHost host;
-        std::vector<StateChange> timeline;
-        auto* a = new RecordingItem(&host.doc(), timeline);
-        auto* b = new RecordingItem(&host.doc(), timeline);
-        ASSERT_TRUE(a->CreateControl(TestControlClsid(0x201), nullptr, IID_NULL, nullptr));
-        ASSERT_TRUE(b->CreateControl(TestControlClsid(0x202), nullptr, IID_NULL, nullptr));
-        ASSERT_TRUE(a->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
-        ASSERT_TRUE(a->IsUIActive());
-
-        timeline.clear();
-        ASSERT_TRUE(b->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
-
-        const std::vector<StateChange> expected = {{a, COleClientItem::activeState},
-                                                   {b, COleClientItem::activeUIState}};
-        EXPECT_EQ(timeline, expected);
-        EXPECT_FALSE(first.last()->uiActive());
-        EXPECT_TRUE(first.last()->inPlaceActive());
-        EXPECT_TRUE(second.last()->uiActive());
-        EXPECT_TRUE(first.last()->called("IOleInPlaceObject::UIDeactivate"));
-    }
-    EXPECT_TRUE(first.allReleased());
-    EXPECT_TRUE(second.allReleased());
+    const std::vector<Notification> expected = {{a, OLE_CHANGED_STATE, COleClientItem::activeState},
+                                                {b, OLE_CHANGED_STATE, COleClientItem::activeUIState}};
+    EXPECT_EQ(StateChanges(heard), expected);
+    EXPECT_FALSE(first.last()->uiActive());
+    EXPECT_TRUE(first.last()->inPlaceActive());
+    EXPECT_TRUE(second.last()->uiActive());
+    EXPECT_TRUE(first.last()->called("IOleInPlaceObject::UIDeactivate"));
 }
 
 struct DefaultCase {
@@ -68,21 +37,15 @@ struct DefaultCase {
     size_t notifications;
 };
 
-class DisplayAsDefault : public ::testing::TestWithParam<DefaultCase> {};
+class DisplayAsDefault : public ContainerTest, public ::testing::WithParamInterface<DefaultCase> {};
 
 TEST_P(DisplayAsDefault, ControlHearsOnlyOfChanges) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x203));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x203));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        for (BOOL setting : GetParam().settings) item->SetDisplayAsDefault(setting);
-        EXPECT_EQ(CountOf(control.last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"),
-                  GetParam().notifications);
-        EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().settings.back());
-    }
-    EXPECT_TRUE(control.allReleased());
+    CTestContainer98Item* item = CreateItem(0x203);
+    ASSERT_TRUE(item);
+    for (BOOL setting : GetParam().settings) item->SetDisplayAsDefault(setting);
+    EXPECT_EQ(CountOf(control().last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"),
+              GetParam().notifications);
+    EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().settings.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, DisplayAsDefault,
@@ -92,58 +55,40 @@ INSTANTIATE_TEST_SUITE_P(Sequences, DisplayAsDefault,
                                            DefaultCase{"AnyNonZeroIsTrue", {TRUE, 2}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ItemActivation, DisplayAsDefaultWithoutOleControlOnlyStoresTheFlag) {
-    OleApartment ole;
+TEST_F(ItemActivation, DisplayAsDefaultWithoutOleControlOnlyStoresTheFlag) {
     TestControlConfig config;
     config.has.oleControl = false;
-    TestControlClass control(TestControlClsid(0x204), config);
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x204));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        item->SetDisplayAsDefault(TRUE);
-        EXPECT_TRUE(item->IsDisplayAsDefault());
-        EXPECT_EQ(CountOf(control.last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"), 0u);
-    }
-    EXPECT_TRUE(control.allReleased());
+    CTestContainer98Item* item = CreateItem(0x204, config);
+    ASSERT_TRUE(item);
+    item->SetDisplayAsDefault(TRUE);
+    EXPECT_TRUE(item->IsDisplayAsDefault());
+    EXPECT_EQ(CountOf(control().last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"), 0u);
 }
 
-TEST(ItemActivation, EventsAndPropertyChangesReachTheItemsSinks) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x205));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x205));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        fixtures::TestControlInstance& c = *control.last();
-        EXPECT_EQ(c.fireEvent(1), S_OK);
-        EXPECT_EQ(c.firePropertyChanged(1), S_OK);
-        EXPECT_EQ(c.requestEdit(1), S_OK);
+TEST_F(ItemActivation, EventsAndPropertyChangesReachTheItemsSinks) {
+    CTestContainer98Item* item = CreateItem(0x205);
+    ASSERT_TRUE(item);
+    fixtures::TestControlInstance& c = *control().last();
+    EXPECT_EQ(c.fireEvent(1), S_OK);
+    EXPECT_EQ(c.firePropertyChanged(1), S_OK);
+    EXPECT_EQ(c.requestEdit(1), S_OK);
 
-        // The event sink answers only its own interface; IDispatch is not it.
-        ComPtr<IUnknown> events, dispatch;
-        EXPECT_EQ(c.querySite(fixtures::DIID_DTestControlEvents, events.put_void()), S_OK);
-        EXPECT_NE(events.get(), nullptr);
-        HRESULT hr2 = c.querySite(IID_IDispatch, dispatch.put_void());
-        EXPECT_TRUE(FAILED(hr2) || dispatch.get() != events.get()) << Hr(hr2);
-    }
-    EXPECT_TRUE(control.allReleased());
+    // The event sink answers only its own interface; IDispatch is not it.
+    ComPtr<IUnknown> events, dispatch;
+    EXPECT_EQ(c.querySite(fixtures::DIID_DTestControlEvents, events.put_void()), S_OK);
+    EXPECT_NE(events.get(), nullptr);
+    HRESULT hr2 = c.querySite(IID_IDispatch, dispatch.put_void());
+    EXPECT_TRUE(FAILED(hr2) || dispatch.get() != events.get()) << Hr(hr2);
 }
 
-TEST(ItemActivation, BindHostIsMadeOnceAndHandedToQuickActivation) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x206));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x206));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        IBindHost* first = item->EnsureBindHost();
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(item->EnsureBindHost(), first);
-        ASSERT_TRUE(control.last()->quickActivateSeen().has_value());
-        EXPECT_TRUE(control.last()->quickActivateSeen()->bindHost);
-    }
-    EXPECT_TRUE(control.allReleased());
+TEST_F(ItemActivation, BindHostIsMadeOnceAndHandedToQuickActivation) {
+    CTestContainer98Item* item = CreateItem(0x206);
+    ASSERT_TRUE(item);
+    IBindHost* first = item->EnsureBindHost();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(item->EnsureBindHost(), first);
+    ASSERT_TRUE(control().last()->quickActivateSeen().has_value());
+    EXPECT_TRUE(control().last()->quickActivateSeen()->bindHost);
 }
 
 struct EndedViewCase {
@@ -152,38 +97,34 @@ struct EndedViewCase {
     const char* deactivation;  // the control's report of its deactivation to the site
 };
 
-class EndedView : public ::testing::TestWithParam<EndedViewCase> {};
+class EndedView : public ContainerTest, public ::testing::WithParamInterface<EndedViewCase> {};
 
 TEST_P(EndedView, AUIActiveControlDeactivatesAndIsReleasedAfterTheViewWindowIsGone) {
-    OleApartment ole;
     TestControlConfig config;
     config.windowless = GetParam().windowless;
-    TestControlClass control(TestControlClsid(0x207), config);
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x207));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        ASSERT_TRUE(item->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
-        ASSERT_TRUE(control.last()->uiActive());
-        ASSERT_EQ(control.last()->windowless(), GetParam().windowless);
+    CTestContainer98Item* item = CreateItem(0x207, config);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_UIACTIVATE, &host().view()));
+    ASSERT_TRUE(control().last()->uiActive());
+    ASSERT_EQ(control().last()->windowless(), GetParam().windowless);
 
-        host.destroyViewWindow();
-        EXPECT_EQ(item->GetContainerView(), nullptr);
+    host().destroyViewWindow();
+    EXPECT_EQ(item->GetContainerView(), nullptr);
 
-        // The control, still active, asks its site for the window it lives in.
-        auto site = SiteInterface<IOleInPlaceSite>(*control.last(), IID_IOleInPlaceSite);
-        ASSERT_TRUE(site);
-        HWND window = reinterpret_cast<HWND>(0x5A5A);
-        HRESULT windowHr = site->GetWindow(&window);
-        EXPECT_EQ(windowHr, E_FAIL) << Hr(windowHr);
-        EXPECT_EQ(window, nullptr);
-        HRESULT canHr = site->CanInPlaceActivate();
-        EXPECT_EQ(canHr, S_FALSE) << Hr(canHr);
-    }
-    const auto& siteCalls = control.last()->siteCalls();
+    // The control, still active, asks its site for the window it lives in.
+    auto site = SiteInterface<IOleInPlaceSite>(*control().last(), IID_IOleInPlaceSite);
+    ASSERT_TRUE(site);
+    HWND window = Marker<HWND>();
+    HRESULT windowHr = site->GetWindow(&window);
+    EXPECT_EQ(windowHr, E_FAIL) << Hr(windowHr);
+    EXPECT_EQ(window, nullptr);
+    HRESULT canHr = site->CanInPlaceActivate();
+    EXPECT_EQ(canHr, S_FALSE) << Hr(canHr);
+    site.reset();
+    EndContainer();
+    const auto& siteCalls = control().last()->siteCalls();
     EXPECT_NE(IndexOf(siteCalls, "IOleInPlaceSite::OnUIDeactivate 0x00000000"), std::string::npos);
     EXPECT_NE(IndexOf(siteCalls, GetParam().deactivation), std::string::npos);
-    EXPECT_TRUE(control.allReleased());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,27 +5,26 @@
 #include <optional>
 
 #include "container_harness.h"
-#include "framework/core/exceptions.h"
+#include "framework/core/com_object.h"
+#include "safe_for_initializing_mark.h"
+#include "test_site.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 
 namespace {
 
-class ItemCreation : public ::testing::Test {
+// The page's data in a bag; at the end nothing of the control or the bag may be left.
+class ItemCreation : public ContainerTest {
 protected:
-    OleApartment ole;
-    std::optional<ContainerHost> host{std::in_place};
-    TextBag bag{{{L"QueryString", L"needle"}, {L"ActiveBase", L"Main"}}};
-
-    // Ends the container and checks that nothing of the control or the bag is left.
-    void TearDownContainer(const TestControlClass& control) {
-        host.reset();
-        EXPECT_TRUE(control.allReleased());
-        EXPECT_EQ(bag.refs(), 0u);
+    void TearDown() override {
+        ContainerTest::TearDown();
+        EXPECT_EQ(bagHeldElsewhere(), 0u);
     }
+    // References to the bag that are not the test's own.
+    ULONG bagHeldElsewhere() const { return bag->RefCount() - 1; }
+
+    ComPtr<fixtures::TextBag> bag{
+        new fixtures::TextBag({{L"QueryString", L"needle"}, {L"ActiveBase", L"Main"}})};
 };
 
 struct SizeCase {
@@ -40,19 +39,17 @@ TEST_P(ItemSize, ControlIsPlacedAtItsExtentInPixels) {
     ASSERT_EQ(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX), 96) << "the cases are written for 96 dpi";
     TestControlConfig config;
     config.extent = GetParam().extent;
-    TestControlClass control(TestControlClsid(0x101), config);
-    auto [hr, item] = host->create(TestControlClsid(0x101));
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
-    fixtures::TestControlInstance& c = *control.last();
+    CTestContainer98Item* item = CreateItem(0x101, config);
+    ASSERT_TRUE(item);
+    fixtures::TestControlInstance& c = *control().last();
     ASSERT_TRUE(c.inPlaceActive());
     EXPECT_TRUE(EqualRect(&c.positionRect(), &GetParam().expected));
     RECT window{};
     GetWindowRect(c.window(), &window);
-    MapWindowPoints(nullptr, host->viewWindow(), reinterpret_cast<POINT*>(&window), 2);
+    MapWindowPoints(nullptr, host().viewWindow(), reinterpret_cast<POINT*>(&window), 2);
     EXPECT_TRUE(EqualRect(&window, &GetParam().expected))
         << window.left << "," << window.top << "," << window.right << "," << window.bottom;
-    EXPECT_EQ(GetParent(c.window()), host->viewWindow());
-    TearDownContainer(control);
+    EXPECT_EQ(GetParent(c.window()), host().viewWindow());
 }
 
 INSTANTIATE_TEST_SUITE_P(Extents, ItemSize,
@@ -62,10 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Extents, ItemSize,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ItemCreation, ResizeFromExtentKeepsTheTopLeftCornerAndWaitsWhileInPlace) {
-    TestControlClass control(TestControlClsid(0x102));
-    auto [hr, item] = host->create(TestControlClsid(0x102));
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
-    fixtures::TestControlInstance& c = *control.last();
+    CTestContainer98Item* item = CreateItem(0x102);
+    ASSERT_TRUE(item);
+    fixtures::TestControlInstance& c = *control().last();
 
     // The control moves itself while in place.
     ComPtr<IOleInPlaceSite> site;
@@ -83,7 +79,6 @@ TEST_F(ItemCreation, ResizeFromExtentKeepsTheTopLeftCornerAndWaitsWhileInPlace) 
     item->UpdateSizeFromExtent();
     EXPECT_TRUE(item->GetRect() == CRect(50, 40, 242, 136));
     site.reset();
-    TearDownContainer(control);
 }
 
 // The rectangles the item hands the control's in-place object, recorded on the way.
@@ -91,26 +86,10 @@ struct ObjectRects {
     RECT position, clip;
 };
 
-class RecordingInPlaceObject final : public IOleInPlaceObject {
+class RecordingInPlaceObject final : public ComObject<RecordingInPlaceObject, IOleInPlaceObject> {
 public:
     RecordingInPlaceObject(ComPtr<IOleInPlaceObject> inner, std::vector<ObjectRects>& rects)
         : m_inner(std::move(inner)), m_rects(rects) {}
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IOleWindow) &&
-            !IsEqualIID(iid, IID_IOleInPlaceObject))
-            return E_NOINTERFACE;
-        *ppv = static_cast<IOleInPlaceObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --m_refs;
-        if (!left) delete this;
-        return left;
-    }
     STDMETHODIMP GetWindow(HWND* phwnd) override { return m_inner->GetWindow(phwnd); }
     STDMETHODIMP ContextSensitiveHelp(BOOL enter) override { return m_inner->ContextSensitiveHelp(enter); }
     STDMETHODIMP InPlaceDeactivate() override { return m_inner->InPlaceDeactivate(); }
@@ -124,7 +103,6 @@ public:
 private:
     ComPtr<IOleInPlaceObject> m_inner;
     std::vector<ObjectRects>& m_rects;
-    ULONG m_refs = 0;
 };
 
 // An item whose control's in-place object is reached through the recorder.
@@ -156,38 +134,39 @@ public:
     }
 };
 
-TEST(ItemPosition, TheControlMovingItselfGetsItsNewRectangleAsPositionAndClip) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x110));
+// The rectangles recorded on the way outlive the container, whose item writes them.
+class ItemPosition : public ContainerTest {
+protected:
     std::vector<ObjectRects> rects;
-    {
-        auto* view = new RectsView;
-        ContainerHost host(new CTestContainer98Doc, view);
-        auto* item = new RectsItem(&host.doc(), rects);
-        ASSERT_TRUE(item->CreateControl(TestControlClsid(0x110), nullptr, IID_NULL, nullptr));
-        ASSERT_TRUE(item->IsInPlaceActive());
-        const CRect before = item->GetRect();
-        ASSERT_TRUE(before == CRect(0, 0, 96, 96));
-        rects.clear();
-        view->updates.clear();
+};
 
-        auto site = SiteInterface<IOleInPlaceSite>(*control.last(), IID_IOleInPlaceSite);
-        ASSERT_TRUE(site);
-        const RECT larger{10, 20, 250, 180};
-        HRESULT hr = site->OnPosRectChange(&larger);
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
+TEST_F(ItemPosition, TheControlMovingItselfGetsItsNewRectangleAsPositionAndClip) {
+    RegisterControl(0x110);
+    auto* view = new RectsView;
+    UseContainer(new CTestContainer98Doc, view);
+    auto* item = new RectsItem(&host().doc(), rects);
+    ASSERT_TRUE(item->CreateControl(TestControlClsid(0x110), nullptr, IID_NULL, nullptr));
+    ASSERT_TRUE(item->IsInPlaceActive());
+    const CRect before = item->GetRect();
+    ASSERT_TRUE(before == CRect(0, 0, 96, 96));
+    rects.clear();
+    view->updates.clear();
 
-        ASSERT_EQ(rects.size(), 1u);
-        EXPECT_TRUE(EqualRect(&rects[0].position, &larger));
-        EXPECT_TRUE(EqualRect(&rects[0].clip, &larger))
-            << "clip " << rects[0].clip.left << "," << rects[0].clip.top << "," << rects[0].clip.right << ","
-            << rects[0].clip.bottom;
-        EXPECT_TRUE(control.last()->called("IOleInPlaceObject::SetObjectRects 10,20,250,180"));
-        EXPECT_TRUE(item->GetRect() == larger);
-        // The views repaint the old rectangle, then the new one.
-        EXPECT_EQ(view->updates, (std::vector<CRect>{before, CRect(larger)}));
-    }
-    EXPECT_TRUE(control.allReleased());
+    auto site = SiteInterface<IOleInPlaceSite>(*control().last(), IID_IOleInPlaceSite);
+    ASSERT_TRUE(site);
+    const RECT larger{10, 20, 250, 180};
+    HRESULT hr = site->OnPosRectChange(&larger);
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
+
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(EqualRect(&rects[0].position, &larger));
+    EXPECT_TRUE(EqualRect(&rects[0].clip, &larger))
+        << "clip " << rects[0].clip.left << "," << rects[0].clip.top << "," << rects[0].clip.right << ","
+        << rects[0].clip.bottom;
+    EXPECT_TRUE(control().last()->called("IOleInPlaceObject::SetObjectRects 10,20,250,180"));
+    EXPECT_TRUE(item->GetRect() == larger);
+    // The views repaint the old rectangle, then the new one.
+    EXPECT_EQ(view->updates, (std::vector<CRect>{before, CRect(larger)}));
 }
 
 struct SiteOrderCase {
@@ -202,17 +181,15 @@ TEST_P(ClientSiteOrder, SiteComesBeforeOrAfterTheLoadAsTheControlAsks) {
     TestControlConfig config = SafeConfig();
     config.has.quickActivate = false;
     config.miscStatus = GetParam().miscStatus;
-    TestControlClass control(TestControlClsid(0x103), config);
-    auto [hr, item] = host->create(TestControlClsid(0x103), IID_IPropertyBag, &bag);
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
-    const auto calls = control.last()->methodCalls();
+    CTestContainer98Item* item = CreateItem(0x103, config, bag.get());
+    ASSERT_TRUE(item);
+    const auto calls = control().last()->methodCalls();
     const size_t site = IndexOf(calls, "IOleObject::SetClientSite");
     const size_t load = IndexOf(calls, "IPersistPropertyBag::Load errorlog");
     ASSERT_NE(site, std::string::npos);
     ASSERT_NE(load, std::string::npos);
     EXPECT_EQ(site < load, GetParam().siteFirst);
     EXPECT_EQ(CountOf(calls, "IOleObject::SetClientSite"), 1u);
-    TearDownContainer(control);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,17 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ItemCreation, PropertiesAreLoadedFromTheBagWithAnErrorLog) {
     TestControlConfig config = SafeConfig();
     config.propertyNames = {L"QueryString", L"ActiveBase", L"Missing"};
-    TestControlClass control(TestControlClsid(0x104), config);
-    auto [hr, item] = host->create(TestControlClsid(0x104), IID_IPropertyBag, &bag);
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    CTestContainer98Item* item = CreateItem(0x104, config, bag.get());
+    ASSERT_TRUE(item);
     const std::vector<fixtures::PropertyRead> expected = {
         {L"QueryString", S_OK, VT_BSTR, L"needle"},
         {L"ActiveBase", S_OK, VT_BSTR, L"Main"},
         {L"Missing", E_INVALIDARG, VT_EMPTY, L""},
     };
-    EXPECT_EQ(control.last()->propertyReads(), expected);
-    EXPECT_TRUE(control.last()->called("IPersistPropertyBag::Load errorlog"));
-    TearDownContainer(control);
+    EXPECT_EQ(control().last()->propertyReads(), expected);
+    EXPECT_TRUE(control().last()->called("IPersistPropertyBag::Load errorlog"));
 }
 
 struct QuickCase {
@@ -248,10 +223,9 @@ class QuickActivation : public ItemCreation, public ::testing::WithParamInterfac
 TEST_P(QuickActivation, ControlGetsItsSinksOnceAndNoSeparateClientSite) {
     TestControlConfig config = SafeConfig();
     config.quickActivateReturnsCookies = GetParam().controlReturnsCookies;
-    TestControlClass control(TestControlClsid(0x105), config);
-    auto [hr, item] = host->create(TestControlClsid(0x105), IID_IPropertyBag, &bag);
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
-    fixtures::TestControlInstance& c = *control.last();
+    CTestContainer98Item* item = CreateItem(0x105, config, bag.get());
+    ASSERT_TRUE(item);
+    fixtures::TestControlInstance& c = *control().last();
     const auto calls = c.methodCalls();
     EXPECT_EQ(CountOf(calls, "IOleObject::SetClientSite"), 0u);
     const size_t advised = CountOf(calls, "IConnectionPoint::Advise DTestControlEvents") +
@@ -274,7 +248,6 @@ TEST_P(QuickActivation, ControlGetsItsSinksOnceAndNoSeparateClientSite) {
     EXPECT_EQ(seen.foreColor, 0u);
     EXPECT_EQ(seen.backColor, 0u);
     EXPECT_EQ(seen.lcid, 0u);
-    TearDownContainer(control);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cookies, QuickActivation,
@@ -292,14 +265,12 @@ class ActivationWhenVisible : public ItemCreation, public ::testing::WithParamIn
 TEST_P(ActivationWhenVisible, OnlyControlsThatAskAreActivatedInPlace) {
     TestControlConfig config;
     config.miscStatus = GetParam().miscStatus;
-    TestControlClass control(TestControlClsid(0x106), config);
-    auto [hr, item] = host->create(TestControlClsid(0x106));
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    CTestContainer98Item* item = CreateItem(0x106, config);
+    ASSERT_TRUE(item);
     const bool active = GetParam().state == COleClientItem::activeState;
     EXPECT_EQ(item->GetItemState(), GetParam().state);
-    EXPECT_EQ(control.last()->inPlaceActive(), active);
-    EXPECT_EQ(control.last()->called("IOleObject::DoVerb -5"), active);
-    TearDownContainer(control);
+    EXPECT_EQ(control().last()->inPlaceActive(), active);
+    EXPECT_EQ(control().last()->called("IOleObject::DoVerb -5"), active);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,11 +297,10 @@ TEST_P(NewState, ControlWithoutDataStartsNew) {
     config.has.persistStreamInit = GetParam().streamInit;
     config.has.persistStorage = !GetParam().streamInit;
     config.initNewStreamResult = GetParam().initNewResult;
-    TestControlClass control(TestControlClsid(0x107), config);
-    auto [hr, item] = host->create(TestControlClsid(0x107));
+    RegisterControl(0x107, config);
+    auto [hr, item] = host().create(TestControlClsid(0x107));
     EXPECT_EQ(hr, GetParam().created) << Hr(hr);
-    EXPECT_TRUE(control.last()->called(GetParam().initCall));
-    TearDownContainer(control);
+    EXPECT_TRUE(control().last()->called(GetParam().initCall));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,17 +322,16 @@ class CreationFailure : public ItemCreation, public ::testing::WithParamInterfac
 TEST_P(CreationFailure, LeavesNoItemAndNoControl) {
     TestControlConfig config = SafeConfig();
     GetParam().configure(config);
-    TestControlClass control(TestControlClsid(0x108), config);
-    auto [hr, item] = GetParam().withBag ? host->create(TestControlClsid(0x108), IID_IPropertyBag, &bag)
-                                         : host->create(TestControlClsid(0x108));
+    RegisterControl(0x108, config);
+    auto [hr, item] = GetParam().withBag ? host().create(TestControlClsid(0x108), IID_IPropertyBag, bag.get())
+                                         : host().create(TestControlClsid(0x108));
     EXPECT_EQ(hr, E_FAIL) << Hr(hr);
     EXPECT_EQ(item, nullptr);
-    EXPECT_EQ(host->itemCount(), 0u);
-    EXPECT_EQ(host->doc().NextItemInTabOrder(nullptr), nullptr);
-    ASSERT_EQ(control.instances().size(), 1u);
-    EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(bag.refs(), 0u);
-    TearDownContainer(control);
+    EXPECT_EQ(host().itemCount(), 0u);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(nullptr), nullptr);
+    ASSERT_EQ(control().instances().size(), 1u);
+    EXPECT_TRUE(control().allReleased());
+    EXPECT_EQ(bagHeldElsewhere(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,23 +351,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ItemCreation, ClassThatNamesNothingFailsWithoutItem) {
-    auto [hr, item] = host->create(TestControlClsid(0x1FF));
+    auto [hr, item] = host().create(TestControlClsid(0x1FF));
     EXPECT_EQ(hr, E_FAIL) << Hr(hr);
-    EXPECT_EQ(host->itemCount(), 0u);
-    EXPECT_EQ(host->doc().NextItemInTabOrder(nullptr), nullptr);
+    EXPECT_EQ(host().itemCount(), 0u);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(nullptr), nullptr);
 }
 
 TEST_F(ItemCreation, MissingEventInterfaceIsNoError) {
     TestControlConfig config;
     config.defaultSource = false;
     config.has.quickActivate = false;
-    TestControlClass control(TestControlClsid(0x109), config);
-    auto [hr, item] = host->create(TestControlClsid(0x109));
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    CTestContainer98Item* item = CreateItem(0x109, config);
+    ASSERT_TRUE(item);
     EXPECT_TRUE(IsEqualIID(item->GetEventInterface(), IID_NULL));
-    EXPECT_EQ(control.last()->eventSinkCount(), 0u);
-    EXPECT_EQ(control.last()->propertySinkCount(), 1u);
-    TearDownContainer(control);
+    EXPECT_EQ(control().last()->eventSinkCount(), 0u);
+    EXPECT_EQ(control().last()->propertySinkCount(), 1u);
 }
 
 // Safety: the page's data reaches only controls that are safe for it.
@@ -418,16 +385,16 @@ TEST_P(InitialisationSafety, PageDataReachesOnlySafeControls) {
     TestControlConfig config;
     config.has.objectSafety = GetParam().objectSafety;
     config.setSafetyResult = GetParam().safetyAnswer;
-    TestControlClass control(clsid, config);
+    RegisterControl(GetParam().classNumber, config);
     std::optional<fixtures::SafeForInitializingMark> mark;
     if (GetParam().categoryMark) {
         mark.emplace(clsid);
         ASSERT_EQ(mark->result(), S_OK) << Hr(mark->result());
     }
-    auto [hr, item] = host->create(clsid, IID_IPropertyBag, &bag);
+    auto [hr, item] = host().create(clsid, IID_IPropertyBag, bag.get());
     EXPECT_EQ(hr, GetParam().created ? S_OK : E_FAIL) << Hr(hr);
-    EXPECT_EQ(host->itemCount(), GetParam().created ? 1u : 0u);
-    fixtures::TestControlInstance& c = *control.last();
+    EXPECT_EQ(host().itemCount(), GetParam().created ? 1u : 0u);
+    fixtures::TestControlInstance& c = *control().last();
     EXPECT_EQ(c.called("IPersistPropertyBag::Load errorlog"), GetParam().created);
     if (!GetParam().created) {
         EXPECT_TRUE(c.destroyed());
@@ -438,7 +405,6 @@ TEST_P(InitialisationSafety, PageDataReachesOnlySafeControls) {
     if (GetParam().objectSafety && !GetParam().categoryMark) {
         EXPECT_TRUE(c.called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));
     }
-    TearDownContainer(control);
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, InitialisationSafety,
@@ -460,10 +426,9 @@ class ItemTeardown : public ItemCreation, public ::testing::WithParamInterface<T
 TEST_P(ItemTeardown, DeleteClosesUnadvisesAndReleasesTheControl) {
     TestControlConfig config;
     config.has.quickActivate = GetParam().quickActivate;
-    TestControlClass control(TestControlClsid(0x10A), config);
-    auto [hr, item] = host->create(TestControlClsid(0x10A));
-    ASSERT_EQ(hr, S_OK) << Hr(hr);
-    fixtures::TestControlInstance& c = *control.last();
+    CTestContainer98Item* item = CreateItem(0x10A, config);
+    ASSERT_TRUE(item);
+    fixtures::TestControlInstance& c = *control().last();
     ASSERT_EQ(c.eventSinkCount(), 1u);
     ASSERT_EQ(c.propertySinkCount(), 1u);
     const size_t before = c.methodCalls().size();
@@ -482,9 +447,8 @@ TEST_P(ItemTeardown, DeleteClosesUnadvisesAndReleasesTheControl) {
     EXPECT_LT(events, properties);
     EXPECT_TRUE(c.destroyed());
     EXPECT_EQ(c.refCount(), 0u);
-    EXPECT_EQ(host->itemCount(), 0u);
-    EXPECT_EQ(host->doc().NextItemInTabOrder(nullptr), nullptr);
-    TearDownContainer(control);
+    EXPECT_EQ(host().itemCount(), 0u);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(nullptr), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Connections, ItemTeardown,

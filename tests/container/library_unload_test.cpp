@@ -4,10 +4,9 @@
 #include <string>
 
 #include "container_harness.h"
+#include "framework/core/handles.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
 
 namespace {
 
@@ -25,17 +24,16 @@ constexpr char kProbeKey[] = "CLSID\\{C0A7E5B1-6D2F-4E38-9B14-7F3A2C5D8E01}";
 class ProbeRegistration {
 public:
     explicit ProbeRegistration(const std::string& path) {
-        HKEY server = nullptr;
+        RegistryKey server;
         const std::string key = std::string(kProbeKey) + "\\InprocServer32";
-        m_result = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &server,
-                                   nullptr);
+        m_result = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                   server.put(), nullptr);
         if (m_result != ERROR_SUCCESS) return;
-        RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+        RegSetValueExA(server.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
                        DWORD(path.size() + 1));
         static const char model[] = "Apartment";
-        RegSetValueExA(server, "ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model),
+        RegSetValueExA(server.get(), "ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model),
                        sizeof model);
-        RegCloseKey(server);
     }
     ~ProbeRegistration() { RegDeleteTreeA(HKEY_CLASSES_ROOT, kProbeKey); }
     LONG result() const { return m_result; }
@@ -52,33 +50,31 @@ std::string ProbePath() {
     return folder + "container_unload_probe.dll";
 }
 
-TEST(LibraryUnload, DeletingTheItemAsksLoadedServersWhetherTheyCanUnload) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x401));
+class LibraryUnload : public ContainerTest {};
+
+TEST_F(LibraryUnload, DeletingTheItemAsksLoadedServersWhetherTheyCanUnload) {
+    TestControlClass& control = RegisterControl(0x401);
     const std::string path = ProbePath();
-    HMODULE probe = LoadLibraryA(path.c_str());
-    ASSERT_NE(probe, nullptr) << path;
-    auto* forwardTo = Export<void(const CLSID*)>(probe, "ProbeForwardTo");
-    auto* unloadQueries = Export<LONG()>(probe, "ProbeUnloadQueries");
+    LoadedModule probe(LoadLibraryA(path.c_str()));
+    ASSERT_TRUE(probe) << path;
+    auto* forwardTo = Export<void(const CLSID*)>(probe.get(), "ProbeForwardTo");
+    auto* unloadQueries = Export<LONG()>(probe.get(), "ProbeUnloadQueries");
     ASSERT_NE(forwardTo, nullptr);
     ASSERT_NE(unloadQueries, nullptr);
     const CLSID target = TestControlClsid(0x401);
     forwardTo(&target);
-    {
-        ProbeRegistration registration(path);
-        ASSERT_EQ(registration.result(), ERROR_SUCCESS);
-        ContainerHost host;
-        auto [hr, item] = host.create(kProbeClsid);
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        ASSERT_EQ(control.instances().size(), 1u) << "the control comes through the probe server";
-        const LONG before = unloadQueries();
+    ProbeRegistration registration(path);
+    ASSERT_EQ(registration.result(), ERROR_SUCCESS);
+    auto [hr, item] = host().create(kProbeClsid);
+    ASSERT_EQ(hr, S_OK) << Hr(hr);
+    ASSERT_EQ(control.instances().size(), 1u) << "the control comes through the probe server";
+    const LONG before = unloadQueries();
 
-        item->Delete(TRUE);
+    item->Delete(TRUE);
 
-        EXPECT_GT(unloadQueries(), before);
-        EXPECT_TRUE(control.allReleased());
-    }
-    FreeLibrary(probe);
+    EXPECT_GT(unloadQueries(), before);
+    EXPECT_TRUE(control.allReleased());
+    EndContainer();  // before the probe's registration goes and the probe is unloaded
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "framework/core/handles.h"
 #include "local_server_probe.h"
 #include "plugin/embed_instance.h"
+#include "safe_for_initializing_mark.h"
 #include "test_control.h"
 #include "tests/fixtures/fake_browser.h"
 

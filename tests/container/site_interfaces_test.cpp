@@ -11,13 +11,8 @@
 #include "message_box_catcher.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 
 namespace {
-
-IUnknown* const kMarker = reinterpret_cast<IUnknown*>(0x5A5A);
 
 struct ExposureCase {
     const IID* iid;
@@ -25,7 +20,9 @@ struct ExposureCase {
 };
 
 // A control asks for every identifier the item answers; the sites group as the item shows them.
-TEST(SiteExposure, EachIdentifierReachesItsOwnInterfaceWithOneIdentity) {
+class SiteExposure : public ContainerTest {};
+
+TEST_F(SiteExposure, EachIdentifierReachesItsOwnInterfaceWithOneIdentity) {
     const ExposureCase cases[] = {
         {&fixtures::DIID_DTestControlEvents, "event sink"},
         {&IID_IOleInPlaceSiteEx, "windowless site"},
@@ -41,84 +38,73 @@ TEST(SiteExposure, EachIdentifierReachesItsOwnInterfaceWithOneIdentity) {
         {&IID_IOleInPlaceSite, "in-place site"},
         {&IID_IUnknown, "identity"},
     };
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x701));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x701));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        const fixtures::TestControlInstance& c = *control.last();
-        auto identity = SiteInterface<IUnknown>(c, IID_IUnknown);
-        ASSERT_TRUE(identity);
+    CTestContainer98Item* item = CreateItem(0x701);
+    ASSERT_TRUE(item);
+    const fixtures::TestControlInstance& c = *control().last();
+    auto identity = SiteInterface<IUnknown>(c, IID_IUnknown);
+    ASSERT_TRUE(identity);
 
-        std::map<std::string, IUnknown*> byName;
-        std::map<IUnknown*, std::string> byPointer;
-        for (const ExposureCase& entry : cases) {
-            const std::string iidName = fixtures::InterfaceName(*entry.iid);
-            auto answer = SiteInterface<IUnknown>(c, *entry.iid, &hr);
-            ASSERT_EQ(hr, S_OK) << iidName << " " << Hr(hr);
-            auto known = byName.emplace(entry.answeredBy, answer.get());
-            EXPECT_EQ(known.first->second, answer.get()) << iidName << " is not the " << entry.answeredBy;
-            auto seen = byPointer.emplace(answer.get(), entry.answeredBy);
-            EXPECT_EQ(seen.first->second, entry.answeredBy)
-                << iidName << " answered by the " << seen.first->second;
-            IUnknown* same = nullptr;
-            answer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&same));
-            EXPECT_EQ(same, identity.get()) << iidName;
-            if (same) same->Release();
-        }
-        for (const IID* refused : {&IID_IOleContainer, &IID_IBindHost, &IID_IOleInPlaceFrame}) {
-            IUnknown* out = kMarker;
-            hr = c.querySite(*refused, reinterpret_cast<void**>(&out));
-            EXPECT_EQ(hr, E_NOINTERFACE) << fixtures::InterfaceName(*refused) << " " << Hr(hr);
-            EXPECT_EQ(out, nullptr);
-        }
+    std::map<std::string, IUnknown*> byName;
+    std::map<IUnknown*, std::string> byPointer;
+    for (const ExposureCase& entry : cases) {
+        const std::string iidName = fixtures::InterfaceName(*entry.iid);
+        HRESULT hr = Marker<HRESULT>();
+        auto answer = SiteInterface<IUnknown>(c, *entry.iid, &hr);
+        ASSERT_EQ(hr, S_OK) << iidName << " " << Hr(hr);
+        auto known = byName.emplace(entry.answeredBy, answer.get());
+        EXPECT_EQ(known.first->second, answer.get()) << iidName << " is not the " << entry.answeredBy;
+        auto seen = byPointer.emplace(answer.get(), entry.answeredBy);
+        EXPECT_EQ(seen.first->second, entry.answeredBy)
+            << iidName << " answered by the " << seen.first->second;
+        IUnknown* same = nullptr;
+        answer->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&same));
+        EXPECT_EQ(same, identity.get()) << iidName;
+        if (same) same->Release();
     }
-    EXPECT_TRUE(control.allReleased());
+    for (const IID* refused : {&IID_IOleContainer, &IID_IBindHost, &IID_IOleInPlaceFrame}) {
+        IUnknown* out = Marker<IUnknown*>();
+        HRESULT hr = c.querySite(*refused, reinterpret_cast<void**>(&out));
+        EXPECT_EQ(hr, E_NOINTERFACE) << fixtures::InterfaceName(*refused) << " " << Hr(hr);
+        EXPECT_EQ(out, nullptr);
+    }
 }
 
 // IDispatch is the ambient properties; the event sink is reached only by its own identifier.
-TEST(SiteExposure, DispatchAnswersAmbientsWhileTheEventSinkAnswersNothing) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x702));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x702));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto ambient = SiteInterface<IDispatch>(*control.last(), IID_IDispatch);
-        auto events = SiteInterface<IDispatch>(*control.last(), fixtures::DIID_DTestControlEvents);
-        ASSERT_TRUE(ambient && events);
-        EXPECT_NE(ambient.get(), events.get());
+TEST_F(SiteExposure, DispatchAnswersAmbientsWhileTheEventSinkAnswersNothing) {
+    CTestContainer98Item* item = CreateItem(0x702);
+    ASSERT_TRUE(item);
+    auto ambient = SiteInterface<IDispatch>(*control().last(), IID_IDispatch);
+    auto events = SiteInterface<IDispatch>(*control().last(), fixtures::DIID_DTestControlEvents);
+    ASSERT_TRUE(ambient && events);
+    EXPECT_NE(ambient.get(), events.get());
 
-        for (IDispatch* target : {ambient.get(), events.get()}) {
-            VARIANT result;
-            V_VT(&result) = VT_I4;
-            V_I4(&result) = 0x5A5A;
-            DISPPARAMS none = {nullptr, nullptr, 0, 0};
-            hr = target->Invoke(DISPID_AMBIENT_DISPLAYASDEFAULT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
-                                &result, nullptr, nullptr);
-            EXPECT_EQ(hr, S_OK) << Hr(hr);
-            if (target == ambient.get()) {
-                EXPECT_EQ(V_VT(&result), VT_BOOL);
-                EXPECT_EQ(V_BOOL(&result), VARIANT_FALSE);
-            } else {
-                EXPECT_EQ(V_VT(&result), VT_I4);  // an event changes nothing
-                EXPECT_EQ(V_I4(&result), 0x5A5A);
-            }
-            UINT count = 7;
-            hr = target->GetTypeInfoCount(&count);
-            EXPECT_EQ(hr, S_OK) << Hr(hr);
-            EXPECT_EQ(count, 0u);
+    for (IDispatch* target : {ambient.get(), events.get()}) {
+        VARIANT result;
+        V_VT(&result) = VT_I4;
+        V_I4(&result) = Marker<LONG>();
+        DISPPARAMS none = {nullptr, nullptr, 0, 0};
+        HRESULT hr = target->Invoke(DISPID_AMBIENT_DISPLAYASDEFAULT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
+                                    &result, nullptr, nullptr);
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+        if (target == ambient.get()) {
+            EXPECT_EQ(V_VT(&result), VT_BOOL);
+            EXPECT_EQ(V_BOOL(&result), VARIANT_FALSE);
+        } else {
+            EXPECT_EQ(V_VT(&result), VT_I4);  // an event changes nothing
+            EXPECT_EQ(V_I4(&result), Marker<LONG>());
         }
-        LPOLESTR name = const_cast<LPOLESTR>(L"UserMode");
-        DISPID id = 0x5A;
-        hr = events->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
-        EXPECT_EQ(hr, E_NOTIMPL) << Hr(hr);
-        hr = ambient->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
-        EXPECT_EQ(hr, DISP_E_UNKNOWNNAME) << Hr(hr);
-        EXPECT_EQ(id, DISPID_UNKNOWN);
+        UINT count = 7;
+        hr = target->GetTypeInfoCount(&count);
+        EXPECT_EQ(hr, S_OK) << Hr(hr);
+        EXPECT_EQ(count, 0u);
     }
-    EXPECT_TRUE(control.allReleased());
+    LPOLESTR name = const_cast<LPOLESTR>(L"UserMode");
+    DISPID id = Marker<DISPID>();
+    HRESULT hr = events->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
+    EXPECT_EQ(hr, E_NOTIMPL) << Hr(hr);
+    hr = ambient->GetIDsOfNames(IID_NULL, &name, 1, 0, &id);
+    EXPECT_EQ(hr, DISP_E_UNKNOWNNAME) << Hr(hr);
+    EXPECT_EQ(id, DISPID_UNKNOWN);
 }
 
 struct SettingsCase {
@@ -137,41 +123,35 @@ public:
     }
 };
 
-class SiteSettings : public ::testing::TestWithParam<SettingsCase> {};
+class SiteSettings : public ContainerTest, public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(SiteSettings, DocumentDecidesWhichOptionalSitesAndServicesAnswer) {
     const SettingsCase& p = GetParam();
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x703));
-    {
-        ContainerHost host(new SettingsDoc(p), new CTestContainer98View);
-        auto [hr, item] = host.create(TestControlClsid(0x703));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        const fixtures::TestControlInstance& c = *control.last();
-        const struct {
-            const IID* iid;
-            bool answered;
-        } expected[] = {{&IID_IOleInPlaceSiteEx, p.offerSiteEx || p.offerWindowless},
-                        {&IID_IOleInPlaceSiteWindowless, bool(p.offerWindowless)},
-                        {&IID_IAdviseSinkEx, bool(p.offerAdviseSinkEx)},
-                        {&IID_IOleInPlaceSite, true}};
-        for (const auto& entry : expected) {
-            IUnknown* out = kMarker;
-            hr = c.querySite(*entry.iid, reinterpret_cast<void**>(&out));
-            EXPECT_EQ(hr, entry.answered ? S_OK : E_NOINTERFACE)
-                << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
-            EXPECT_EQ(out != nullptr, entry.answered);
-            if (SUCCEEDED(hr)) out->Release();
-        }
-        auto services = SiteInterface<IServiceProvider>(c, IID_IServiceProvider);
-        ASSERT_TRUE(services);
-        IUnknown* bindHost = kMarker;
-        hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&bindHost));
-        EXPECT_EQ(hr, p.offerBindHost ? S_OK : E_NOINTERFACE) << Hr(hr);
-        EXPECT_EQ(bindHost != nullptr, bool(p.offerBindHost));
-        if (bindHost) bindHost->Release();
+    UseContainer(new SettingsDoc(p), new CTestContainer98View);
+    ASSERT_TRUE(CreateItem(0x703));
+    const fixtures::TestControlInstance& c = *control().last();
+    const struct {
+        const IID* iid;
+        bool answered;
+    } expected[] = {{&IID_IOleInPlaceSiteEx, p.offerSiteEx || p.offerWindowless},
+                    {&IID_IOleInPlaceSiteWindowless, bool(p.offerWindowless)},
+                    {&IID_IAdviseSinkEx, bool(p.offerAdviseSinkEx)},
+                    {&IID_IOleInPlaceSite, true}};
+    for (const auto& entry : expected) {
+        IUnknown* out = Marker<IUnknown*>();
+        HRESULT hr = c.querySite(*entry.iid, reinterpret_cast<void**>(&out));
+        EXPECT_EQ(hr, entry.answered ? S_OK : E_NOINTERFACE)
+            << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
+        EXPECT_EQ(out != nullptr, entry.answered);
+        if (SUCCEEDED(hr)) out->Release();
     }
-    EXPECT_TRUE(control.allReleased());
+    auto services = SiteInterface<IServiceProvider>(c, IID_IServiceProvider);
+    ASSERT_TRUE(services);
+    IUnknown* bindHost = Marker<IUnknown*>();
+    HRESULT hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&bindHost));
+    EXPECT_EQ(hr, p.offerBindHost ? S_OK : E_NOINTERFACE) << Hr(hr);
+    EXPECT_EQ(bindHost != nullptr, bool(p.offerBindHost));
+    if (bindHost) bindHost->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, SiteSettings,
@@ -181,103 +161,89 @@ INSTANTIATE_TEST_SUITE_P(Documents, SiteSettings,
                                            SettingsCase{"NothingOptional", FALSE, FALSE, FALSE, FALSE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ServiceProvider, BindHostIsTheItemsOneObjectAndNothingElseIsServed) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x704));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x704));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto services = SiteInterface<IServiceProvider>(*control.last(), IID_IServiceProvider);
-        ASSERT_TRUE(services);
+class ServiceProvider : public ContainerTest {};
 
-        IUnknown *first = kMarker, *second = kMarker;
-        hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&first));
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
-        hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&second));
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first, second);
-        IBindHost* bindHost = nullptr;
-        hr = first->QueryInterface(IID_IBindHost, reinterpret_cast<void**>(&bindHost));
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
-        EXPECT_EQ(bindHost, item->EnsureBindHost());
-        if (bindHost) bindHost->Release();
-        first->Release();
-        second->Release();
+TEST_F(ServiceProvider, BindHostIsTheItemsOneObjectAndNothingElseIsServed) {
+    CTestContainer98Item* item = CreateItem(0x704);
+    ASSERT_TRUE(item);
+    auto services = SiteInterface<IServiceProvider>(*control().last(), IID_IServiceProvider);
+    ASSERT_TRUE(services);
 
-        const struct {
-            const GUID* service;
-            const IID* iid;
-        } refused[] = {{&IID_IBindHost, &IID_IDispatch},
-                       {&IID_IUnknown, &IID_IUnknown},
-                       {&IID_IOleClientSite, &IID_IOleClientSite},
-                       {&IID_IServiceProvider, &IID_IServiceProvider}};
-        for (const auto& entry : refused) {
-            IUnknown* out = kMarker;
-            hr = services->QueryService(*entry.service, *entry.iid, reinterpret_cast<void**>(&out));
-            EXPECT_EQ(hr, E_NOINTERFACE) << fixtures::InterfaceName(*entry.service) << " "
-                                         << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
-            EXPECT_EQ(out, nullptr);
-        }
-        hr = services->QueryService(IID_IBindHost, IID_IUnknown, nullptr);
-        EXPECT_EQ(hr, E_POINTER) << Hr(hr);
+    IUnknown *first = Marker<IUnknown*>(), *second = Marker<IUnknown*>();
+    HRESULT hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&first));
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
+    hr = services->QueryService(IID_IBindHost, IID_IUnknown, reinterpret_cast<void**>(&second));
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    IBindHost* bindHost = nullptr;
+    hr = first->QueryInterface(IID_IBindHost, reinterpret_cast<void**>(&bindHost));
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
+    EXPECT_EQ(bindHost, item->EnsureBindHost());
+    if (bindHost) bindHost->Release();
+    first->Release();
+    second->Release();
+
+    const struct {
+        const GUID* service;
+        const IID* iid;
+    } refused[] = {{&IID_IBindHost, &IID_IDispatch},
+                   {&IID_IUnknown, &IID_IUnknown},
+                   {&IID_IOleClientSite, &IID_IOleClientSite},
+                   {&IID_IServiceProvider, &IID_IServiceProvider}};
+    for (const auto& entry : refused) {
+        IUnknown* out = Marker<IUnknown*>();
+        hr = services->QueryService(*entry.service, *entry.iid, reinterpret_cast<void**>(&out));
+        EXPECT_EQ(hr, E_NOINTERFACE) << fixtures::InterfaceName(*entry.service) << " "
+                                     << fixtures::InterfaceName(*entry.iid) << " " << Hr(hr);
+        EXPECT_EQ(out, nullptr);
     }
-    EXPECT_TRUE(control.allReleased());
+    hr = services->QueryService(IID_IBindHost, IID_IUnknown, nullptr);
+    EXPECT_EQ(hr, E_POINTER) << Hr(hr);
 }
 
-TEST(ControlSite, AnswersWhatTheContainerDoesNotDo) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x705));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x705));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto site = SiteInterface<IOleControlSite>(*control.last(), IID_IOleControlSite);
-        ASSERT_TRUE(site);
+class ControlSite : public ContainerTest {};
 
-        IDispatch* extended = reinterpret_cast<IDispatch*>(kMarker);
-        POINTL himetric = {2540, 2540};
-        POINTF converted = {1.5f, 2.5f};
-        MSG msg = {host.viewWindow(), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
-        const struct {
-            const char* name;
-            HRESULT got, expected;
-        } answers[] = {
-            {"OnControlInfoChanged", site->OnControlInfoChanged(), E_NOTIMPL},
-            {"LockInPlaceActive", site->LockInPlaceActive(TRUE), E_NOTIMPL},
-            {"GetExtendedControl", site->GetExtendedControl(&extended), E_NOTIMPL},
-            {"GetExtendedControl null", site->GetExtendedControl(nullptr), E_POINTER},
-            {"TransformCoords", site->TransformCoords(&himetric, &converted, XFORMCOORDS_HIMETRICTOCONTAINER),
-             E_NOTIMPL},
-            {"TranslateAccelerator", site->TranslateAccelerator(&msg, 0), E_NOTIMPL},
-        };
-        for (const auto& answer : answers)
-            EXPECT_EQ(answer.got, answer.expected) << answer.name << " " << Hr(answer.got);
-        EXPECT_EQ(extended, nullptr);
-        EXPECT_EQ(converted.x, 1.5f);  // no conversion is done
-        EXPECT_EQ(himetric.x, 2540);
-    }
-    EXPECT_TRUE(control.allReleased());
+TEST_F(ControlSite, AnswersWhatTheContainerDoesNotDo) {
+    CTestContainer98Item* item = CreateItem(0x705);
+    ASSERT_TRUE(item);
+    auto site = SiteInterface<IOleControlSite>(*control().last(), IID_IOleControlSite);
+    ASSERT_TRUE(site);
+
+    IDispatch* extended = Marker<IDispatch*>();
+    POINTL himetric = {2540, 2540};
+    POINTF converted = {1.5f, 2.5f};
+    MSG msg = {host().viewWindow(), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+    const struct {
+        const char* name;
+        HRESULT got, expected;
+    } answers[] = {
+        {"OnControlInfoChanged", site->OnControlInfoChanged(), E_NOTIMPL},
+        {"LockInPlaceActive", site->LockInPlaceActive(TRUE), E_NOTIMPL},
+        {"GetExtendedControl", site->GetExtendedControl(&extended), E_NOTIMPL},
+        {"GetExtendedControl null", site->GetExtendedControl(nullptr), E_POINTER},
+        {"TransformCoords", site->TransformCoords(&himetric, &converted, XFORMCOORDS_HIMETRICTOCONTAINER),
+         E_NOTIMPL},
+        {"TranslateAccelerator", site->TranslateAccelerator(&msg, 0), E_NOTIMPL},
+    };
+    for (const auto& answer : answers)
+        EXPECT_EQ(answer.got, answer.expected) << answer.name << " " << Hr(answer.got);
+    EXPECT_EQ(extended, nullptr);
+    EXPECT_EQ(converted.x, 1.5f);  // no conversion is done
+    EXPECT_EQ(himetric.x, 2540);
 }
 
-TEST(ControlSite, FocusReportsKeepTheViewsFocusItem) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x706));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x706));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto site = SiteInterface<IOleControlSite>(*control.last(), IID_IOleControlSite);
-        ASSERT_TRUE(site);
-        hr = site->OnFocus(TRUE);
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
-        EXPECT_EQ(host.view().FocusItem(), item);
-        hr = site->OnFocus(FALSE);
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
-        EXPECT_EQ(host.view().FocusItem(), nullptr);
-    }
-    EXPECT_TRUE(control.allReleased());
+TEST_F(ControlSite, FocusReportsKeepTheViewsFocusItem) {
+    CTestContainer98Item* item = CreateItem(0x706);
+    ASSERT_TRUE(item);
+    auto site = SiteInterface<IOleControlSite>(*control().last(), IID_IOleControlSite);
+    ASSERT_TRUE(site);
+    HRESULT hr = site->OnFocus(TRUE);
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
+    EXPECT_EQ(host().view().FocusItem(), item);
+    hr = site->OnFocus(FALSE);
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
+    EXPECT_EQ(host().view().FocusItem(), nullptr);
 }
 
 struct FrameCase {
@@ -288,35 +254,29 @@ struct FrameCase {
     size_t frames;  // dialogs shown
 };
 
-class PropertyFrame : public ::testing::TestWithParam<FrameCase> {};
+class PropertyFrame : public ContainerTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(PropertyFrame, ShowsTheControlsOwnPagesOrNothing) {
     const FrameCase& p = GetParam();
-    OleApartment ole;
     TestControlConfig config;
     config.has.specifyPropertyPages = p.specifyPropertyPages;
     config.propertyPage = p.propertyPage;
-    TestControlClass control(TestControlClsid(0x707), config);
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x707));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto site = SiteInterface<IOleControlSite>(*control.last(), IID_IOleControlSite);
-        ASSERT_TRUE(site);
-        SetFocus(host.topWindow());
+    CTestContainer98Item* item = CreateItem(0x707, config);
+    ASSERT_TRUE(item);
+    auto site = SiteInterface<IOleControlSite>(*control().last(), IID_IOleControlSite);
+    ASSERT_TRUE(site);
+    SetFocus(host().topWindow());
 
-        fixtures::MessageBoxCatcher catcher;
-        hr = site->ShowPropertyFrame();
-        EXPECT_EQ(hr, p.expected) << Hr(hr);
-        EXPECT_TRUE(catcher.boxes().empty());
-        ASSERT_EQ(catcher.windows().size(), p.frames);
-        if (p.frames) {
-            EXPECT_EQ(catcher.windows()[0].className, "#32770");
-            EXPECT_FALSE(control.pageCalls().empty());
-        }
-        EXPECT_EQ(GetFocus() == host.viewWindow(), SUCCEEDED(p.expected));
+    fixtures::MessageBoxCatcher catcher;
+    HRESULT hr = site->ShowPropertyFrame();
+    EXPECT_EQ(hr, p.expected) << Hr(hr);
+    EXPECT_TRUE(catcher.boxes().empty());
+    ASSERT_EQ(catcher.windows().size(), p.frames);
+    if (p.frames) {
+        EXPECT_EQ(catcher.windows()[0].className, "#32770");
+        EXPECT_FALSE(control().pageCalls().empty());
     }
-    EXPECT_TRUE(control.allReleased());
+    EXPECT_EQ(GetFocus() == host().viewWindow(), SUCCEEDED(p.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,45 +287,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"OnePage", true, true, S_OK, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An item that records the changes its advise sink reports.
-class ChangeRecordingItem : public CTestContainer98Item {
-public:
-    ChangeRecordingItem(CTestContainer98Doc* doc, std::vector<OLE_NOTIFICATION>& changes)
-        : CTestContainer98Item(doc), m_changes(changes) {}
-
-protected:
-    void OnChange(OLE_NOTIFICATION code, DWORD param) override {
-        CTestContainer98Item::OnChange(code, param);
-        if (code != OLE_CHANGED_STATE) m_changes.push_back(code);
-    }
-
-private:
-    std::vector<OLE_NOTIFICATION>& m_changes;
-};
-
 struct AdviseCase {
     const char* name;
     std::function<void(IAdviseSinkEx*)> notify;
     std::vector<OLE_NOTIFICATION> changes;
 };
 
-class ExtendedAdviseSink : public ::testing::TestWithParam<AdviseCase> {};
+class ExtendedAdviseSink : public ContainerTest, public ::testing::WithParamInterface<AdviseCase> {};
 
 TEST_P(ExtendedAdviseSink, PassesNotificationsToTheItemsAdviseSink) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x708));
-    {
-        ContainerHost host;
-        std::vector<OLE_NOTIFICATION> changes;
-        auto* item = new ChangeRecordingItem(&host.doc(), changes);
-        ASSERT_TRUE(item->CreateControl(TestControlClsid(0x708), nullptr, IID_NULL, nullptr));
-        auto sink = SiteInterface<IAdviseSinkEx>(*control.last(), IID_IAdviseSinkEx);
-        ASSERT_TRUE(sink);
-        changes.clear();
-        GetParam().notify(sink.get());
-        EXPECT_EQ(changes, GetParam().changes);
-    }
-    EXPECT_TRUE(control.allReleased());
+    RegisterControl(0x708);
+    RecordingItem* item = NewRecordingItem();
+    ASSERT_TRUE(item->CreateControl(TestControlClsid(0x708), nullptr, IID_NULL, nullptr));
+    auto sink = SiteInterface<IAdviseSinkEx>(*control().last(), IID_IAdviseSinkEx);
+    ASSERT_TRUE(sink);
+    heard.clear();
+    GetParam().notify(sink.get());
+    EXPECT_EQ(OtherChanges(heard), GetParam().changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

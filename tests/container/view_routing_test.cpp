@@ -5,9 +5,6 @@
 #include "container_harness.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 
 namespace {
 
@@ -21,33 +18,27 @@ struct RouteCase {
     bool reached;  // the view window's own procedure got it
 };
 
-class Routing : public ::testing::TestWithParam<RouteCase> {};
+class Routing : public ContainerTest, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(Routing, ActiveControlSeesInputFirstOnlyWhileRoutingIsOn) {
     const RouteCase& p = GetParam();
-    OleApartment ole;
     TestControlConfig config;
     config.acceleratorResult = p.accelerator;
-    TestControlClass control(TestControlClsid(0x301), config);
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x301));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        ASSERT_TRUE(item->DoVerb(OLEIVERB_UIACTIVATE, &host.view()));
-        host.view().m_bRouteMessages = p.route;
-        host.clearReceived();
+    CTestContainer98Item* item = CreateItem(0x301, config);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_UIACTIVATE, &host().view()));
+    host().view().m_bRouteMessages = p.route;
+    host().clearReceived();
 
-        host.send(p.message, p.wParam);
+    host().send(p.message, p.wParam);
 
-        char expectedCall[64];
-        std::snprintf(expectedCall, sizeof expectedCall,
-                      "IOleInPlaceActiveObject::TranslateAccelerator 0x%x %u", p.message, unsigned(p.wParam));
-        EXPECT_EQ(control.last()->called(expectedCall), p.offered);
-        const std::vector<Received> reached = {{p.message, p.wParam}};
-        EXPECT_EQ(host.received() == reached, p.reached);
-        EXPECT_EQ(host.received().empty(), !p.reached);
-    }
-    EXPECT_TRUE(control.allReleased());
+    char expectedCall[64];
+    std::snprintf(expectedCall, sizeof expectedCall, "IOleInPlaceActiveObject::TranslateAccelerator 0x%x %u",
+                  p.message, unsigned(p.wParam));
+    EXPECT_EQ(control().last()->called(expectedCall), p.offered);
+    const std::vector<Received> reached = {{p.message, p.wParam}};
+    EXPECT_EQ(host().received() == reached, p.reached);
+    EXPECT_EQ(host().received().empty(), !p.reached);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,15 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"OtherMessageNotOffered", TRUE, S_OK, WM_USER + 5, 0, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TabKey, IsConsumedWithoutItemsDownAndUp) {
-    OleApartment ole;
-    ContainerHost host;
-    host.view().m_bRouteMessages = TRUE;
-    host.send(WM_KEYDOWN, VK_TAB);
-    host.send(WM_KEYUP, VK_TAB);
-    host.send(WM_KEYDOWN, 'A');
+class TabKey : public ContainerTest {};
+
+TEST_F(TabKey, IsConsumedWithoutItemsDownAndUp) {
+    host().view().m_bRouteMessages = TRUE;
+    host().send(WM_KEYDOWN, VK_TAB);
+    host().send(WM_KEYUP, VK_TAB);
+    host().send(WM_KEYDOWN, 'A');
     const std::vector<Received> expected = {{WM_KEYDOWN, 'A'}};
-    EXPECT_EQ(host.received(), expected);
+    EXPECT_EQ(host().received(), expected);
 }
 
 struct TabCase {
@@ -84,32 +75,25 @@ struct TabCase {
     size_t defaultNotifications;
 };
 
-class TabOnControl : public ::testing::TestWithParam<TabCase> {};
+class TabOnControl : public ContainerTest, public ::testing::WithParamInterface<TabCase> {};
 
 TEST_P(TabOnControl, MovesTheUserInterfaceToTheControlAsItsStatusAllows) {
-    OleApartment ole;
     TestControlConfig config;
     config.miscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | GetParam().extraStatus;
-    TestControlClass control(TestControlClsid(0x302), config);
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x302));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        host.view().m_bRouteMessages = TRUE;
-        host.clearReceived();
+    CTestContainer98Item* item = CreateItem(0x302, config);
+    ASSERT_TRUE(item);
+    host().view().m_bRouteMessages = TRUE;
+    host().clearReceived();
 
-        host.send(WM_KEYDOWN, VK_TAB);
-        host.send(WM_KEYUP, VK_TAB);
+    host().send(WM_KEYDOWN, VK_TAB);
+    host().send(WM_KEYUP, VK_TAB);
 
-        const auto calls = control.last()->methodCalls();
-        EXPECT_EQ(IndexOf(calls, "IOleObject::DoVerb -4") != std::string::npos, GetParam().uiActivated);
-        EXPECT_EQ(item->IsUIActive(), GetParam().uiActivated);
-        EXPECT_EQ(CountOf(calls, "IOleControl::OnAmbientPropertyChange -713"),
-                  GetParam().defaultNotifications);
-        EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().defaultNotifications > 0);
-        EXPECT_TRUE(host.received().empty());
-    }
-    EXPECT_TRUE(control.allReleased());
+    const auto calls = control().last()->methodCalls();
+    EXPECT_EQ(IndexOf(calls, "IOleObject::DoVerb -4") != std::string::npos, GetParam().uiActivated);
+    EXPECT_EQ(item->IsUIActive(), GetParam().uiActivated);
+    EXPECT_EQ(CountOf(calls, "IOleControl::OnAmbientPropertyChange -713"), GetParam().defaultNotifications);
+    EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().defaultNotifications > 0);
+    EXPECT_TRUE(host().received().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,79 +103,61 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"NoUIActivateButton", OLEMISC_NOUIACTIVATE | OLEMISC_ACTSLIKEBUTTON, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TabKey, MovesFromTheFocusItemToTheNextAndWrapsRound) {
-    OleApartment ole;
-    TestControlClass first(TestControlClsid(0x303)), second(TestControlClsid(0x304));
-    {
-        ContainerHost host;
-        auto [hrA, a] = host.create(TestControlClsid(0x303));
-        auto [hrB, b] = host.create(TestControlClsid(0x304));
-        ASSERT_EQ(hrA, S_OK) << Hr(hrA);
-        ASSERT_EQ(hrB, S_OK) << Hr(hrB);
-        EXPECT_EQ(host.doc().NextItemInTabOrder(nullptr), a);
-        EXPECT_EQ(host.doc().NextItemInTabOrder(a), b);
-        EXPECT_EQ(host.doc().NextItemInTabOrder(b), a);
-        host.view().m_bRouteMessages = TRUE;
+TEST_F(TabKey, MovesFromTheFocusItemToTheNextAndWrapsRound) {
+    CTestContainer98Item* a = CreateItem(0x303);
+    CTestContainer98Item* b = CreateItem(0x304);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(nullptr), a);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(a), b);
+    EXPECT_EQ(host().doc().NextItemInTabOrder(b), a);
+    host().view().m_bRouteMessages = TRUE;
 
-        host.view().OnItemFocus(a, TRUE);
-        host.send(WM_KEYDOWN, VK_TAB);
-        EXPECT_TRUE(b->IsUIActive());
-        EXPECT_FALSE(a->IsUIActive());
+    host().view().OnItemFocus(a, TRUE);
+    host().send(WM_KEYDOWN, VK_TAB);
+    EXPECT_TRUE(b->IsUIActive());
+    EXPECT_FALSE(a->IsUIActive());
 
-        host.view().OnItemFocus(b, TRUE);
-        host.send(WM_KEYDOWN, VK_TAB);
-        EXPECT_TRUE(a->IsUIActive());
-        EXPECT_FALSE(b->IsUIActive());
-    }
-    EXPECT_TRUE(first.allReleased());
-    EXPECT_TRUE(second.allReleased());
+    host().view().OnItemFocus(b, TRUE);
+    host().send(WM_KEYDOWN, VK_TAB);
+    EXPECT_TRUE(a->IsUIActive());
+    EXPECT_FALSE(b->IsUIActive());
 }
 
-TEST(FocusItem, LosingFocusByAnotherItemLeavesTheFocusItem) {
-    OleApartment ole;
-    TestControlClass first(TestControlClsid(0x305)), second(TestControlClsid(0x306));
-    {
-        ContainerHost host;
-        auto [hrA, a] = host.create(TestControlClsid(0x305));
-        auto [hrB, b] = host.create(TestControlClsid(0x306));
-        ASSERT_EQ(hrA, S_OK) << Hr(hrA);
-        ASSERT_EQ(hrB, S_OK) << Hr(hrB);
-        host.view().m_bRouteMessages = TRUE;
+class FocusItem : public ContainerTest {};
 
-        a->NotifyFocus(TRUE);
-        host.view().OnItemFocus(b, FALSE);
-        EXPECT_EQ(host.view().FocusItem(), a);
-        host.send(WM_KEYDOWN, 'A');
-        EXPECT_TRUE(first.last()->called("IOleInPlaceActiveObject::TranslateAccelerator 0x100 65"));
-        EXPECT_FALSE(second.last()->called("IOleInPlaceActiveObject::TranslateAccelerator 0x100 65"));
+TEST_F(FocusItem, LosingFocusByAnotherItemLeavesTheFocusItem) {
+    CTestContainer98Item* a = CreateItem(0x305);
+    TestControlClass& first = control();
+    CTestContainer98Item* b = CreateItem(0x306);
+    TestControlClass& second = control();
+    ASSERT_TRUE(a && b);
+    host().view().m_bRouteMessages = TRUE;
 
-        a->NotifyFocus(FALSE);
-        EXPECT_EQ(host.view().FocusItem(), nullptr);
-    }
-    EXPECT_TRUE(first.allReleased());
-    EXPECT_TRUE(second.allReleased());
+    a->NotifyFocus(TRUE);
+    host().view().OnItemFocus(b, FALSE);
+    EXPECT_EQ(host().view().FocusItem(), a);
+    host().send(WM_KEYDOWN, 'A');
+    EXPECT_TRUE(first.last()->called("IOleInPlaceActiveObject::TranslateAccelerator 0x100 65"));
+    EXPECT_FALSE(second.last()->called("IOleInPlaceActiveObject::TranslateAccelerator 0x100 65"));
+
+    a->NotifyFocus(FALSE);
+    EXPECT_EQ(host().view().FocusItem(), nullptr);
 }
 
-TEST(FocusItem, DeletedItemIsNoLongerTheTarget) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x307));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x307));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        host.view().m_bRouteMessages = TRUE;
-        item->NotifyFocus(TRUE);
-        host.view().CaptureFor(item);
-        item->Delete(TRUE);
-        EXPECT_EQ(host.view().FocusItem(), nullptr);
-        EXPECT_EQ(host.view().CaptureItem(), nullptr);
-        EXPECT_EQ(GetCapture(), nullptr);
-        host.clearReceived();
-        host.send(WM_KEYDOWN, 'A');
-        const std::vector<Received> expected = {{WM_KEYDOWN, 'A'}};
-        EXPECT_EQ(host.received(), expected);
-    }
-    EXPECT_TRUE(control.allReleased());
+TEST_F(FocusItem, DeletedItemIsNoLongerTheTarget) {
+    CTestContainer98Item* item = CreateItem(0x307);
+    ASSERT_TRUE(item);
+    host().view().m_bRouteMessages = TRUE;
+    item->NotifyFocus(TRUE);
+    host().view().CaptureFor(item);
+    item->Delete(TRUE);
+    EXPECT_EQ(host().view().FocusItem(), nullptr);
+    EXPECT_EQ(host().view().CaptureItem(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    host().clearReceived();
+    host().send(WM_KEYDOWN, 'A');
+    const std::vector<Received> expected = {{WM_KEYDOWN, 'A'}};
+    EXPECT_EQ(host().received(), expected);
 }
 
 }  // namespace

@@ -11,9 +11,6 @@
 #include "window_pixels.h"
 
 using namespace container_test;
-using fixtures::TestControlClass;
-using fixtures::TestControlClsid;
-using fixtures::TestControlConfig;
 using fixtures::WindowPixels;
 
 namespace {
@@ -22,7 +19,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);  // the view class's background
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr RECT kItem = {0, 0, 96, 96};  // a 2540 x 2540 HIMETRIC control on a 96 dpi screen
 constexpr RECT kClient = {0, 0, ContainerHost::kViewWidth, ContainerHost::kViewHeight};
-HDC const kMarkerDC = reinterpret_cast<HDC>(0x5A5A);
 
 int Area(const RECT& r) {
     return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0;
@@ -35,37 +31,33 @@ TestControlConfig Windowless() {
 }
 
 // One windowless control in place in the view, with the site it activated through.
-class WindowlessItem : public ::testing::Test {
+class WindowlessItem : public ContainerTest {
 protected:
     void SetUp() override {
-        auto [hr, created] = host->create(TestControlClsid(0x601));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        item = created;
+        ASSERT_NO_FATAL_FAILURE(ContainerTest::SetUp());
+        item = CreateItem(0x601, Windowless());
+        ASSERT_TRUE(item);
         ASSERT_TRUE(item->IsWindowless());
-        ASSERT_TRUE(control.last()->windowless());
-        site = SiteInterface<IOleInPlaceSiteWindowless>(*control.last(), IID_IOleInPlaceSiteWindowless);
+        ASSERT_TRUE(control().last()->windowless());
+        site = SiteInterface<IOleInPlaceSiteWindowless>(*control().last(), IID_IOleInPlaceSiteWindowless);
         ASSERT_TRUE(site);
-        UpdateWindow(host->viewWindow());  // the repaint asked for by the creation is over
+        UpdateWindow(host().viewWindow());  // the repaint asked for by the creation is over
     }
     void TearDown() override {
         site.reset();
-        host.reset();
-        EXPECT_TRUE(control.allReleased());
+        ContainerTest::TearDown();
     }
 
-    OleApartment ole;
-    TestControlClass control{TestControlClsid(0x601), Windowless()};
-    std::optional<ContainerHost> host{std::in_place};
     CTestContainer98Item* item = nullptr;
     ComPtr<IOleInPlaceSiteWindowless> site;
 };
 
 TEST_F(WindowlessItem, OneContextIsLentAtATime) {
-    HDC first = kMarkerDC, second = kMarkerDC, third = kMarkerDC;
+    HDC first = Marker<HDC>(), second = Marker<HDC>(), third = Marker<HDC>();
     HRESULT hr = site->GetDC(nullptr, 0, &first);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     EXPECT_NE(first, nullptr);
-    EXPECT_NE(first, kMarkerDC);
+    EXPECT_NE(first, Marker<HDC>());
 
     hr = site->GetDC(nullptr, 0, &second);
     EXPECT_EQ(hr, E_FAIL) << Hr(hr);
@@ -86,12 +78,12 @@ TEST_F(WindowlessItem, OneContextIsLentAtATime) {
 }
 
 TEST_F(WindowlessItem, PaintingThroughTheSiteShowsInTheView) {
-    ASSERT_EQ(control.last()->paintThroughSite(kRed), S_OK);
-    const WindowPixels pixels = WindowPixels::Shown(host->viewWindow());
+    ASSERT_EQ(control().last()->paintThroughSite(kRed), S_OK);
+    const WindowPixels pixels = WindowPixels::Shown(host().viewWindow());
     EXPECT_EQ(pixels.Count(kRed, kItem), Area(kItem));
     EXPECT_EQ(pixels.Count(kRed, kClient), Area(kItem));
     EXPECT_EQ(pixels.At(200, 150), kWhite);
-    EXPECT_EQ(control.last()->siteCalls().back(), "IOleInPlaceSiteWindowless::ReleaseDC 0x00000000");
+    EXPECT_EQ(control().last()->siteCalls().back(), "IOleInPlaceSiteWindowless::ReleaseDC 0x00000000");
 }
 
 struct ClipCase {
@@ -103,7 +95,7 @@ struct ClipCase {
 class LentContextClip : public WindowlessItem, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(LentContextClip, ControlDrawsOnlyInsideItsRectangle) {
-    HDC dc = kMarkerDC;
+    HDC dc = Marker<HDC>();
     const RECT* asked = GetParam().asked ? &*GetParam().asked : nullptr;
     HRESULT hr = site->GetDC(asked, 0, &dc);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
@@ -113,7 +105,7 @@ TEST_P(LentContextClip, ControlDrawsOnlyInsideItsRectangle) {
     hr = site->ReleaseDC(dc);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
 
-    const WindowPixels pixels = WindowPixels::Shown(host->viewWindow());
+    const WindowPixels pixels = WindowPixels::Shown(host().viewWindow());
     EXPECT_EQ(pixels.Count(kRed, kClient), Area(GetParam().painted));
     EXPECT_EQ(pixels.Count(kRed, GetParam().painted), Area(GetParam().painted));
 }
@@ -143,12 +135,12 @@ class Invalidation : public WindowlessItem, public ::testing::WithParamInterface
 
 // The view is painted red all over; what the invalidation erases turns back to the background.
 TEST_P(Invalidation, ErasesOnlyWhatLiesInsideTheItem) {
-    PaintClient(host->viewWindow(), kClient, kRed);
+    PaintClient(host().viewWindow(), kClient, kRed);
     HRESULT hr = GetParam().invalidate(site.get());
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    UpdateWindow(host->viewWindow());
+    UpdateWindow(host().viewWindow());
 
-    const WindowPixels pixels = WindowPixels::Shown(host->viewWindow());
+    const WindowPixels pixels = WindowPixels::Shown(host().viewWindow());
     EXPECT_EQ(pixels.Count(kWhite, kClient), Area(GetParam().erased));
     EXPECT_EQ(pixels.Count(kWhite, GetParam().erased), Area(GetParam().erased));
 }
@@ -191,49 +183,44 @@ TEST_F(WindowlessItem, RectangleInvalidationRepaintsAtOnceRegionInvalidationLate
     HRESULT hr = site->InvalidateRgn(region, TRUE);
     DeleteObject(region);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_TRUE(GetUpdateRect(host->viewWindow(), &pending, FALSE));
+    EXPECT_TRUE(GetUpdateRect(host().viewWindow(), &pending, FALSE));
     EXPECT_TRUE(EqualRect(&pending, &inside));
 
-    UpdateWindow(host->viewWindow());
+    UpdateWindow(host().viewWindow());
     hr = site->InvalidateRect(&inside, TRUE);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_FALSE(GetUpdateRect(host->viewWindow(), &pending, FALSE));
+    EXPECT_FALSE(GetUpdateRect(host().viewWindow(), &pending, FALSE));
 }
 
 TEST_F(WindowlessItem, DeactivationEndsTheWindowlessStateAndForgetsTheFocus) {
     HRESULT hr = site->SetFocus(TRUE);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
-    ASSERT_EQ(host->view().FocusItem(), item);
+    ASSERT_EQ(host().view().FocusItem(), item);
     item->Deactivate();
     EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
     EXPECT_FALSE(item->IsWindowless());
-    EXPECT_EQ(host->view().FocusItem(), nullptr);
-    EXPECT_TRUE(control.last()->called("IOleInPlaceObject::InPlaceDeactivate"));
+    EXPECT_EQ(host().view().FocusItem(), nullptr);
+    EXPECT_TRUE(control().last()->called("IOleInPlaceObject::InPlaceDeactivate"));
 }
 
 // Two controls in place in one view, each with its windowless site.
-class TwoItems : public ::testing::Test {
+class TwoItems : public ContainerTest {
 protected:
     void SetUp() override {
-        for (int i = 0; i < 2; ++i) {
-            auto [hr, created] = host->create(TestControlClsid(0x611 + i));
-            ASSERT_EQ(hr, S_OK) << Hr(hr);
-            items[i] = created;
+        ASSERT_NO_FATAL_FAILURE(ContainerTest::SetUp());
+        for (unsigned i = 0; i < 2; ++i) {
+            items[i] = CreateItem(0x611 + i, Windowless());
+            ASSERT_TRUE(items[i]);
             sites[i] =
-                SiteInterface<IOleInPlaceSiteWindowless>(*controls[i].last(), IID_IOleInPlaceSiteWindowless);
+                SiteInterface<IOleInPlaceSiteWindowless>(*control().last(), IID_IOleInPlaceSiteWindowless);
             ASSERT_TRUE(sites[i]);
         }
     }
     void TearDown() override {
         for (auto& s : sites) s.reset();
-        host.reset();
-        for (auto& c : controls) EXPECT_TRUE(c.allReleased());
+        ContainerTest::TearDown();
     }
 
-    OleApartment ole;
-    TestControlClass controls[2] = {{TestControlClsid(0x611), Windowless()},
-                                    {TestControlClsid(0x612), Windowless()}};
-    std::optional<ContainerHost> host{std::in_place};
     CTestContainer98Item* items[2] = {};
     ComPtr<IOleInPlaceSiteWindowless> sites[2];
 };
@@ -241,8 +228,8 @@ protected:
 TEST_F(TwoItems, LosingTheFocusClearsItWhicheverItemHeldIt) {
     HRESULT hr = sites[0]->SetFocus(TRUE);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_EQ(host->view().FocusItem(), items[0]);
-    EXPECT_EQ(GetFocus(), host->viewWindow());
+    EXPECT_EQ(host().view().FocusItem(), items[0]);
+    EXPECT_EQ(GetFocus(), host().viewWindow());
     hr = sites[0]->GetFocus();
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     hr = sites[1]->GetFocus();
@@ -250,7 +237,7 @@ TEST_F(TwoItems, LosingTheFocusClearsItWhicheverItemHeldIt) {
 
     hr = sites[1]->SetFocus(FALSE);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_EQ(host->view().FocusItem(), nullptr);
+    EXPECT_EQ(host().view().FocusItem(), nullptr);
     hr = sites[0]->GetFocus();
     EXPECT_EQ(hr, S_FALSE) << Hr(hr);
 }
@@ -258,7 +245,7 @@ TEST_F(TwoItems, LosingTheFocusClearsItWhicheverItemHeldIt) {
 TEST_F(TwoItems, OnlyTheHolderReleasesTheCapture) {
     HRESULT hr = sites[0]->SetCapture(TRUE);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_EQ(GetCapture(), host->viewWindow());
+    EXPECT_EQ(GetCapture(), host().viewWindow());
     hr = sites[0]->GetCapture();
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     hr = sites[1]->GetCapture();
@@ -266,13 +253,13 @@ TEST_F(TwoItems, OnlyTheHolderReleasesTheCapture) {
 
     hr = sites[1]->SetCapture(FALSE);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
-    EXPECT_EQ(GetCapture(), host->viewWindow());
-    EXPECT_EQ(host->view().CaptureItem(), items[0]);
+    EXPECT_EQ(GetCapture(), host().viewWindow());
+    EXPECT_EQ(host().view().CaptureItem(), items[0]);
 
     hr = sites[0]->SetCapture(FALSE);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(host->view().CaptureItem(), nullptr);
+    EXPECT_EQ(host().view().CaptureItem(), nullptr);
 }
 
 struct ActivateExCase {
@@ -283,40 +270,34 @@ struct ActivateExCase {
     BOOL windowless;
 };
 
-class InPlaceActivateEx : public ::testing::TestWithParam<ActivateExCase> {};
+class InPlaceActivateEx : public ContainerTest, public ::testing::WithParamInterface<ActivateExCase> {};
 
 // A control in place with a window of its own tells its site again how it is active.
 TEST_P(InPlaceActivateEx, WindowlessOnlyWithTheFlagAndRedrawOnlyWhenAnUpdateIsPending) {
     const ActivateExCase& p = GetParam();
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x621));
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x621));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto site = SiteInterface<IOleInPlaceSiteEx>(*control.last(), IID_IOleInPlaceSiteEx);
-        ASSERT_TRUE(site);
-        UpdateWindow(host.viewWindow());
-        if (p.pendingUpdate) InvalidateRect(host.viewWindow(), nullptr, TRUE);
-        const size_t queriesBefore =
-            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
-            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
+    CTestContainer98Item* item = CreateItem(0x621);
+    ASSERT_TRUE(item);
+    auto site = SiteInterface<IOleInPlaceSiteEx>(*control().last(), IID_IOleInPlaceSiteEx);
+    ASSERT_TRUE(site);
+    UpdateWindow(host().viewWindow());
+    if (p.pendingUpdate) InvalidateRect(host().viewWindow(), nullptr, TRUE);
+    const size_t queriesBefore =
+        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
+        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
 
-        BOOL noRedraw = 0x5A;
-        hr = site->OnInPlaceActivateEx(&noRedraw, p.flags);
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
-        EXPECT_EQ(noRedraw, p.noRedraw);
-        EXPECT_EQ(item->IsWindowless(), p.windowless);
-        EXPECT_EQ(item->GetItemState(), COleClientItem::activeState);
-        const size_t queries =
-            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
-            CountOf(control.last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
-        EXPECT_EQ(queries - queriesBefore, p.windowless ? 1u : 0u);
+    BOOL noRedraw = Marker<BOOL>();
+    HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, p.flags);
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
+    EXPECT_EQ(noRedraw, p.noRedraw);
+    EXPECT_EQ(item->IsWindowless(), p.windowless);
+    EXPECT_EQ(item->GetItemState(), COleClientItem::activeState);
+    const size_t queries =
+        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
+        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
+    EXPECT_EQ(queries - queriesBefore, p.windowless ? 1u : 0u);
 
-        hr = site->OnInPlaceActivateEx(nullptr, p.flags);
-        EXPECT_EQ(hr, S_OK) << Hr(hr);
-    }
-    EXPECT_TRUE(control.allReleased());
+    hr = site->OnInPlaceActivateEx(nullptr, p.flags);
+    EXPECT_EQ(hr, S_OK) << Hr(hr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, InPlaceActivateEx,
@@ -342,35 +323,31 @@ public:
     }
 };
 
-TEST(WindowlessDefaultProcessing, RunsForTheMessageTheViewIsDispatching) {
-    OleApartment ole;
-    TestControlClass control(TestControlClsid(0x631), Windowless());
-    {
-        auto* view = new AskingView;
-        ContainerHost host(new CTestContainer98Doc, view);
-        auto [hr, item] = host.create(TestControlClsid(0x631));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto site = SiteInterface<IOleInPlaceSiteWindowless>(*control.last(), IID_IOleInPlaceSiteWindowless);
-        ASSERT_TRUE(site);
+class WindowlessDefaultProcessing : public ContainerTest {};
 
-        // Outside the view's dispatch there is nothing to process.
-        LRESULT outside = -7;
-        hr = site->OnDefWindowMessage(WM_GETTEXT, 0, 0, &outside);
-        EXPECT_EQ(hr, E_UNEXPECTED) << Hr(hr);
-        EXPECT_EQ(outside, 0);
-        hr = site->OnDefWindowMessage(WM_NULL, 0, 0, nullptr);
-        EXPECT_EQ(hr, E_POINTER) << Hr(hr);
+TEST_F(WindowlessDefaultProcessing, RunsForTheMessageTheViewIsDispatching) {
+    auto* view = new AskingView;
+    UseContainer(new CTestContainer98Doc, view);
+    ASSERT_TRUE(CreateItem(0x631, Windowless()));
+    auto site = SiteInterface<IOleInPlaceSiteWindowless>(*control().last(), IID_IOleInPlaceSiteWindowless);
+    ASSERT_TRUE(site);
 
-        view->site = site.get();
-        char text[16] = "marker";
-        const LRESULT copied = host.send(WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-        view->site = nullptr;
-        EXPECT_EQ(view->answer, S_OK) << Hr(view->answer);
-        EXPECT_STREQ(text, "view");
-        EXPECT_EQ(view->result, 4);
-        EXPECT_EQ(copied, 4);
-    }
-    EXPECT_TRUE(control.allReleased());
+    // Outside the view's dispatch there is nothing to process.
+    LRESULT outside = -7;
+    HRESULT hr = site->OnDefWindowMessage(WM_GETTEXT, 0, 0, &outside);
+    EXPECT_EQ(hr, E_UNEXPECTED) << Hr(hr);
+    EXPECT_EQ(outside, 0);
+    hr = site->OnDefWindowMessage(WM_NULL, 0, 0, nullptr);
+    EXPECT_EQ(hr, E_POINTER) << Hr(hr);
+
+    view->site = site.get();
+    char text[16] = "marker";
+    const LRESULT copied = host().send(WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    view->site = nullptr;
+    EXPECT_EQ(view->answer, S_OK) << Hr(view->answer);
+    EXPECT_STREQ(text, "view");
+    EXPECT_EQ(view->result, 4);
+    EXPECT_EQ(copied, 4);
 }
 
 struct InactiveCase {
@@ -379,7 +356,7 @@ struct InactiveCase {
 };
 
 HRESULT DCInto(IOleInPlaceSiteWindowless* site) {
-    HDC dc = kMarkerDC;
+    HDC dc = Marker<HDC>();
     HRESULT hr = site->GetDC(nullptr, 0, &dc);
     return dc == nullptr ? hr : E_ABORT;  // the context must come back null
 }
@@ -390,37 +367,32 @@ struct InactiveSetup {
     bool deactivate;  // in place first, then deactivated
 };
 
-class NotActiveInAView : public ::testing::TestWithParam<std::tuple<InactiveSetup, InactiveCase>> {};
+class NotActiveInAView : public ContainerTest,
+                         public ::testing::WithParamInterface<std::tuple<InactiveSetup, InactiveCase>> {};
 
 // A control that is not in place in a view gets E_UNEXPECTED, and the view stays as it was.
 TEST_P(NotActiveInAView, SiteRefusesWhatNeedsTheView) {
     const InactiveSetup& setup = std::get<0>(GetParam());
-    OleApartment ole;
     TestControlConfig config = Windowless();
     config.miscStatus = setup.miscStatus;
-    TestControlClass control(TestControlClsid(0x641), config);
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x641));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto site = SiteInterface<IOleInPlaceSiteWindowless>(*control.last(), IID_IOleInPlaceSiteWindowless);
-        ASSERT_TRUE(site);
-        if (setup.deactivate) item->Deactivate();
-        ASSERT_EQ(item->GetItemState(), COleClientItem::loadedState);
-        SetFocus(host.topWindow());
-        UpdateWindow(host.viewWindow());
+    CTestContainer98Item* item = CreateItem(0x641, config);
+    ASSERT_TRUE(item);
+    auto site = SiteInterface<IOleInPlaceSiteWindowless>(*control().last(), IID_IOleInPlaceSiteWindowless);
+    ASSERT_TRUE(site);
+    if (setup.deactivate) item->Deactivate();
+    ASSERT_EQ(item->GetItemState(), COleClientItem::loadedState);
+    SetFocus(host().topWindow());
+    UpdateWindow(host().viewWindow());
 
-        hr = std::get<1>(GetParam()).call(site.get());
-        EXPECT_EQ(hr, E_UNEXPECTED) << Hr(hr);
-        EXPECT_EQ(host.view().FocusItem(), nullptr);
-        EXPECT_EQ(host.view().CaptureItem(), nullptr);
-        EXPECT_EQ(GetCapture(), nullptr);
-        EXPECT_NE(GetFocus(), host.viewWindow());
-        EXPECT_FALSE(GetUpdateRect(host.viewWindow(), nullptr, FALSE));
-        EXPECT_FALSE(item->IsWindowless());
-        EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
-    }
-    EXPECT_TRUE(control.allReleased());
+    HRESULT hr = std::get<1>(GetParam()).call(site.get());
+    EXPECT_EQ(hr, E_UNEXPECTED) << Hr(hr);
+    EXPECT_EQ(host().view().FocusItem(), nullptr);
+    EXPECT_EQ(host().view().CaptureItem(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_NE(GetFocus(), host().viewWindow());
+    EXPECT_FALSE(GetUpdateRect(host().viewWindow(), nullptr, FALSE));
+    EXPECT_FALSE(item->IsWindowless());
+    EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -446,26 +418,22 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
+class WindowlessActivation : public ContainerTest {};
+
 // Whether a redraw is needed can only be told in a view.
-TEST(WindowlessActivation, WithoutAViewTheRedrawQuestionIsRefused) {
-    OleApartment ole;
+TEST_F(WindowlessActivation, WithoutAViewTheRedrawQuestionIsRefused) {
     TestControlConfig config = Windowless();
     config.miscStatus = OLEMISC_SETCLIENTSITEFIRST;
-    TestControlClass control(TestControlClsid(0x642), config);
-    {
-        ContainerHost host;
-        auto [hr, item] = host.create(TestControlClsid(0x642));
-        ASSERT_EQ(hr, S_OK) << Hr(hr);
-        auto site = SiteInterface<IOleInPlaceSiteWindowless>(*control.last(), IID_IOleInPlaceSiteWindowless);
-        ASSERT_TRUE(site);
-        BOOL noRedraw = 0x5A;
-        hr = site->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS);
-        EXPECT_EQ(hr, E_UNEXPECTED) << Hr(hr);
-        EXPECT_EQ(noRedraw, 0x5A);
-        EXPECT_FALSE(item->IsWindowless());
-        EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
-    }
-    EXPECT_TRUE(control.allReleased());
+    CTestContainer98Item* item = CreateItem(0x642, config);
+    ASSERT_TRUE(item);
+    auto site = SiteInterface<IOleInPlaceSiteWindowless>(*control().last(), IID_IOleInPlaceSiteWindowless);
+    ASSERT_TRUE(site);
+    BOOL noRedraw = Marker<BOOL>();
+    HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, ACTIVATE_WINDOWLESS);
+    EXPECT_EQ(hr, E_UNEXPECTED) << Hr(hr);
+    EXPECT_EQ(noRedraw, Marker<BOOL>());
+    EXPECT_FALSE(item->IsWindowless());
+    EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "hresult_text.h"
+#include "apartment.h"
+#include "marker.h"
 #include "message_box_catcher.h"
-#include "peers.h"
+#include "safe_for_initializing_mark.h"
 #include "test_control.h"
+#include "test_site.h"
 #include "window_pixels.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +15,19 @@
 namespace {
 
 using namespace fixtures;
-using selftest::Hr;
-using selftest::Marker;
+using support::Hr;
+using support::Marker;
 
-class TestControlTest : public selftest::Apartment {};
+// Each test in a single-threaded apartment of its own.
+class InApartment : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Hr(apartment_.result()), Hr(S_OK)); }
+
+private:
+    support::Apartment apartment_;
+};
+
+class TestControlTest : public InApartment {};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -25,9 +37,8 @@ TEST_F(TestControlTest, IsCreatedThroughCoCreateInstanceAndDestroyedAtTheLastRel
         TestControlClass control(clsid);
         ASSERT_EQ(Hr(control.registration()), Hr(S_OK));
         EXPECT_EQ(control.last(), nullptr);
-        IOleObject* object = Marker<IOleObject>();
-        ASSERT_EQ(Hr(selftest::CreateControl(clsid, IID_IOleObject, reinterpret_cast<void**>(&object))),
-                  Hr(S_OK));
+        IOleObject* object = Marker<IOleObject*>();
+        ASSERT_EQ(Hr(CreateControl(clsid, IID_IOleObject, reinterpret_cast<void**>(&object))), Hr(S_OK));
         ASSERT_NE(control.last(), nullptr);
         TestControlInstance& record = *control.last();
         EXPECT_EQ(record.object(), static_cast<IUnknown*>(object));
@@ -42,8 +53,8 @@ TEST_F(TestControlTest, IsCreatedThroughCoCreateInstanceAndDestroyedAtTheLastRel
         EXPECT_EQ(record.object(), nullptr);
         EXPECT_TRUE(control.allReleased());
     }
-    IUnknown* none = Marker<IUnknown>();
-    EXPECT_EQ(Hr(selftest::CreateControl(clsid, IID_IUnknown, reinterpret_cast<void**>(&none))),
+    IUnknown* none = Marker<IUnknown*>();
+    EXPECT_EQ(Hr(CreateControl(clsid, IID_IUnknown, reinterpret_cast<void**>(&none))),
               Hr(REGDB_E_CLASSNOTREG));
 }
 
@@ -86,9 +97,8 @@ TEST_F(TestControlTest, OffersEachOptionalInterfaceOnlyWhenConfigured) {
             c.offer(config, on);
             TestControlClass control(TestControlClsid(2), config);
             ComPtr<IUnknown> object;
-            ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(2), IID_IUnknown, object.put_void())),
-                      Hr(S_OK));
-            IUnknown* answer = Marker<IUnknown>();
+            ASSERT_EQ(Hr(CreateControl(TestControlClsid(2), IID_IUnknown, object.put_void())), Hr(S_OK));
+            IUnknown* answer = Marker<IUnknown*>();
             HRESULT hr = object->QueryInterface(*c.iid, reinterpret_cast<void**>(&answer));
             if (on) {
                 EXPECT_EQ(Hr(hr), Hr(S_OK));
@@ -111,7 +121,7 @@ TEST_F(TestControlTest, AlwaysOffersTheObjectAndInPlaceInterfacesWithOneIdentity
     config.has = {false, false, false, false, false, false, false, false, false, false};
     TestControlClass control(TestControlClsid(3), config);
     ComPtr<IUnknown> object;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(3), IID_IUnknown, object.put_void())), Hr(S_OK));
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(3), IID_IUnknown, object.put_void())), Hr(S_OK));
     for (const IID* iid :
          {&IID_IOleObject, &IID_IOleWindow, &IID_IOleInPlaceObject, &IID_IOleInPlaceActiveObject}) {
         ComPtr<IUnknown> answer, identity;
@@ -131,7 +141,7 @@ struct TypeInfoCase {
     bool defaultInterface, defaultSource;
 };
 
-class TestControlTypeInfo : public selftest::Apartment, public ::testing::WithParamInterface<TypeInfoCase> {};
+class TestControlTypeInfo : public InApartment, public ::testing::WithParamInterface<TypeInfoCase> {};
 
 // Reads the class's type information the way a container looks for its default interface and
 // its default source interface.
@@ -141,9 +151,8 @@ TEST_P(TestControlTypeInfo, ReportsTheDefaultAndSourceInterfacesAsConfigured) {
     config.defaultSource = GetParam().defaultSource;
     TestControlClass control(TestControlClsid(4), config);
     ComPtr<IProvideClassInfo> provider;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(4), IID_IProvideClassInfo, provider.put_void())),
-              Hr(S_OK));
-    ITypeInfo* raw = Marker<ITypeInfo>();
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(4), IID_IProvideClassInfo, provider.put_void())), Hr(S_OK));
+    ITypeInfo* raw = Marker<ITypeInfo*>();
     ASSERT_EQ(Hr(provider->GetClassInfo(&raw)), Hr(S_OK));
     ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::Adopt(raw);
 
@@ -195,24 +204,23 @@ INSTANTIATE_TEST_SUITE_P(Flags, TestControlTypeInfo,
 TEST_F(TestControlTest, ConnectionPointsRecordAdviceAndLetTheTestFireThroughTheSinks) {
     TestControlClass control(TestControlClsid(5));
     ComPtr<IConnectionPointContainer> points;
-    ASSERT_EQ(
-        Hr(selftest::CreateControl(TestControlClsid(5), IID_IConnectionPointContainer, points.put_void())),
-        Hr(S_OK));
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(5), IID_IConnectionPointContainer, points.put_void())),
+              Hr(S_OK));
     TestControlInstance& record = *control.last();
 
-    IConnectionPoint* none = Marker<IConnectionPoint>();
+    IConnectionPoint* none = Marker<IConnectionPoint*>();
     EXPECT_EQ(Hr(points->FindConnectionPoint(IID_IDispatch, &none)), Hr(CONNECT_E_NOCONNECTION));
     EXPECT_EQ(none, nullptr);
     ComPtr<IConnectionPoint> events, notifications;
     ASSERT_EQ(Hr(points->FindConnectionPoint(DIID_DTestControlEvents, events.put())), Hr(S_OK));
     ASSERT_EQ(Hr(points->FindConnectionPoint(IID_IPropertyNotifySink, notifications.put())), Hr(S_OK));
 
-    ComPtr<selftest::Sink> sink(new selftest::Sink);
-    DWORD eventCookie = 0xBAADF00D, notifyCookie = 0xBAADF00D;
+    ComPtr<TestSink> sink(new TestSink(DIID_DTestControlEvents));
+    DWORD eventCookie = Marker<DWORD>(), notifyCookie = Marker<DWORD>();
     ASSERT_EQ(Hr(events->Advise(static_cast<IDispatch*>(sink.get()), &eventCookie)), Hr(S_OK));
     ASSERT_EQ(Hr(notifications->Advise(static_cast<IDispatch*>(sink.get()), &notifyCookie)), Hr(S_OK));
     EXPECT_NE(eventCookie, 0u);
-    EXPECT_NE(eventCookie, 0xBAADF00Du);
+    EXPECT_NE(eventCookie, Marker<DWORD>());
     EXPECT_NE(notifyCookie, eventCookie);
     EXPECT_EQ(record.eventSinkCount(), 1u);
     EXPECT_EQ(record.propertySinkCount(), 1u);
@@ -245,7 +253,7 @@ TEST_F(TestControlTest, ConnectionPointsRecordAdviceAndLetTheTestFireThroughTheS
     notifications.reset();
     points.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(sink->refs(), 1u);
+    EXPECT_EQ(sink->RefCount(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,8 +263,7 @@ struct QuickCase {
     bool returnsCookies;
 };
 
-class TestControlQuickActivate : public selftest::Apartment,
-                                 public ::testing::WithParamInterface<QuickCase> {};
+class TestControlQuickActivate : public InApartment, public ::testing::WithParamInterface<QuickCase> {};
 
 TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsCookies) {
     TestControlConfig config;
@@ -265,12 +272,11 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
     config.quickActivateMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_ACTSLIKEBUTTON;
     TestControlClass control(TestControlClsid(6), config);
     ComPtr<IQuickActivate> quick;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(6), IID_IQuickActivate, quick.put_void())),
-              Hr(S_OK));
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(6), IID_IQuickActivate, quick.put_void())), Hr(S_OK));
     TestControlInstance& record = *control.last();
 
-    ComPtr<selftest::Site> site(new selftest::Site(nullptr, RECT{}, false));
-    ComPtr<selftest::Sink> sink(new selftest::Sink);
+    ComPtr<TestSite> site(new TestSite(nullptr, RECT{}, false));
+    ComPtr<TestSink> sink(new TestSink(DIID_DTestControlEvents));
     QACONTAINER container{};
     container.cbSize = 56;  // the size without the control site and service provider members
     container.pClientSite = site.get();
@@ -278,10 +284,10 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
     container.pUnkEventSink = static_cast<IDispatch*>(sink.get());
     container.dwAmbientFlags = QACONTAINER_USERMODE | QACONTAINER_MESSAGEREFLECT;
     container.lcid = 0x0419;
-    container.pOleControlSite = Marker<IOleControlSite>();  // past cbSize: must not be read
+    container.pOleControlSite = Marker<IOleControlSite*>();  // past cbSize: must not be read
     QACONTROL answer{};
     answer.cbSize = sizeof answer;
-    answer.dwMiscStatus = answer.dwEventCookie = answer.dwPropNotifyCookie = 0xBAADF00D;
+    answer.dwMiscStatus = answer.dwEventCookie = answer.dwPropNotifyCookie = Marker<DWORD>();
 
     EXPECT_EQ(Hr(quick->QuickActivate(&container, &answer)), Hr(GetParam().result));
     const bool activated = SUCCEEDED(GetParam().result);
@@ -306,8 +312,8 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
 
     quick.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(site->refs(), 1u);
-    EXPECT_EQ(sink->refs(), 1u);
+    EXPECT_EQ(site->RefCount(), 1u);
+    EXPECT_EQ(sink->RefCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TestControlQuickActivate,
@@ -327,10 +333,8 @@ TEST_F(TestControlTest, LoadReadsTheConfiguredNamesAndRecordsWhatTheBagAnswered)
     config.initNewStreamResult = E_NOTIMPL;
     TestControlClass control(TestControlClsid(7), config);
     ComPtr<IPersistPropertyBag> persist;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(7), IID_IPersistPropertyBag, persist.put_void())),
-              Hr(S_OK));
-    ComPtr<selftest::Bag> bag(
-        new selftest::Bag({{L"QueryString", L"\x043f\x043e\x0438\x0441\x043a"}, {L"Empty", L""}}));
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(7), IID_IPersistPropertyBag, persist.put_void())), Hr(S_OK));
+    ComPtr<TextBag> bag(new TextBag({{L"QueryString", L"\x043f\x043e\x0438\x0441\x043a"}, {L"Empty", L""}}));
 
     EXPECT_EQ(Hr(persist->Load(bag.get(), nullptr)), Hr(S_FALSE));
     const std::vector<PropertyRead> expected = {
@@ -349,7 +353,7 @@ TEST_F(TestControlTest, LoadReadsTheConfiguredNamesAndRecordsWhatTheBagAnswered)
     stream.reset();
     persist.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(bag->refs(), 1u);
+    EXPECT_EQ(bag->RefCount(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,13 +366,12 @@ TEST_F(TestControlTest, ObjectSafetyAnswersAsConfiguredAndKeepsOnlyAcceptedOptio
         config.setSafetyResult = answer;
         TestControlClass control(TestControlClsid(8), config);
         ComPtr<IObjectSafety> safety;
-        ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(8), IID_IObjectSafety, safety.put_void())),
-                  Hr(S_OK));
+        ASSERT_EQ(Hr(CreateControl(TestControlClsid(8), IID_IObjectSafety, safety.put_void())), Hr(S_OK));
         EXPECT_EQ(
             Hr(safety->SetInterfaceSafetyOptions(IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA,
                                                  INTERFACESAFE_FOR_UNTRUSTED_DATA)),
             Hr(answer));
-        DWORD supported = 0xBAADF00D, enabled = 0xBAADF00D;
+        DWORD supported = Marker<DWORD>(), enabled = Marker<DWORD>();
         EXPECT_EQ(Hr(safety->GetInterfaceSafetyOptions(IID_IPersistPropertyBag, &supported, &enabled)),
                   Hr(S_OK));
         EXPECT_EQ(supported, DWORD(INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA));
@@ -408,8 +411,7 @@ struct ActivationCase {
     bool controlWindowless, siteWindowless;
 };
 
-class TestControlInPlace : public selftest::Apartment,
-                           public ::testing::WithParamInterface<ActivationCase> {};
+class TestControlInPlace : public InApartment, public ::testing::WithParamInterface<ActivationCase> {};
 
 // The control activated in a plain window through a minimal hand-written site.
 TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
@@ -420,10 +422,10 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     config.windowless = GetParam().controlWindowless;
     config.color = colour;
     TestControlClass control(TestControlClsid(10), config);
-    selftest::HostWindow host(300, 200);
-    ComPtr<selftest::Site> site(new selftest::Site(host.get(), position, GetParam().siteWindowless));
+    HostWindow host(300, 200);
+    ComPtr<TestSite> site(new TestSite(host.get(), position, GetParam().siteWindowless));
     ComPtr<IOleObject> object;
-    ASSERT_EQ(Hr(selftest::CreateControl(TestControlClsid(10), IID_IOleObject, object.put_void())), Hr(S_OK));
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(10), IID_IOleObject, object.put_void())), Hr(S_OK));
     TestControlInstance& record = *control.last();
 
     ASSERT_EQ(Hr(object->SetClientSite(site.get())), Hr(S_OK));
@@ -487,7 +489,7 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     EXPECT_EQ(Hr(object->SetClientSite(nullptr)), Hr(S_OK));
     object.reset();
     EXPECT_TRUE(control.allReleased());
-    EXPECT_EQ(site->refs(), 1u);
+    EXPECT_EQ(site->RefCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TestControlInPlace,
@@ -506,9 +508,8 @@ TEST_F(TestControlTest, PropertyPageShowsInAPropertyFrameThatTheCatcherCloses) {
     config.propertyPage = true;
     TestControlClass control(TestControlClsid(11), config);
     ComPtr<ISpecifyPropertyPages> specify;
-    ASSERT_EQ(
-        Hr(selftest::CreateControl(TestControlClsid(11), IID_ISpecifyPropertyPages, specify.put_void())),
-        Hr(S_OK));
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(11), IID_ISpecifyPropertyPages, specify.put_void())),
+              Hr(S_OK));
     CAUUID pages{};
     ASSERT_EQ(Hr(specify->GetPages(&pages)), Hr(S_OK));
     ASSERT_EQ(pages.cElems, 1u);
@@ -534,17 +535,15 @@ TEST_F(TestControlTest, PropertyPageShowsInAPropertyFrameThatTheCatcherCloses) {
 TEST_F(TestControlTest, ControlWithoutPagesListsNone) {
     TestControlClass control(TestControlClsid(12));
     ComPtr<ISpecifyPropertyPages> specify;
-    ASSERT_EQ(
-        Hr(selftest::CreateControl(TestControlClsid(12), IID_ISpecifyPropertyPages, specify.put_void())),
-        Hr(S_OK));
-    CAUUID pages{7, Marker<GUID>()};
+    ASSERT_EQ(Hr(CreateControl(TestControlClsid(12), IID_ISpecifyPropertyPages, specify.put_void())),
+              Hr(S_OK));
+    CAUUID pages{7, Marker<GUID*>()};
     EXPECT_EQ(Hr(specify->GetPages(&pages)), Hr(S_OK));
     EXPECT_EQ(pages.cElems, 0u);
     EXPECT_EQ(pages.pElems, nullptr);
-    IUnknown* none = Marker<IUnknown>();
-    EXPECT_EQ(
-        Hr(selftest::CreateControl(CLSID_TestPropertyPage, IID_IUnknown, reinterpret_cast<void**>(&none))),
-        Hr(REGDB_E_CLASSNOTREG));
+    IUnknown* none = Marker<IUnknown*>();
+    EXPECT_EQ(Hr(CreateControl(CLSID_TestPropertyPage, IID_IUnknown, reinterpret_cast<void**>(&none))),
+              Hr(REGDB_E_CLASSNOTREG));
     specify.reset();
     EXPECT_TRUE(control.allReleased());
 }

@@ -1,8 +1,8 @@
 #include "window_pixels.h"
 
-#include <gtest/gtest.h>
+#include "framework/core/handles.h"
 
-#include <memory>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,9 +13,8 @@ LRESULT CALLBACK ColourProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     auto paint = [window](HDC dc) {
         RECT client;
         GetClientRect(window, &client);
-        HBRUSH brush = CreateSolidBrush(COLORREF(GetWindowLongPtrW(window, GWLP_USERDATA)));
-        FillRect(dc, &client, brush);
-        DeleteObject(brush);
+        OwnedBrush brush(CreateSolidBrush(COLORREF(GetWindowLongPtrW(window, GWLP_USERDATA))));
+        FillRect(dc, &client, brush.get());
     };
     switch (message) {
     case WM_PAINT: {
@@ -29,11 +28,6 @@ LRESULT CALLBACK ColourProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
-
-struct WindowDeleter {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-using Window = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
 
 HWND Coloured(HWND parent, RECT r, COLORREF colour, DWORD style = WS_VISIBLE) {
     static const ATOM atom = [] {
@@ -55,7 +49,7 @@ const COLORREF kBlue = RGB(0, 0, 200), kRed = RGB(220, 0, 0), kGreen = RGB(0, 18
                kYellow = RGB(250, 250, 0);
 
 TEST(WindowPixels, PrintsTheWindowAndItsVisibleChildrenAtTheirPlaces) {
-    Window top(Coloured(nullptr, {0, 0, 100, 80}, kBlue));
+    OwnedWindow top(Coloured(nullptr, {0, 0, 100, 80}, kBlue));
     HWND child = Coloured(top.get(), {10, 10, 40, 40}, kRed);
     Coloured(child, {5, 5, 15, 15}, kGreen);            // at (15,15)-(25,25) in the top window
     Coloured(top.get(), {60, 10, 90, 40}, kYellow, 0);  // hidden: not printed
@@ -85,14 +79,14 @@ TEST(WindowPixels, PrintsTheWindowAndItsVisibleChildrenAtTheirPlaces) {
 }
 
 TEST(WindowPixels, ShownCopiesWhatWasPaintedStraightIntoTheWindow) {
-    Window top(Coloured(nullptr, {0, 0, 60, 40}, kBlue));
+    OwnedWindow top(Coloured(nullptr, {0, 0, 60, 40}, kBlue));
     UpdateWindow(top.get());
-    HDC dc = GetDC(top.get());
-    RECT spot{20, 10, 30, 20};
-    HBRUSH brush = CreateSolidBrush(kGreen);
-    FillRect(dc, &spot, brush);
-    DeleteObject(brush);
-    ReleaseDC(top.get(), dc);
+    {
+        WindowDC dc(top.get());
+        OwnedBrush brush(CreateSolidBrush(kGreen));
+        RECT spot{20, 10, 30, 20};
+        FillRect(dc.get(), &spot, brush.get());
+    }
 
     WindowPixels shown = WindowPixels::Shown(top.get());
     EXPECT_EQ(shown.Count(kGreen, RECT{0, 0, 60, 40}), 100);
