@@ -1,6 +1,6 @@
 #include "tests/framework/fake_object.h"
 
-#include <cstdio>
+#include "hresult_text.h"
 
 namespace {
 
@@ -187,9 +187,7 @@ HRESULT FakeObject::UIDeactivate() {
 
 void FakeObject::AskSite() {
     auto answer = [this](const char* method, HRESULT hr, std::string rest) {
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-        deactivationAnswers.push_back(std::string(method) + " " + text + rest);
+        deactivationAnswers.push_back(std::string(method) + " " + support::Hr(hr) + rest);
     };
     auto handle = [](const void* value) { return std::string(value ? " set" : " null"); };
     HWND hwnd = reinterpret_cast<HWND>(1);

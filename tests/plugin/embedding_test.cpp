@@ -5,13 +5,13 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "plugin/embed_instance.h"
+#include "hresult_text.h"
 #include "tests/fixtures/fake_browser.h"
 #include "test_control.h"
 #include "window_pixels.h"
@@ -26,9 +26,7 @@ namespace fixtures {
 void PrintTo(const PropertyRead& read, std::ostream* out) {
     *out << "{";
     for (wchar_t c : read.name) *out << (c < 128 ? char(c) : '?');
-    char hr[16];
-    std::snprintf(hr, sizeof hr, "0x%08lx", static_cast<unsigned long>(read.hr));
-    *out << " " << hr << " vt " << read.type << " ";
+    *out << " " << support::Hr(read.hr) << " vt " << read.type << " ";
     for (wchar_t c : read.text) *out << (c < 128 ? char(c) : '?');
     *out << "}";
 }
@@ -40,11 +38,7 @@ const char kLibrary[] = "NPOVAX.dll";
 const COLORREF kWhite = RGB(255, 255, 255);
 constexpr LONG kViewStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 
-std::string Hr(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
-    return text;
-}
+using support::Hr;
 
 std::string ClassName(HWND window) {
     char name[64] = {};

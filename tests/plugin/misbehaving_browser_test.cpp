@@ -7,12 +7,12 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "plugin/embed_instance.h"
+#include "hresult_text.h"
 #include "tests/fixtures/fake_browser.h"
 #include "test_control.h"
 
@@ -24,11 +24,7 @@ namespace {
 
 const char kLibrary[] = "NPOVAX.dll";
 
-std::string Hr(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
-    return text;
-}
+using support::Hr;
 
 HWND ViewIn(HWND browserWindow) { return FindWindowExA(browserWindow, nullptr, "ActiveXViev", nullptr); }
 

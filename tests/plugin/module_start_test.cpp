@@ -6,12 +6,12 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "hresult_text.h"
 #include "tests/fixtures/fake_browser.h"
 #include "window_pixels.h"
 
@@ -22,11 +22,7 @@ namespace {
 const char kLibrary[] = "NPOVAX.dll";
 const char kViewClass[] = "ActiveXViev";
 
-std::string Hr(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
-    return text;
-}
+using support::Hr;
 
 TEST(ViewWindowClass, IsRegisteredForTheModuleWithAWhiteBackgroundAndTheArrowCursor) {
     PluginLibrary library(kLibrary);
