@@ -14,6 +14,7 @@ struct Variable {
     UINT_PTR id;  // 0 until the variable's first use numbers it
     const void* initial;
 };
+static_assert(sizeof(Variable) == 4 * sizeof(void*), "the compiler's record: four words");
 
 // One thread's values, by variable id - 1.
 struct ThreadValues {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unload/process_resources.h"
 #include "tests/unload/runtime_probe.h"
 
 namespace {
@@ -30,6 +31,19 @@ TEST_F(RuntimeInALibrary, TheCallingThreadCatchesEveryNestedException) {
 
 TEST_F(RuntimeInALibrary, ThreadsThrowingAtOnceEachCatchTheirOwnExceptions) {
     EXPECT_EQ(Export<ProbeCatchOnThreadsProc>("ProbeCatchOnThreads")(8, 200), 8);
+}
+
+// Each ended thread's exception state and thread-local values go when it ends, not at unload.
+TEST_F(RuntimeInALibrary, ThreadsThatEndWhileItStaysLoadedGiveBackWhatTheyHeld) {
+    auto catchOnThreads = Export<ProbeCatchOnThreadsProc>("ProbeCatchOnThreads");
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(catchOnThreads(4, 3), 4);
+    const unload_test::Resources before = unload_test::Measure();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(catchOnThreads(4, 3), 4);
+    const unload_test::Resources after = unload_test::Measure();
+    const long long growth =
+        static_cast<long long>(after.heapBytes) - static_cast<long long>(before.heapBytes);
+    EXPECT_LE(growth, 4000) << "heap grew by " << growth << " bytes over 400 ended threads";
+    EXPECT_EQ(after.handles, before.handles);
 }
 
 TEST_F(RuntimeInALibrary, ANewThreadStartsFromTheThreadLocalInitialValue) {
