@@ -1,7 +1,8 @@
 // The unwinder's lock (its list of registered frames) is compiled into the runtime with an
 // inline CreateSemaphoreW and is never closed. The library's calls of CreateSemaphoreW come
 // here instead of the import: each semaphore is kept and closed at unload, when the unwinder
-// has forgotten the library. Library code therefore makes no semaphores of its own this way.
+// has forgotten the library. Library code that needs a semaphore calls CreateSemaphoreExW,
+// or its semaphore is closed a second time at unload.
 #include "library_runtime.h"
 
 namespace {
