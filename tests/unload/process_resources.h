@@ -1,0 +1,25 @@
+// What a process holds, as a tool that watches it would count: kernel handles, heap bytes in
+// use and the next free TLS slot. Each measure is taken on its own and compared by the caller.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+
+namespace unload_test {
+
+// Handles of this process in the system's handle table (Wine answers 0 to
+// GetProcessHandleCount, so the table is counted instead).
+size_t OpenHandles();
+// Bytes in busy blocks of every heap of the process.
+size_t HeapBytesInUse();
+// The slot that TlsAlloc would give now: it moves up while slots stay taken.
+DWORD NextTlsSlot();
+
+struct Resources {
+    size_t handles;
+    size_t heapBytes;
+    DWORD nextTlsSlot;
+};
+Resources Measure();
+
+}  // namespace unload_test
