@@ -178,16 +178,15 @@ void CTestContainer98Doc::DeleteContents() {
 
 BOOL CTestContainer98Doc::OnNewDocument() {
     if (!COleDocument::OnNewDocument()) return FALSE;
-    try {
-        BuildAmbientTable();
-    } catch (const CException&) {
-        ClearAmbients();
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        ClearAmbients();
-        return FALSE;
-    }
-    return TRUE;
+    return AfxGuardedAs(
+        [this] {
+            BuildAmbientTable();
+            return TRUE;
+        },
+        [this](HRESULT) {
+            ClearAmbients();
+            return FALSE;
+        });
 }
 
 void CTestContainer98Doc::PreCloseFrame(CFrameWnd* frame) {

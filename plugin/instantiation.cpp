@@ -10,6 +10,7 @@
 #include "container/view.h"
 #include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
+#include "framework/win/app.h"
 #include "framework/win/frame.h"
 #include "plugin/property_bag.h"
 #include "plugin/scoped_variant.h"
@@ -63,7 +64,7 @@ CTestContainer98View* NewViewOn(HWND viewWindow) {
 // taken down with the record; a failure is not reported beyond that.
 void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
                            EmbeddedContainer& container) {
-    try {
+    AfxGuarded([&] {
         container.document = new CTestContainer98Doc;
         container.frame = new CFrameWnd;
         container.frame->SubclassWindow(window);
@@ -74,7 +75,7 @@ void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
         // The child keeps this size for the container's lifetime.
         const HWND viewWindow = CreateWindowExA(
             0, kViewWindowClassName, kViewWindowClassName, kViewWindowStyle, 0, 0, outer.right - outer.left,
-            outer.bottom - outer.top, window, nullptr, g_hModuleInstance, nullptr);
+            outer.bottom - outer.top, window, nullptr, AfxGetInstanceHandle(), nullptr);
         container.view = NewViewOn(viewWindow);
         // A view without a window stays in the record but shows nothing of the document.
         if (container.view->GetSafeHwnd()) {
@@ -84,13 +85,7 @@ void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
         container.item = container.document->CreateControlItem(classId, nullptr, IID_IPropertyBag, &bag);
         container.view->m_bRouteMessages = TRUE;
         container.item->InvalidateItem();
-    } catch (const COleException&) {
-        if (container.item) {
-            container.item->Delete(TRUE);
-            container.item = nullptr;
-        }
-    } catch (const CException&) {
-    } catch (const std::bad_alloc&) {}
+    });
 }
 
 // Whether the view still exists: a view that took over a window ends with it, so when the

@@ -3,8 +3,8 @@
 #include "plugin/np_entry.h"
 
 #include <memory>
-#include <new>
 
+#include "framework/core/exceptions.h"
 #include "plugin/attribute_map.h"
 #include "plugin/embed_instance.h"
 #include "plugin/embedding.h"
@@ -36,32 +36,44 @@ std::unique_ptr<AttributeMap> CollectAttributes(int16_t argc, char* argn[], char
     return map;
 }
 
+// What the browser hears of an exception that an entry point kept inside.
+NPError BrowserErrorOf(HRESULT status) {
+    return status == E_OUTOFMEMORY ? NPERR_OUT_OF_MEMORY_ERROR : NPERR_GENERIC_ERROR;
+}
+
 NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], char* argv[], NPSavedData*) {
-    if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
-    auto* record = static_cast<EmbedInstance*>(BrowserAlloc(sizeof(EmbedInstance)));
-    instance->pdata = record;
-    if (!record) return NPERR_OUT_OF_MEMORY_ERROR;
-    *record = EmbedInstance{};
-    try {
-        record->attributes = CollectAttributes(argc, argn, argv).release();
-    } catch (const std::bad_alloc&) {
-        BrowserFree(record);
-        instance->pdata = nullptr;
-        return NPERR_OUT_OF_MEMORY_ERROR;
-    }
-    return NPERR_NO_ERROR;
+    return AfxGuardedAs(
+        [&]() -> NPError {
+            if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
+            auto* record = static_cast<EmbedInstance*>(BrowserAlloc(sizeof(EmbedInstance)));
+            instance->pdata = record;
+            if (!record) return NPERR_OUT_OF_MEMORY_ERROR;
+            *record = EmbedInstance{};
+            record->attributes = CollectAttributes(argc, argn, argv).release();
+            return NPERR_NO_ERROR;
+        },
+        [&](HRESULT status) {
+            // An instance whose attributes could not be kept has no record either.
+            BrowserFree(instance->pdata);
+            instance->pdata = nullptr;
+            return BrowserErrorOf(status);
+        });
 }
 
 NPError NPP_Destroy(NPP instance, NPSavedData**) {
-    if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
-    EmbedInstance* record = InstanceOf(instance);
-    if (!record) return NPERR_NO_ERROR;
-    if (record->container) ReleaseContainer(&record->container);
-    delete record->attributes;
-    record->attributes = nullptr;
-    BrowserFree(record);
-    instance->pdata = nullptr;
-    return NPERR_NO_ERROR;
+    return AfxGuardedAs(
+        [&]() -> NPError {
+            if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
+            EmbedInstance* record = InstanceOf(instance);
+            if (!record) return NPERR_NO_ERROR;
+            if (record->container) ReleaseContainer(&record->container);
+            delete record->attributes;
+            record->attributes = nullptr;
+            BrowserFree(record);
+            instance->pdata = nullptr;
+            return NPERR_NO_ERROR;
+        },
+        BrowserErrorOf);
 }
 
 NPError BuildIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
@@ -73,20 +85,25 @@ NPError BuildIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
 }
 
 NPError NPP_SetWindow(NPP instance, NPWindow* window) {
-    // An instance whose NPP_New failed has no record and nothing to build with.
-    if (!instance || !InstanceOf(instance)) return NPERR_INVALID_INSTANCE_ERROR;
-    EmbedInstance& record = *InstanceOf(instance);
-    const NativeWindow handle = window ? window->window : nullptr;
-    if (!record.window) {
-        if (handle) return BuildIn(record, window, handle);
-    } else if (!handle) {
-        record.hwnd = nullptr;  // the container stays where it was built
-    } else if (handle != record.hwnd) {
-        record.hwnd = nullptr;
-        return BuildIn(record, window, handle);
-    }
-    record.window = window;
-    return NPERR_NO_ERROR;
+    return AfxGuardedAs(
+        [&]() -> NPError {
+            // An instance whose NPP_New failed has no record and nothing to build with.
+            if (!instance || !InstanceOf(instance)) return NPERR_INVALID_INSTANCE_ERROR;
+            EmbedInstance& record = *InstanceOf(instance);
+            const NativeWindow handle = window ? window->window : nullptr;
+            if (!record.window) {
+                if (handle) return BuildIn(record, window, handle);
+            } else if (!handle) {
+                record.hwnd = nullptr;  // the container stays where it was built
+            } else if (handle != record.hwnd) {
+                record.hwnd = nullptr;
+                return BuildIn(record, window, handle);
+            }
+            record.window = window;
+            return NPERR_NO_ERROR;
+        },
+        // Whatever stopped it, the build failed: the next usable window builds again.
+        [](HRESULT) { return NPERR_INVALID_INSTANCE_ERROR; });
 }
 
 // The plug-in takes every stream for normal delivery and throws its data away.

@@ -88,8 +88,10 @@ void COleClientItem::Release(OLECLOSE option) {
 
 void COleClientItem::Delete(BOOL autoDelete) {
     Release();
+    // The element goes with the document's storage when its name cannot be converted.
     if (m_pDocument && !m_strStorageName.IsEmpty())
-        m_pDocument->GetRootStorage()->DestroyElement(m_strStorageName.ToWide().c_str());
+        AfxGuarded(
+            [this] { m_pDocument->GetRootStorage()->DestroyElement(m_strStorageName.ToWide().c_str()); });
     m_strStorageName.Empty();
     if (!autoDelete) return;
     if (m_pDocument) m_pDocument->RemoveItem(this);
