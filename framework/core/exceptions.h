@@ -34,9 +34,9 @@ public:
 HRESULT AfxCurrentExceptionResult() noexcept;
 
 // Runs a body at a boundary where no exception may pass (a COM method, a window procedure, a
-// browser entry point): an exception becomes answer(status code) for the exception's status
-// code (see AfxCurrentExceptionResult). A body that answers nothing is abandoned, and answer
-// then runs only for what it does.
+// browser entry point): when an exception ends the body, the boundary answers what answer makes
+// of the exception's status code (AfxCurrentExceptionResult). A body that answers nothing is
+// abandoned, and answer then runs only for what it does.
 template <class Body, class Answer>
 auto AfxGuardedAs(Body&& body, Answer&& answer) noexcept -> decltype(body()) {
     try {

@@ -208,10 +208,11 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     const LRESULT result = AfxGuardedAs([&] { return wnd->WindowProc(message, wParam, lParam); },
                                         [](HRESULT) -> LRESULT { return 0; });
 
-    if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd) {
-        wnd->UnsubclassWindow();
-        wnd->PostNcDestroy();
-    }
+    if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd)
+        AfxGuarded([wnd] {
+            wnd->UnsubclassWindow();
+            wnd->PostNcDestroy();
+        });
     t_currentMessage = outer;
     // Handlers of the outermost dispatch are done with the temporary objects they were given.
     if (--t_dispatchDepth == 0) Handles().DeleteThreadTemporaries();
