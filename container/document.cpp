@@ -83,12 +83,14 @@ CTestContainer98Item* CTestContainer98Doc::CreateControlItem(REFCLSID clsid, con
                                                              REFIID persistIID, IUnknown* persistObject) {
     auto* item = new (std::nothrow) CTestContainer98Item(this);
     if (!item) AfxThrowMemoryException();
-    try {
-        if (!item->CreateControl(clsid, name, persistIID, persistObject)) AfxThrowOleException(E_FAIL);
+    const HRESULT created = AfxGuarded([&]() -> HRESULT {
+        if (!item->CreateControl(clsid, name, persistIID, persistObject)) return E_FAIL;
         item->InvalidateItem();
-    } catch (...) {
+        return S_OK;
+    });
+    if (FAILED(created)) {
         item->Delete(TRUE);
-        throw;
+        AfxThrowStatusException(created);
     }
     return item;
 }

@@ -48,14 +48,13 @@ constexpr DWORD kViewWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 CTestContainer98View* NewViewOn(HWND viewWindow) {
     std::unique_ptr<CTestContainer98View> view;
     bool attached = false;
-    try {
+    const HRESULT made = AfxGuarded([&] {
         view.reset(new CTestContainer98View);
         attached = view->SubclassWindow(viewWindow);
-    } catch (const std::bad_alloc&) {
-        if (viewWindow) DestroyWindow(viewWindow);
-        throw;
-    }
+        return S_OK;
+    });
     if (!attached && viewWindow) DestroyWindow(viewWindow);
+    if (FAILED(made)) AfxThrowStatusException(made);
     return view.release();
 }
 

@@ -28,6 +28,9 @@ public:
 
 [[noreturn]] void AfxThrowOleException(SCODE sc);
 [[noreturn]] void AfxThrowMemoryException();
+// Passes a caught failure on as the framework exception for its status code: a memory exception
+// for E_OUTOFMEMORY, an OLE exception with the code otherwise.
+[[noreturn]] void AfxThrowStatusException(SCODE sc);
 
 // The status code for the exception being handled: a framework exception's own, E_OUTOFMEMORY
 // when memory ran out, E_UNEXPECTED for anything else. Only inside a catch block.

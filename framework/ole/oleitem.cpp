@@ -19,11 +19,13 @@ END_INTERFACE_MAP()
 COleClientItem::COleClientItem(COleDocument* containerDoc) {
     if (!containerDoc) return;
     // A document that could not list the item in full must not keep it: the item never existed.
-    try {
+    const HRESULT listed = AfxGuarded([&] {
         containerDoc->AddItem(this);
-    } catch (...) {
+        return S_OK;
+    });
+    if (FAILED(listed)) {
         containerDoc->RemoveItem(this);
-        throw;
+        AfxThrowStatusException(listed);
     }
 }
 

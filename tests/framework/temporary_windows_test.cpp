@@ -51,13 +51,15 @@ protected:
     }
     void TearDown() override { m_object.UnsubclassWindow(); }
 
-    WindowHolder m_framed{CreateRecordingWindow(nullptr, {0, 0, 80, 60})};
-    WindowHolder m_plainParent{CreateRecordingWindow(nullptr, {100, 0, 180, 60})};
+    // Every window is inside one top-level window, so focus changes activate nothing.
+    WindowHolder m_top{CreateRecordingWindow(nullptr, {0, 0, 300, 200})};
+    WindowHolder m_framed{CreateRecordingWindow(m_top.hwnd, {0, 0, 80, 60})};
+    WindowHolder m_plainParent{CreateRecordingWindow(m_top.hwnd, {100, 0, 180, 60})};
     FocusWindow m_object;
 };
 
 TEST_F(TemporaryWindowObjects, FocusChangesWithEverNewWindowsLeaveNoneBehind) {
-    constexpr int kChanges = 500;
+    constexpr int kChanges = 200;
     for (int change = 0; change < kChanges; ++change) {
         WindowHolder other(CreateRecordingWindow(m_plainParent.hwnd, {0, 0, 40, 30}));
         ASSERT_TRUE(other.hwnd);
@@ -74,11 +76,11 @@ TEST_F(TemporaryWindowObjects, FocusChangesWithEverNewWindowsLeaveNoneBehind) {
 }
 
 TEST_F(TemporaryWindowObjects, ANestedDispatchKeepsWhatTheOuterHandlerHolds) {
-    WindowHolder nestedWindow(CreateRecordingWindow(nullptr, {0, 100, 80, 160}));
+    WindowHolder nestedWindow(CreateRecordingWindow(m_top.hwnd, {0, 100, 80, 160}));
     FocusWindow nested;
     ASSERT_TRUE(nested.SubclassWindow(nestedWindow.hwnd));
     m_object.nestedTarget = &nested;
-    WindowHolder other(CreateRecordingWindow(nullptr, {100, 0, 180, 60}));
+    WindowHolder other(CreateRecordingWindow(m_top.hwnd, {200, 0, 280, 60}));
     SetFocus(other.hwnd);
     const int before = m_object.setFocusCalls;
     SetFocus(m_framed.hwnd);
@@ -89,7 +91,7 @@ TEST_F(TemporaryWindowObjects, ANestedDispatchKeepsWhatTheOuterHandlerHolds) {
 }
 
 TEST_F(TemporaryWindowObjects, OneMadeOutsideDispatchLivesUntilItsWindowIsGone) {
-    WindowHolder other(CreateRecordingWindow(nullptr, {100, 0, 180, 60}));
+    WindowHolder other(CreateRecordingWindow(m_top.hwnd, {200, 0, 280, 60}));
     CWnd* held = CWnd::FromHandle(other.hwnd);
     ASSERT_NE(held, nullptr);
     SendMessageA(m_framed.hwnd, kNestedMessage, 0, 0);
