@@ -46,12 +46,14 @@ CTestContainer98Item* CTestContainer98Doc::CreateControlItem(REFCLSID clsid, con
                                                              REFIID persistIID, IUnknown* persistObject) {
     auto* item = new (std::nothrow) CTestContainer98Item(this);
     if (!item) AfxThrowMemoryException();
-    try {
-        if (!item->CreateControl(clsid, name, persistIID, persistObject)) AfxThrowOleException(E_FAIL);
+    const HRESULT created = AfxGuarded([&]() -> HRESULT {
+        if (!item->CreateControl(clsid, name, persistIID, persistObject)) return E_FAIL;
         item->InvalidateItem();
-    } catch (...) {
+        return S_OK;
+    });
+    if (FAILED(created)) {
         item->Delete(TRUE);
-        throw;
+        AfxThrowStatusException(created);
     }
     return item;
 }
@@ -141,16 +143,15 @@ void CTestContainer98Doc::DeleteContents() {
 
 BOOL CTestContainer98Doc::OnNewDocument() {
     if (!COleDocument::OnNewDocument()) return FALSE;
-    try {
-        BuildAmbientTable();
-    } catch (const CException&) {
-        ClearAmbients();
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        ClearAmbients();
-        return FALSE;
-    }
-    return TRUE;
+    return AfxGuardedAs(
+        [this] {
+            BuildAmbientTable();
+            return TRUE;
+        },
+        [this](HRESULT) {
+            ClearAmbients();
+            return FALSE;
+        });
 }
 
 void CTestContainer98Doc::PreCloseFrame(CFrameWnd* frame) {

@@ -8,6 +8,7 @@
 #include "container/error_log.h"
 #include "container/view.h"
 #include "framework/core/exceptions.h"
+#include "framework/ole/connection.h"
 
 IMPLEMENT_DYNAMIC(CTestContainer98Item, COleClientItem)
 
@@ -233,21 +234,18 @@ BOOL CTestContainer98Item::TryQuickActivate() {
     control.cbSize = kQuickControlSize;
     if (FAILED(quick->QuickActivate(&container, &control))) return FALSE;
     m_dwMiscStatus = control.dwMiscStatus;
-    m_eventConnection.cookie = control.dwEventCookie;
-    m_propertyNotifyConnection.cookie = control.dwPropNotifyCookie;
+    m_dwEventCookie = control.dwEventCookie;
+    m_dwPropertyNotifyCookie = control.dwPropNotifyCookie;
     return TRUE;
 }
 
 BOOL CTestContainer98Item::FinishCreate(SCODE result) {
     if (!COleClientItem::FinishCreate(result)) return FALSE;
     m_pOleControl = QueryAs<IOleControl>(m_lpObject, IID_IOleControl);
-    if (auto source = QueryAs<IConnectionPointContainer>(m_lpObject, IID_IConnectionPointContainer)) {
-        if (!m_eventConnection.cookie && !IsEqualIID(m_iidEvents, IID_NULL))
-            Connect(source.get(), m_iidEvents, &m_xEventSink, m_eventConnection);
-        if (!m_propertyNotifyConnection.cookie)
-            Connect(source.get(), IID_IPropertyNotifySink, &m_xPropertyNotifySink,
-                    m_propertyNotifyConnection);
-    }
+    if (!m_dwEventCookie && !IsEqualIID(m_iidEvents, IID_NULL))
+        Connect(m_iidEvents, &m_xEventSink, m_dwEventCookie);
+    if (!m_dwPropertyNotifyCookie)
+        Connect(IID_IPropertyNotifySink, &m_xPropertyNotifySink, m_dwPropertyNotifyCookie);
     m_dwMiscStatus = MiscStatusOf(m_lpObject, DVASPECT_CONTENT);
     UpdateSizeFromExtent();
     if (ShouldActivateWhenVisible()) {
@@ -259,23 +257,14 @@ BOOL CTestContainer98Item::FinishCreate(SCODE result) {
     return TRUE;
 }
 
-void CTestContainer98Item::Connect(IConnectionPointContainer* source, REFIID iid, IUnknown* sink,
-                                   SinkConnection& connection) {
-    ComPtr<IConnectionPoint> point;
-    if (FAILED(source->FindConnectionPoint(iid, point.put())) || !point) return;
-    DWORD cookie = 0;
-    if (FAILED(point->Advise(sink, &cookie))) return;
-    connection.point = point;
-    connection.cookie = cookie;
+void CTestContainer98Item::Connect(REFIID iid, IUnknown* sink, DWORD& cookie) {
+    AfxConnectionAdvise(m_lpObject, iid, sink, TRUE, &cookie);
 }
 
-void CTestContainer98Item::Disconnect(IConnectionPointContainer* source, REFIID iid,
-                                      SinkConnection& connection) {
-    if (!connection.cookie) return;
-    if (!connection.point && source) source->FindConnectionPoint(iid, connection.point.put());
-    if (connection.point) connection.point->Unadvise(connection.cookie);
-    connection.cookie = 0;
-    connection.point.reset();
+void CTestContainer98Item::Disconnect(REFIID iid, IUnknown* sink, DWORD& cookie) {
+    if (!cookie) return;
+    AfxConnectionUnadvise(m_lpObject, iid, sink, TRUE, cookie);
+    cookie = 0;
 }
 
 void CTestContainer98Item::Release(OLECLOSE option) {
@@ -284,11 +273,8 @@ void CTestContainer98Item::Release(OLECLOSE option) {
     m_pInPlaceObjectWindowless.reset();
     m_pOleControl.reset();
     m_pWindowlessDC.reset();  // a context still lent goes back to the view's window
-    if (m_lpObject && (m_eventConnection.cookie || m_propertyNotifyConnection.cookie)) {
-        auto source = QueryAs<IConnectionPointContainer>(m_lpObject, IID_IConnectionPointContainer);
-        Disconnect(source.get(), m_iidEvents, m_eventConnection);
-        Disconnect(source.get(), IID_IPropertyNotifySink, m_propertyNotifyConnection);
-    }
+    Disconnect(m_iidEvents, &m_xEventSink, m_dwEventCookie);
+    Disconnect(IID_IPropertyNotifySink, &m_xPropertyNotifySink, m_dwPropertyNotifyCookie);
     // The view must not route input to an item that has no control any more.
     if (CTestContainer98View* view = GetContainerView()) {
         view->OnItemFocus(this, FALSE);
@@ -299,7 +285,9 @@ void CTestContainer98Item::Release(OLECLOSE option) {
 }
 
 void CTestContainer98Item::InvalidateItem() {
-    if (CTestContainer98Doc* doc = GetDocument()) doc->UpdateAllViews(nullptr, kHintItemChanged, this);
+    // A repaint that cannot be arranged is left out: state changes and the teardown go on.
+    if (CTestContainer98Doc* doc = GetDocument())
+        AfxGuarded([&] { doc->UpdateAllViews(nullptr, kHintItemChanged, this); });
 }
 
 void CTestContainer98Item::UpdateSizeFromExtent() {

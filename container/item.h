@@ -30,7 +30,7 @@ public:
     // CreateControlItem); FALSE with the control released when any step fails. name is unused.
     BOOL CreateControl(REFCLSID clsid, const char* name, REFIID persistIID, IUnknown* persistObject);
 
-    // Every view of the document repaints.
+    // Every view of the document repaints; nothing when the repaint cannot be arranged.
     void InvalidateItem();
     // Takes the control's extent as the item's size while the item is not in place.
     void UpdateSizeFromExtent();
@@ -81,13 +81,10 @@ protected:
     // Initialises the control's state from persistObject as persistIID says.
     HRESULT InitControlState(REFIID persistIID, IUnknown* persistObject);
 
-    // One connection of a sink to the control; the point is kept when the item advised itself.
-    struct SinkConnection {
-        ComPtr<IConnectionPoint> point;
-        DWORD cookie = 0;
-    };
-    void Connect(IConnectionPointContainer* source, REFIID iid, IUnknown* sink, SinkConnection& connection);
-    void Disconnect(IConnectionPointContainer* source, REFIID iid, SinkConnection& connection);
+    // One connection of a sink to the control, by its cookie (0 when not connected); the control
+    // holds a reference on the sink while connected.
+    void Connect(REFIID iid, IUnknown* sink, DWORD& cookie);
+    void Disconnect(REFIID iid, IUnknown* sink, DWORD& cookie);
 
     // The view the item is in place in, with its window; null when it is not active in a view.
     CTestContainer98View* ActiveView() const;
@@ -104,8 +101,8 @@ protected:
 
     BOOL m_bDisplayAsDefault = FALSE;
     BOOL m_bWindowless = FALSE;
-    SinkConnection m_eventConnection;
-    SinkConnection m_propertyNotifyConnection;
+    DWORD m_dwEventCookie = 0;
+    DWORD m_dwPropertyNotifyCookie = 0;
     CRect m_rect{0, 0, 200, 200};
     ComPtr<IOleControl> m_pOleControl;
     ComPtr<IOleInPlaceObjectWindowless> m_pInPlaceObjectWindowless;

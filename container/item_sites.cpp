@@ -43,11 +43,13 @@ HRESULT CTestContainer98Item::ShowPropertyFrame() {
 HRESULT CTestContainer98Item::XServiceProvider::QueryService(REFGUID service, REFIID iid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    CTestContainer98Item* item = owner();
-    CTestContainer98Doc* doc = item->GetDocument();
-    if (IsEqualGUID(service, IID_IBindHost) && doc && doc->OffersService(IID_IBindHost))
-        if (IBindHost* bindHost = item->EnsureBindHost()) return bindHost->QueryInterface(iid, ppv);
-    return E_NOINTERFACE;
+    return AfxGuarded([&] {
+        CTestContainer98Item* item = owner();
+        CTestContainer98Doc* doc = item->GetDocument();
+        if (IsEqualGUID(service, IID_IBindHost) && doc && doc->OffersService(IID_IBindHost))
+            if (IBindHost* bindHost = item->EnsureBindHost()) return bindHost->QueryInterface(iid, ppv);
+        return HRESULT(E_NOINTERFACE);
+    });
 }
 
 // Event sink.
@@ -112,17 +114,19 @@ HRESULT CTestContainer98Item::XAmbientProperties::GetIDsOfNames(REFIID iid, LPOL
 HRESULT CTestContainer98Item::XAmbientProperties::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*,
                                                          VARIANT* result, EXCEPINFO*, UINT*) {
     if (!result) return E_POINTER;
-    CTestContainer98Item* item = owner();
-    if (dispid == DISPID_AMBIENT_DISPLAYASDEFAULT) {
-        VariantClear(result);
-        V_VT(result) = VT_BOOL;
-        V_BOOL(result) = item->m_bDisplayAsDefault ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
-    }
-    CTestContainer98Doc* doc = item->GetDocument();
-    const CAmbientProperty* property = doc ? doc->LookupAmbient(dispid) : nullptr;
-    if (!property || !property->IsEnabled()) return DISP_E_MEMBERNOTFOUND;
-    return VariantCopy(result, const_cast<VARIANT*>(&property->GetValue()));  // the source is only read
+    return AfxGuarded([&]() -> HRESULT {
+        CTestContainer98Item* item = owner();
+        if (dispid == DISPID_AMBIENT_DISPLAYASDEFAULT) {
+            VariantClear(result);
+            V_VT(result) = VT_BOOL;
+            V_BOOL(result) = item->m_bDisplayAsDefault ? VARIANT_TRUE : VARIANT_FALSE;
+            return S_OK;
+        }
+        CTestContainer98Doc* doc = item->GetDocument();
+        const CAmbientProperty* property = doc ? doc->LookupAmbient(dispid) : nullptr;
+        if (!property || !property->IsEnabled()) return DISP_E_MEMBERNOTFOUND;
+        return VariantCopy(result, const_cast<VARIANT*>(&property->GetValue()));  // the source is only read
+    });
 }
 
 // Extended advise sink.
@@ -162,8 +166,10 @@ HRESULT CTestContainer98Item::XOleControlSite::TransformCoords(POINTL*, POINTF*,
 HRESULT CTestContainer98Item::XOleControlSite::TranslateAccelerator(MSG*, DWORD) { return E_NOTIMPL; }
 
 HRESULT CTestContainer98Item::XOleControlSite::OnFocus(BOOL gotFocus) {
-    owner()->NotifyFocus(gotFocus);
-    return S_OK;
+    return AfxGuarded([this, gotFocus] {
+        owner()->NotifyFocus(gotFocus);
+        return S_OK;
+    });
 }
 
 HRESULT CTestContainer98Item::XOleControlSite::ShowPropertyFrame() {

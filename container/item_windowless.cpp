@@ -137,7 +137,7 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnPosRectChange(LPCRECT
 // Extended in-place site.
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags) {
-    return owner()->OnInPlaceActivateEx(noRedraw, flags);
+    return AfxGuarded([&] { return owner()->OnInPlaceActivateEx(noRedraw, flags); });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnInPlaceDeactivateEx(BOOL noRedraw) {
@@ -163,13 +163,15 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::GetCapture() {
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::SetCapture(BOOL capture) {
-    CTestContainer98View* view = owner()->ActiveView();
-    if (!view) return E_UNEXPECTED;
-    if (capture)
-        view->CaptureFor(owner());
-    else
-        view->ReleaseCaptureFor(owner());
-    return S_OK;
+    return AfxGuarded([&] {
+        CTestContainer98View* view = owner()->ActiveView();
+        if (!view) return E_UNEXPECTED;
+        if (capture)
+            view->CaptureFor(owner());
+        else
+            view->ReleaseCaptureFor(owner());
+        return S_OK;
+    });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::GetFocus() {
@@ -179,30 +181,32 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::GetFocus() {
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::SetFocus(BOOL focus) {
-    CTestContainer98View* view = owner()->ActiveView();
-    if (!view) return E_UNEXPECTED;
-    // Losing the focus clears it whichever item held it.
-    if (focus)
-        view->FocusTo(owner());
-    else
-        view->ClearFocus();
-    return S_OK;
+    return AfxGuarded([&] {
+        CTestContainer98View* view = owner()->ActiveView();
+        if (!view) return E_UNEXPECTED;
+        // Losing the focus clears it whichever item held it.
+        if (focus)
+            view->FocusTo(owner());
+        else
+            view->ClearFocus();
+        return S_OK;
+    });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::GetDC(LPCRECT rect, DWORD, HDC* dc) {
-    return owner()->GetWindowlessDC(rect, dc);
+    return AfxGuarded([&] { return owner()->GetWindowlessDC(rect, dc); });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::ReleaseDC(HDC) {
-    return owner()->ReleaseWindowlessDC();
+    return AfxGuarded([this] { return owner()->ReleaseWindowlessDC(); });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::InvalidateRect(LPCRECT rect, BOOL erase) {
-    return owner()->InvalidateWindowless(rect, erase);
+    return AfxGuarded([&] { return owner()->InvalidateWindowless(rect, erase); });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::InvalidateRgn(HRGN region, BOOL erase) {
-    return owner()->InvalidateWindowlessRgn(region, erase);
+    return AfxGuarded([&] { return owner()->InvalidateWindowlessRgn(region, erase); });
 }
 
 HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::ScrollRect(INT, INT, LPCRECT, LPCRECT) {
@@ -216,8 +220,10 @@ HRESULT CTestContainer98Item::XOleInPlaceSiteWindowless::OnDefWindowMessage(UINT
     if (!result) return E_POINTER;
     *result = 0;
     // Default processing belongs to the message the view is dispatching, whatever was passed in.
-    CTestContainer98View* view = owner()->ActiveView();
-    if (!view || !view->IsDispatchingMessage()) return E_UNEXPECTED;
-    *result = view->DefaultForCurrentMessage();
-    return S_OK;
+    return AfxGuarded([&] {
+        CTestContainer98View* view = owner()->ActiveView();
+        if (!view || !view->IsDispatchingMessage()) return E_UNEXPECTED;
+        *result = view->DefaultForCurrentMessage();
+        return S_OK;
+    });
 }

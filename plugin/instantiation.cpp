@@ -11,6 +11,7 @@
 #include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/variant.h"
+#include "framework/win/app.h"
 #include "framework/win/frame.h"
 #include "plugin/property_bag.h"
 #include "plugin/view_window_class.h"
@@ -34,14 +35,13 @@ constexpr DWORD kViewWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 CTestContainer98View* NewViewOn(HWND viewWindow) {
     std::unique_ptr<CTestContainer98View> view;
     bool attached = false;
-    try {
+    const HRESULT made = AfxGuarded([&] {
         view.reset(new CTestContainer98View);
         attached = view->SubclassWindow(viewWindow);
-    } catch (const std::bad_alloc&) {
-        if (viewWindow) DestroyWindow(viewWindow);
-        throw;
-    }
+        return S_OK;
+    });
     if (!attached && viewWindow) DestroyWindow(viewWindow);
+    if (FAILED(made)) AfxThrowStatusException(made);
     return view.release();
 }
 
@@ -50,7 +50,7 @@ CTestContainer98View* NewViewOn(HWND viewWindow) {
 // taken down with the record; a failure is not reported beyond that.
 void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
                            EmbeddedContainer& container) {
-    try {
+    AfxGuarded([&] {
         container.document = new CTestContainer98Doc;
         container.frame = new CFrameWnd;
         container.frame->SubclassWindow(window);
@@ -61,7 +61,7 @@ void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
         // The child keeps this size for the container's lifetime.
         const HWND viewWindow = CreateWindowExA(
             0, kViewWindowClassName, kViewWindowClassName, kViewWindowStyle, 0, 0, outer.right - outer.left,
-            outer.bottom - outer.top, window, nullptr, g_hModuleInstance, nullptr);
+            outer.bottom - outer.top, window, nullptr, AfxGetInstanceHandle(), nullptr);
         container.view = NewViewOn(viewWindow);
         // A view without a window stays in the record but shows nothing of the document.
         if (container.view->GetSafeHwnd()) {
@@ -71,13 +71,7 @@ void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
         container.item = container.document->CreateControlItem(classId, nullptr, IID_IPropertyBag, &bag);
         container.view->m_bRouteMessages = TRUE;
         container.item->InvalidateItem();
-    } catch (const COleException&) {
-        if (container.item) {
-            container.item->Delete(TRUE);
-            container.item = nullptr;
-        }
-    } catch (const CException&) {
-    } catch (const std::bad_alloc&) {}
+    });
 }
 
 // Whether the view still exists: a view that took over a window ends with it, so when the

@@ -3,8 +3,8 @@
 #include "plugin/np_entry.h"
 
 #include <memory>
-#include <new>
 
+#include "framework/core/exceptions.h"
 #include "plugin/attribute_map.h"
 #include "plugin/embed_instance.h"
 #include "plugin/embedding.h"
@@ -43,35 +43,49 @@ void EndRecord(EmbedInstance& record) {
     BrowserFree(&record);
 }
 
+// What the browser hears of an exception that an entry point kept inside.
+NPError BrowserErrorOf(HRESULT status) {
+    return status == E_OUTOFMEMORY ? NPERR_OUT_OF_MEMORY_ERROR : NPERR_GENERIC_ERROR;
+}
+
 NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], char* argv[], NPSavedData*) {
-    if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
-    auto* record = static_cast<EmbedInstance*>(BrowserAlloc(sizeof(EmbedInstance)));
-    instance->pdata = record;
-    if (!record) return NPERR_OUT_OF_MEMORY_ERROR;
-    *record = EmbedInstance{};
-    try {
-        record->attributes = CollectAttributes(argc, argn, argv).release();
-    } catch (const std::bad_alloc&) {
-        // No attributes: answered below as no memory.
-    }
-    if (!record->attributes || !EnlistInstance(instance, record)) {
-        EndRecord(*record);
-        instance->pdata = nullptr;
-        return NPERR_OUT_OF_MEMORY_ERROR;
-    }
-    return NPERR_NO_ERROR;
+    return AfxGuardedAs(
+        [&]() -> NPError {
+            if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
+            auto* record = static_cast<EmbedInstance*>(BrowserAlloc(sizeof(EmbedInstance)));
+            instance->pdata = record;
+            if (!record) return NPERR_OUT_OF_MEMORY_ERROR;
+            *record = EmbedInstance{};
+            record->attributes = CollectAttributes(argc, argn, argv).release();
+            if (!EnlistInstance(instance, record)) {
+                EndRecord(*record);
+                instance->pdata = nullptr;
+                return NPERR_OUT_OF_MEMORY_ERROR;
+            }
+            return NPERR_NO_ERROR;
+        },
+        [&](HRESULT status) {
+            // An instance whose attributes could not be kept has no record either.
+            if (auto* record = static_cast<EmbedInstance*>(instance->pdata)) EndRecord(*record);
+            instance->pdata = nullptr;
+            return BrowserErrorOf(status);
+        });
 }
 
 NPError NPP_Destroy(NPP instance, NPSavedData**) {
-    if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
-    if (!instance->pdata) return NPERR_NO_ERROR;
-    EmbedInstance* record = LiveRecord(instance);
-    // A record that NP_Shutdown ended is gone: nothing of it is touched again.
-    if (!record) return NPERR_INVALID_INSTANCE_ERROR;
-    DelistInstance(instance);
-    instance->pdata = nullptr;
-    if (!PutOffEndUntilBuilt(*record)) EndRecord(*record);
-    return NPERR_NO_ERROR;
+    return AfxGuardedAs(
+        [&]() -> NPError {
+            if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
+            if (!instance->pdata) return NPERR_NO_ERROR;
+            EmbedInstance* record = LiveRecord(instance);
+            // A record that NP_Shutdown ended is gone: nothing of it is touched again.
+            if (!record) return NPERR_INVALID_INSTANCE_ERROR;
+            DelistInstance(instance);
+            instance->pdata = nullptr;
+            if (!PutOffEndUntilBuilt(*record)) EndRecord(*record);
+            return NPERR_NO_ERROR;
+        },
+        BrowserErrorOf);
 }
 
 NPError ShowIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
@@ -86,30 +100,36 @@ NPError ShowIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
 // window; the record then ends here, once nothing uses it any more.
 NPError BuildIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
     BuildInProgress building(record);
-    const NPError shown = ShowIn(record, window, handle);
+    const NPError shown = AfxGuardedAs([&] { return ShowIn(record, window, handle); },
+                                       [](HRESULT) { return NPERR_INVALID_INSTANCE_ERROR; });
     if (!building.Finish()) return shown;
     EndRecord(record);
     return NPERR_INVALID_INSTANCE_ERROR;
 }
 
 NPError NPP_SetWindow(NPP instance, NPWindow* window) {
-    // An instance without a live record (NPP_New failed, NP_Shutdown ended it) builds nothing.
-    EmbedInstance* live = LiveRecord(instance);
-    if (!live) return NPERR_INVALID_INSTANCE_ERROR;
-    EmbedInstance& record = *live;
-    // A window given while a build runs would take the container from under it.
-    if (IsBuilding(record)) return NPERR_GENERIC_ERROR;
-    const NativeWindow handle = window ? window->window : nullptr;
-    if (!record.window) {
-        if (handle) return BuildIn(record, window, handle);
-    } else if (!handle) {
-        record.hwnd = nullptr;  // the container stays where it was built
-    } else if (handle != record.hwnd) {
-        record.hwnd = nullptr;
-        return BuildIn(record, window, handle);
-    }
-    record.window = window;
-    return NPERR_NO_ERROR;
+    return AfxGuardedAs(
+        [&]() -> NPError {
+            // An instance without a live record (NPP_New failed, NP_Shutdown ended it) builds nothing.
+            EmbedInstance* live = LiveRecord(instance);
+            if (!live) return NPERR_INVALID_INSTANCE_ERROR;
+            EmbedInstance& record = *live;
+            // A window given while a build runs would take the container from under it.
+            if (IsBuilding(record)) return NPERR_GENERIC_ERROR;
+            const NativeWindow handle = window ? window->window : nullptr;
+            if (!record.window) {
+                if (handle) return BuildIn(record, window, handle);
+            } else if (!handle) {
+                record.hwnd = nullptr;  // the container stays where it was built
+            } else if (handle != record.hwnd) {
+                record.hwnd = nullptr;
+                return BuildIn(record, window, handle);
+            }
+            record.window = window;
+            return NPERR_NO_ERROR;
+        },
+        // Whatever stopped it, the build failed: the next usable window builds again.
+        [](HRESULT) { return NPERR_INVALID_INSTANCE_ERROR; });
 }
 
 // The plug-in takes every stream for normal delivery and throws its data away.
@@ -173,7 +193,12 @@ extern "C" NPError NP_EXPORT_CALL NP_Initialize(NPNetscapeFuncs* browserFuncs) {
 }
 
 extern "C" NPError NP_EXPORT_CALL NP_Shutdown(void) {
-    EndLiveInstances();
+    const NPError ended = AfxGuardedAs(
+        []() -> NPError {
+            EndLiveInstances();
+            return NPERR_NO_ERROR;
+        },
+        BrowserErrorOf);
     g_pNetscapeFuncs = nullptr;
-    return NPERR_NO_ERROR;
+    return ended;
 }

@@ -22,7 +22,6 @@ END_MESSAGE_MAP()
 BOOL CPluginApp::InitInstance() {
     AfxOleInit();
     AfxEnableControlContainer();
-    g_hModuleInstance = GetModuleHandleA("NPOVAX");
     RegisterViewWindowClass();
     return CWinApp::InitInstance();
 }

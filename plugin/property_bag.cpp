@@ -1,7 +1,9 @@
 #include "plugin/property_bag.h"
 
-#include <new>
 #include <utility>
+
+#include "framework/core/com_object.h"
+#include "framework/core/exceptions.h"
 
 IMPLEMENT_DYNAMIC(CPropertyBagItem, CObject)
 
@@ -29,7 +31,7 @@ CPropertyBagItem* CPropertyBag::FindFirst(const std::string& name) {
 
 HRESULT CPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) {
     if (!name || !value) return E_POINTER;
-    try {
+    return AfxGuarded([&]() -> HRESULT {
         std::string key;
         if (FAILED(AnsiFromWide(name, key))) return E_INVALIDARG;
         CPropertyBagItem* item = FindFirst(key);
@@ -44,14 +46,12 @@ HRESULT CPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) 
             errorLog->AddError(name, &failure);
         }
         return E_FAIL;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
     if (!name || !value) return E_POINTER;
-    try {
+    return AfxGuarded([&]() -> HRESULT {
         std::string key;
         const HRESULT converted = AnsiFromWide(name, key);
         if (FAILED(converted)) return converted;
@@ -61,7 +61,5 @@ HRESULT CPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
         if (FAILED(copied)) return copied;
         m_listItems.push_back(std::move(item));
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }

@@ -4,8 +4,6 @@
 
 const char kViewWindowClassName[] = "ActiveXViev";
 
-HINSTANCE g_hModuleInstance = nullptr;
-
 namespace {
 
 // The background of every view window; it lives as long as the module may register the class.
@@ -21,7 +19,7 @@ void RegisterViewWindowClass() {
     // The class's own procedure sees only a window's first messages: the container view takes
     // each window over right after its creation and keeps this one as its default processing.
     windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = g_hModuleInstance;
+    windowClass.hInstance = AfxGetInstanceHandle();
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = WhiteBrush();
     windowClass.lpszClassName = kViewWindowClassName;

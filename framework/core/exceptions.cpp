@@ -16,6 +16,11 @@ void AfxThrowOleException(SCODE sc) { throw COleException(sc); }
 
 void AfxThrowMemoryException() { throw CMemoryException(); }
 
+void AfxThrowStatusException(SCODE sc) {
+    if (sc == E_OUTOFMEMORY) AfxThrowMemoryException();
+    AfxThrowOleException(sc);
+}
+
 HRESULT AfxCurrentExceptionResult() noexcept {
     try {
         throw;

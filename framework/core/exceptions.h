@@ -3,6 +3,7 @@
 #pragma once
 #include <objbase.h>
 #include <type_traits>
+#include <utility>
 #include "framework/core/object.h"
 
 class CException : public CObject {
@@ -27,18 +28,32 @@ public:
 
 [[noreturn]] void AfxThrowOleException(SCODE sc);
 [[noreturn]] void AfxThrowMemoryException();
+// Passes a caught failure on as the framework exception for its status code: a memory exception
+// for E_OUTOFMEMORY, an OLE exception with the code otherwise.
+[[noreturn]] void AfxThrowStatusException(SCODE sc);
 
 // The status code for the exception being handled: a framework exception's own, E_OUTOFMEMORY
 // when memory ran out, E_UNEXPECTED for anything else. Only inside a catch block.
 HRESULT AfxCurrentExceptionResult() noexcept;
 
-// Runs a method body at a COM boundary, where no exception may pass: a body that answers an
-// HRESULT answers the exception's status code instead, a notification (void) is abandoned.
-template <class Body>
-auto AfxGuarded(Body&& body) noexcept -> decltype(body()) {
+// Runs a body at a boundary where no exception may pass (a COM method, a window procedure, a
+// browser entry point): when an exception ends the body, the boundary answers what answer makes
+// of the exception's status code (AfxCurrentExceptionResult). A body that answers nothing is
+// abandoned, and answer then runs only for what it does.
+template <class Body, class Answer>
+auto AfxGuardedAs(Body&& body, Answer&& answer) noexcept -> decltype(body()) {
     try {
         return body();
     } catch (...) {
-        if constexpr (!std::is_void_v<decltype(body())>) return AfxCurrentExceptionResult();
+        return answer(AfxCurrentExceptionResult());
     }
+}
+
+// The COM form: a body that answers an HRESULT answers the exception's status code instead, a
+// notification (void) is abandoned.
+template <class Body>
+auto AfxGuarded(Body&& body) noexcept -> decltype(body()) {
+    return AfxGuardedAs(std::forward<Body>(body), [](HRESULT status) {
+        if constexpr (!std::is_void_v<decltype(body())>) return status;
+    });
 }

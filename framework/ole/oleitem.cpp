@@ -19,11 +19,13 @@ END_INTERFACE_MAP()
 COleClientItem::COleClientItem(COleDocument* containerDoc) {
     if (!containerDoc) return;
     // A document that could not list the item in full must not keep it: the item never existed.
-    try {
+    const HRESULT listed = AfxGuarded([&] {
         containerDoc->AddItem(this);
-    } catch (...) {
+        return S_OK;
+    });
+    if (FAILED(listed)) {
         containerDoc->RemoveItem(this);
-        throw;
+        AfxThrowStatusException(listed);
     }
 }
 
@@ -88,8 +90,10 @@ void COleClientItem::Release(OLECLOSE option) {
 
 void COleClientItem::Delete(BOOL autoDelete) {
     Release();
+    // The element goes with the document's storage when its name cannot be converted.
     if (m_pDocument && !m_strStorageName.IsEmpty())
-        m_pDocument->GetRootStorage()->DestroyElement(m_strStorageName.ToWide().c_str());
+        AfxGuarded(
+            [this] { m_pDocument->GetRootStorage()->DestroyElement(m_strStorageName.ToWide().c_str()); });
     m_strStorageName.Empty();
     if (!autoDelete) return;
     if (m_pDocument) m_pDocument->RemoveItem(this);

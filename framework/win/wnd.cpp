@@ -1,7 +1,8 @@
 #include "framework/win/wnd.h"
 
-#include <new>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include "framework/core/exceptions.h"
 #include "framework/win/frame.h"
 #include "framework/win/msgmap.h"
@@ -32,27 +33,44 @@ public:
         Guard guard(m_lock);
         m_permanent.erase(hwnd);
     }
-    CWnd* FindOrMakeTemporary(HWND hwnd) {
+    CWnd* FindOrMakeTemporary(HWND hwnd, int dispatchDepth) {
         Guard guard(m_lock);
         auto it = m_permanent.find(hwnd);
         if (it != m_permanent.end()) return it->second;
-        CWnd*& temporary = m_temporary[hwnd];
-        if (!temporary) {
-            temporary = new CWnd;
-            temporary->m_hWnd = hwnd;
+        Temporary& temporary = m_temporary[{GetCurrentThreadId(), hwnd}];
+        if (!temporary.wnd) {
+            temporary.wnd = new CWnd;
+            temporary.wnd->m_hWnd = hwnd;
+            temporary.madeInDispatch = dispatchDepth > 0;
         }
-        return temporary;
+        return temporary.wnd;
+    }
+    // This thread's objects made while it dispatched, and those whose window has ended; nothing
+    // is allocated, since a dispatch may end with memory exhausted.
+    void DeleteThreadTemporaries() {
+        const DWORD thread = GetCurrentThreadId();
+        Guard guard(m_lock);
+        auto it = m_temporary.lower_bound({thread, nullptr});
+        while (it != m_temporary.end() && it->first.first == thread) {
+            if (it->second.madeInDispatch || !IsWindow(it->first.second)) {
+                Delete(it->second.wnd);
+                it = m_temporary.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     void DeleteTemporaries() {
-        std::unordered_map<HWND, CWnd*> temporaries;
+        TemporaryMap temporaries;
         {
             Guard guard(m_lock);
             temporaries.swap(m_temporary);
         }
-        for (auto& entry : temporaries) {
-            entry.second->m_hWnd = nullptr;  // never attached: nothing to give back
-            delete entry.second;
-        }
+        for (auto& entry : temporaries) Delete(entry.second.wnd);
+    }
+    std::size_t TemporaryCount() {
+        Guard guard(m_lock);
+        return m_temporary.size();
     }
 
 private:
@@ -61,9 +79,22 @@ private:
         ~Guard() { LeaveCriticalSection(&m_cs); }
         CRITICAL_SECTION& m_cs;
     };
+    // A temporary object belongs to the thread that asked for it; one made while the thread
+    // dispatched a message ends with that dispatch.
+    struct Temporary {
+        CWnd* wnd = nullptr;
+        bool madeInDispatch = false;
+    };
+    using TemporaryMap = std::map<std::pair<DWORD, HWND>, Temporary>;
+
+    static void Delete(CWnd* temporary) {
+        temporary->m_hWnd = nullptr;  // never attached: nothing to give back
+        delete temporary;
+    }
+
     CRITICAL_SECTION m_lock;
     std::unordered_map<HWND, CWnd*> m_permanent;
-    std::unordered_map<HWND, CWnd*> m_temporary;
+    TemporaryMap m_temporary;
 };
 
 HandleMap& Handles() {
@@ -71,8 +102,10 @@ HandleMap& Handles() {
     return map;
 }
 
-// The message each thread is dispatching through a window object.
+// The message each thread is dispatching through a window object, and how deeply dispatches
+// of this thread are nested.
 thread_local MSG t_currentMessage;
+thread_local int t_dispatchDepth = 0;
 
 }  // namespace
 
@@ -87,11 +120,15 @@ CWnd::~CWnd() {
     }
 }
 
-CWnd* CWnd::FromHandle(HWND hwnd) { return hwnd ? Handles().FindOrMakeTemporary(hwnd) : nullptr; }
+CWnd* CWnd::FromHandle(HWND hwnd) {
+    return hwnd ? Handles().FindOrMakeTemporary(hwnd, t_dispatchDepth) : nullptr;
+}
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) { return hwnd ? Handles().FindPermanent(hwnd) : nullptr; }
 
 void CWnd::DeleteTempMap() { Handles().DeleteTemporaries(); }
+
+std::size_t CWnd::GetTempMapSize() { return Handles().TemporaryCount(); }
 
 BOOL CWnd::Attach(HWND hwnd) {
     if (!hwnd || m_hWnd || !IsWindow(hwnd)) return FALSE;
@@ -167,18 +204,18 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     DWORD pos = GetMessagePos();
     t_currentMessage.pt = POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
 
-    LRESULT result = 0;
-    // A framework exception must not unwind through the system's dispatch.
-    try {
-        result = wnd->WindowProc(message, wParam, lParam);
-    } catch (const CException&) {
-    } catch (const std::bad_alloc&) {}
+    ++t_dispatchDepth;
+    const LRESULT result = AfxGuardedAs([&] { return wnd->WindowProc(message, wParam, lParam); },
+                                        [](HRESULT) -> LRESULT { return 0; });
 
-    if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd) {
-        wnd->UnsubclassWindow();
-        wnd->PostNcDestroy();
-    }
+    if (message == WM_NCDESTROY && FromHandlePermanent(hwnd) == wnd)
+        AfxGuarded([wnd] {
+            wnd->UnsubclassWindow();
+            wnd->PostNcDestroy();
+        });
     t_currentMessage = outer;
+    // Handlers of the outermost dispatch are done with the temporary objects they were given.
+    if (--t_dispatchDepth == 0) Handles().DeleteThreadTemporaries();
     return result;
 }
 

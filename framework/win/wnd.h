@@ -2,6 +2,7 @@
 // windows, and dispatch through message maps with the message being dispatched kept per thread.
 #pragma once
 #include <windows.h>
+#include <cstddef>
 #include "framework/core/cmdtarget.h"
 #include "framework/win/geometry.h"
 
@@ -16,12 +17,16 @@ public:
 
     HWND m_hWnd = nullptr;
 
-    // The object attached to a window, or a temporary one (freed by DeleteTempMap) for a
-    // window without one; null for a null handle.
+    // The object attached to a window, or a temporary one of this thread for a window without
+    // one; null for a null handle. A temporary made while the thread dispatches a message lives
+    // until the thread's outermost dispatch ends; one made outside dispatch until an outermost
+    // dispatch of the thread ends after its window is gone, or DeleteTempMap.
     static CWnd* FromHandle(HWND hwnd);
     // The object attached to a window, or null.
     static CWnd* FromHandlePermanent(HWND hwnd);
     static void DeleteTempMap();
+    // Temporary objects of every thread not yet freed.
+    static std::size_t GetTempMapSize();
 
     // Attach/Detach link the object and the window in the map; messages are not routed.
     BOOL Attach(HWND hwnd);

@@ -13,10 +13,9 @@ class PluginModuleStart : public testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        g_hModuleInstance = GetModuleHandleA(nullptr);
         RegisterViewWindowClass();
         WNDCLASSA registered;
-        ASSERT_TRUE(GetClassInfoA(g_hModuleInstance, kViewWindowClassName, &registered));
+        ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), kViewWindowClassName, &registered));
     }
     void TearDown() override { CoUninitialize(); }
 };
