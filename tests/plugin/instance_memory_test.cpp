@@ -5,39 +5,20 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "plugin/embed_instance.h"
 #include "plugin/np_entry.h"
 #include "tests/plugin/allocation_probe.h"
+#include "tests/plugin/counting_browser.h"
 
 namespace {
-
-long g_browserBlocks = 0;
-long g_browserFrees = 0;
-
-void* CountingAlloc(uint32_t size) {
-    ++g_browserBlocks;
-    return std::malloc(size);
-}
-
-void CountingFree(void* block) {
-    --g_browserBlocks;
-    ++g_browserFrees;
-    std::free(block);
-}
 
 // The plug-in's code linked into this program, started as a browser starts a plug-in.
 class InProcessPlugin : public testing::Test {
 protected:
     void SetUp() override {
-        g_browserBlocks = 0;
-        g_browserFrees = 0;
-        m_host.size = sizeof(m_host);
-        m_host.version = 0x0009;
-        m_host.memalloc = CountingAlloc;
-        m_host.memfree = CountingFree;
+        counting_browser::ResetCounts();
         m_plugin.size = sizeof(m_plugin);
         ASSERT_EQ(NP_GetEntryPoints(&m_plugin), NPERR_NO_ERROR);
         ASSERT_EQ(NP_Initialize(&m_host), NPERR_NO_ERROR);
@@ -52,7 +33,7 @@ protected:
         return m_plugin.newp(mime, instance, NP_EMBED, 2, names, values, nullptr);
     }
 
-    NPNetscapeFuncs m_host = {};
+    NPNetscapeFuncs m_host = counting_browser::Table();
     NPPluginFuncs m_plugin = {};
 };
 
@@ -65,8 +46,8 @@ TEST_P(AttributeMapFailure, NppNewAnswersOutOfMemoryAndGivesEverythingBack) {
     const NPError result = New(&instance, GetParam());
     EXPECT_EQ(result, NPERR_OUT_OF_MEMORY_ERROR);
     EXPECT_EQ(instance.pdata, nullptr);
-    EXPECT_EQ(g_browserBlocks, 0);
-    EXPECT_EQ(g_browserFrees, 1);
+    EXPECT_EQ(counting_browser::LiveBlocks(), 0);
+    EXPECT_EQ(counting_browser::Frees(), 1);
     EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
 }
 
@@ -81,20 +62,20 @@ TEST_F(InProcessPlugin, NppNewOutOfMemoryAtAnyStepGivesEverythingBack) {
     for (; granted < 16; ++granted) {
         SCOPED_TRACE("allocations granted: " + std::to_string(granted));
         const long blocksBefore = allocation_probe::LiveBlocks();
-        const long freesBefore = g_browserFrees;
+        const long freesBefore = counting_browser::Frees();
         instance = {reinterpret_cast<void*>(0x5EA1ED), nullptr};
         result = New(&instance, granted);
         if (result != NPERR_OUT_OF_MEMORY_ERROR) break;
         EXPECT_EQ(instance.pdata, nullptr);
-        EXPECT_EQ(g_browserBlocks, 0);
-        EXPECT_EQ(g_browserFrees, freesBefore + 1);
+        EXPECT_EQ(counting_browser::LiveBlocks(), 0);
+        EXPECT_EQ(counting_browser::Frees(), freesBefore + 1);
         EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
     }
     ASSERT_EQ(result, NPERR_NO_ERROR);
     EXPECT_GE(granted, 4) << "the map, two attributes and the listing each need memory";
     NPSavedData* saved = nullptr;
     EXPECT_EQ(m_plugin.destroy(&instance, &saved), NPERR_NO_ERROR);
-    EXPECT_EQ(g_browserBlocks, 0);
+    EXPECT_EQ(counting_browser::LiveBlocks(), 0);
 }
 
 TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack) {
@@ -132,7 +113,7 @@ TEST_F(InProcessPlugin, WindowAfterWindowKeepsOneContainerAndDestroyGivesAllBack
         if (round > 0) {
             EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
         }
-        EXPECT_EQ(g_browserBlocks, 0);
+        EXPECT_EQ(counting_browser::LiveBlocks(), 0);
         EXPECT_EQ(GetWindow(windows[0], GW_CHILD), nullptr);
     }
     for (HWND window : windows) DestroyWindow(window);
@@ -190,7 +171,7 @@ TEST_F(InProcessPlugin, ADestroyDuringTheBuildGivesEverythingBackOnceTheBuildUnw
                       reinterpret_cast<LONG_PTR>(DestroyingWindow::Procedure));
         }
         EXPECT_EQ(allocation_probe::DoubleFrees(), doubleFreesBefore);
-        EXPECT_EQ(g_browserBlocks, 0);
+        EXPECT_EQ(counting_browser::LiveBlocks(), 0);
         if (round > 0) {
             EXPECT_EQ(allocation_probe::LiveBlocks(), blocksBefore);
         }

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "npapi/npapi.h"
@@ -13,22 +12,9 @@
 #include "safe_for_initializing_mark.h"
 #include "test_control.h"
 #include "tests/plugin/allocation_probe.h"
+#include "tests/plugin/counting_browser.h"
 
 namespace {
-
-long g_hostBlocks = 0;
-long g_hostFrees = 0;
-
-void* HostAlloc(uint32_t size) {
-    ++g_hostBlocks;
-    return std::malloc(size);
-}
-
-void HostFree(void* block) {
-    --g_hostBlocks;
-    ++g_hostFrees;
-    std::free(block);
-}
 
 // What one entry point answered, or -1 when an exception left it; the first entry point that
 // let one out is kept, to be reported once memory is plentiful again.
@@ -45,10 +31,6 @@ NPError Answer(const char* entryPoint, const char*& leftBy, Call call) {
 class ExhaustedInstance : public testing::Test {
 protected:
     void SetUp() override {
-        m_host.size = sizeof(m_host);
-        m_host.version = 0x0009;
-        m_host.memalloc = HostAlloc;
-        m_host.memfree = HostFree;
         m_plugin.size = sizeof(m_plugin);
         ASSERT_EQ(NP_GetEntryPoints(&m_plugin), NPERR_NO_ERROR);
         ASSERT_EQ(NP_Initialize(&m_host), NPERR_NO_ERROR);
@@ -75,7 +57,7 @@ protected:
         char* values[] = {const_cast<char*>(classId.c_str()), const_cast<char*>("abc")};
         char mime[] = "application/x-oleobject";
         NPP_t instance = {};
-        g_hostBlocks = g_hostFrees = 0;
+        counting_browser::ResetCounts();
         bool refused = false;
         const char* leftBy = nullptr;
         NPError created, shown[2], destroyed;
@@ -97,8 +79,8 @@ protected:
             EXPECT_TRUE(answer == NPERR_NO_ERROR || answer == NPERR_INVALID_INSTANCE_ERROR) << answer;
         EXPECT_EQ(destroyed, NPERR_NO_ERROR);
         EXPECT_EQ(instance.pdata, nullptr);
-        EXPECT_EQ(g_hostBlocks, 0) << "the instance record is given back";
-        EXPECT_EQ(g_hostFrees, 1);
+        EXPECT_EQ(counting_browser::LiveBlocks(), 0) << "the instance record is given back";
+        EXPECT_EQ(counting_browser::Frees(), 1);
         for (HWND window : m_windows) EXPECT_EQ(GetWindow(window, GW_CHILD), nullptr) << "no view is left";
         for (const auto& created : control.instances())
             EXPECT_EQ(created->refCount(), 0u) << "the container holds no reference on the control";
@@ -106,7 +88,7 @@ protected:
     }
 
     const CLSID kClsid = fixtures::TestControlClsid(0x4D);
-    NPNetscapeFuncs m_host = {};
+    NPNetscapeFuncs m_host = counting_browser::Table();
     NPPluginFuncs m_plugin = {};
     HWND m_windows[2] = {};
     NPWindow m_structures[2] = {};
