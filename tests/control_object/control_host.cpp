@@ -65,7 +65,8 @@ LibraryRegistration::~LibraryRegistration() {
 }
 
 STDMETHODIMP AmbientSite::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IDispatch) return ComObject::QueryInterface(iid, out);
+    if (iid == IID_IUnknown || iid == IID_IOleClientSite || iid == IID_IDispatch)
+        return ComObject::QueryInterface(iid, out);
     return site_->QueryInterface(iid, out);
 }
 

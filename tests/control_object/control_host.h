@@ -38,15 +38,23 @@ private:
 
 std::string LibraryPath();
 
-// A client site whose IDispatch answers ambient properties from a table; every other interface
-// is the bare test site's.
-class AmbientSite final : public ComObject<AmbientSite, IDispatch> {
+// A client site whose IDispatch answers ambient properties from a table; the client site's
+// methods and every other interface are the bare test site's.
+class AmbientSite final : public ComObject<AmbientSite, IOleClientSite, IDispatch> {
 public:
     AmbientSite(HWND host, RECT position) : site_(new fixtures::TestSite(host, position, false)) {}
     void Set(DISPID dispid, Variant value) { values_[dispid] = std::move(value); }
     fixtures::TestSite& site() { return *site_.get(); }
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP SaveObject() override { return site_->SaveObject(); }
+    STDMETHODIMP GetMoniker(DWORD assign, DWORD which, IMoniker** m) override {
+        return site_->GetMoniker(assign, which, m);
+    }
+    STDMETHODIMP GetContainer(IOleContainer** c) override { return site_->GetContainer(c); }
+    STDMETHODIMP ShowObject() override { return site_->ShowObject(); }
+    STDMETHODIMP OnShowWindow(BOOL show) override { return site_->OnShowWindow(show); }
+    STDMETHODIMP RequestNewObjectLayout() override { return site_->RequestNewObjectLayout(); }
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {
         *count = 0;
         return S_OK;
