@@ -94,8 +94,6 @@ BOOL COleControl::PreCreateWindow(CREATESTRUCTA& cs) {
     return TRUE;
 }
 
-BOOL COleControl::PreTranslateMessage(MSG*) { return FALSE; }
-
 HWND COleControl::GetOuterWindow() const {
     return m_pReflect && m_pReflect->m_hWnd ? m_pReflect->m_hWnd : m_hWnd;
 }

@@ -62,12 +62,10 @@ public:
     // The control's size in pixels, from its extent.
     CSize GetControlSize() const;
 
-    // Activation.
+    // Activation. Keys reach the window's PreTranslateMessage through TranslateAccelerator.
     virtual HRESULT OnActivateInPlace(BOOL uiActivate, LPMSG msg);
     BOOL IsInPlaceActive() const { return m_bInPlaceActive; }
     BOOL IsUIActive() const { return m_bUIActive; }
-    // Keys the control handles itself before the container dispatches them; FALSE by default.
-    BOOL PreTranslateMessage(MSG* msg) override;
     // The Properties verb: the pages of GetPropertyPageIDs in a property frame.
     virtual HRESULT OnProperties(LPMSG msg, HWND parent, LPCRECT position);
     virtual std::vector<CLSID> GetPropertyPageIDs();  // none

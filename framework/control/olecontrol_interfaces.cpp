@@ -178,8 +178,13 @@ STDMETHODIMP COleControl::XOleControl::OnAmbientPropertyChange(DISPID dispid) {
     });
 }
 
+// Freezes nest; a thaw without a freeze changes nothing.
 STDMETHODIMP COleControl::XOleControl::FreezeEvents(BOOL freeze) {
-    owner()->m_nFreezeEvents += freeze ? 1 : (owner()->m_nFreezeEvents > 0 ? -1 : 0);
+    int& count = owner()->m_nFreezeEvents;
+    if (freeze)
+        ++count;
+    else if (count > 0)
+        --count;
     return S_OK;
 }
 

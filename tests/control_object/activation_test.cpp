@@ -180,14 +180,44 @@ TEST_F(Activation, ExtentRoundTripsInHimetricAndTellsAnActiveSite) {
     object->Close(OLECLOSE_NOSAVE);
 }
 
-TEST_F(Activation, AcceleratorsAreNotTakenByDefaultAndControlInfoHasNoMnemonics) {
-    ComPtr<IOleObject> object = Create(control_probe::kPaintingClsid);
+struct KeyCase {
+    const char* name;
+    const CLSID* clsid;
+    WPARAM key;
+    bool uiDead;
+    HRESULT answer;
+};
+
+class Accelerators : public Activation, public ::testing::WithParamInterface<KeyCase> {};
+
+// The button control takes Enter in its PreTranslateMessage; the painting control takes nothing.
+TEST_P(Accelerators, ReachPreTranslateMessageUnlessTheContainersInterfaceIsDead) {
+    const KeyCase& c = GetParam();
+    ComPtr<AmbientSite> site(new AmbientSite(host_.get(), kPosition));
+    site->Set(DISPID_AMBIENT_UIDEAD, Variant::Bool(c.uiDead));
+    ComPtr<IOleObject> object = Create(*c.clsid);
     ASSERT_TRUE(object);
+    object->SetClientSite(site.get());
     ComPtr<IOleInPlaceActiveObject> active =
         object.query<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
     ASSERT_TRUE(active);
-    MSG key{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {}};
-    EXPECT_EQ(Hr(active->TranslateAccelerator(&key)), Hr(S_FALSE));
+    MSG key{nullptr, WM_KEYDOWN, c.key, 0, 0, {}};
+
+    EXPECT_EQ(Hr(active->TranslateAccelerator(&key)), Hr(c.answer));
+    object->SetClientSite(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlObject, Accelerators,
+    ::testing::Values(KeyCase{"NotTaken", &control_probe::kPaintingClsid, VK_RETURN, false, S_FALSE},
+                      KeyCase{"Taken", &control_probe::kButtonClsid, VK_RETURN, false, S_OK},
+                      KeyCase{"OtherKey", &control_probe::kButtonClsid, VK_TAB, false, S_FALSE},
+                      KeyCase{"InterfaceDead", &control_probe::kButtonClsid, VK_RETURN, true, S_FALSE}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Activation, ControlInfoHasNoMnemonics) {
+    ComPtr<IOleObject> object = Create(control_probe::kPaintingClsid);
+    ASSERT_TRUE(object);
     ComPtr<IOleControl> control = object.query<IOleControl>(IID_IOleControl);
     ASSERT_TRUE(control);
     CONTROLINFO info;

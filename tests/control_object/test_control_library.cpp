@@ -1,6 +1,6 @@
 // A library with two controls built on the framework's COleControl, served by a class factory
 // of its own: one paints a known colour, one is a subclassed push button that records the
-// notifications reflected to it.
+// notifications reflected to it and takes Enter before its container dispatches it.
 #include <new>
 
 #include "control_probe.h"
@@ -68,6 +68,9 @@ public:
         cs.lpszName = "Press";
         cs.style |= BS_PUSHBUTTON;
         return TRUE;
+    }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        return msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN;
     }
     LRESULT OnOcmCommand(WPARAM wParam, LPARAM) {
         ++g_record.ocmCommands;
