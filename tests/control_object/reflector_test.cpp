@@ -101,6 +101,33 @@ TEST_F(Reflection, AButtonsClickReachesTheSubclassedControlAsOcmCommand) {
     object->Close(OLECLOSE_NOSAVE);
 }
 
+TEST_F(Reflection, ObjectRectsPutTheReflectorAtTheClipAndTheControlAtItsOffsetInside) {
+    ComPtr<fixtures::TestSite> site(new fixtures::TestSite(host_.get(), kPosition, false));
+    ComPtr<IOleObject> object = Create(control_probe::kButtonClsid);
+    ASSERT_TRUE(object);
+    object->SetClientSite(site.get());
+    ASSERT_EQ(Hr(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, host_.get(), &kPosition)),
+              Hr(S_OK));
+    ComPtr<IOleInPlaceObject> inPlace = object.query<IOleInPlaceObject>(IID_IOleInPlaceObject);
+    ASSERT_TRUE(inPlace);
+    const RECT position{20, 30, 120, 80}, clip{40, 35, 100, 70};
+
+    ASSERT_EQ(Hr(inPlace->SetObjectRects(&position, &clip)), Hr(S_OK));
+
+    HWND button = ControlWindow(object.get());
+    HWND reflector = GetParent(button);
+    ASSERT_NE(reflector, host_.get());
+    RECT placed{};
+    GetWindowRect(reflector, &placed);
+    MapWindowPoints(nullptr, host_.get(), reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_TRUE(EqualRect(&placed, &clip));
+    GetWindowRect(button, &placed);
+    MapWindowPoints(nullptr, reflector, reinterpret_cast<POINT*>(&placed), 2);
+    const RECT inside{-20, -5, 80, 45};
+    EXPECT_TRUE(EqualRect(&placed, &inside));
+    object->Close(OLECLOSE_NOSAVE);
+}
+
 TEST(ReflectedMessages, AreTheNotificationsAParentGets) {
     for (UINT message : {WM_COMMAND, WM_NOTIFY, WM_PARENTNOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_DELETEITEM,
                          WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM, WM_HSCROLL, WM_VSCROLL, WM_CTLCOLORBTN,
