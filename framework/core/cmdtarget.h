@@ -133,8 +133,9 @@ public:
     // The type information of guid; by default from the module's type library.
     virtual HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** typeInfo);
 
-    // From now on the object answers IConnectionPointContainer for its connection map; the
-    // sinks are released at Unadvise or when the object ends.
+    // From now on the object answers IConnectionPointContainer for its connection map (the
+    // event interface as InitializeIIDs named it before); the sinks are released at Unadvise or
+    // when the object ends.
     void EnableConnections();
     // The connection point for iid (no reference added), or null.
     IConnectionPoint* GetConnectionPoint(REFIID iid);
@@ -151,8 +152,8 @@ public:
     void FireEventWith(DISPID dispid, VARIANT* args, UINT count);
     // Tells every IPropertyNotifySink sink that property dispid changed.
     void FireOnChanged(DISPID dispid);
-    // Asks every IPropertyNotifySink sink whether property dispid may change: true when each
-    // answered S_OK (or none is connected).
+    // Asks the IPropertyNotifySink sinks whether property dispid may change: true when each
+    // answered S_OK (or none is connected); the asking ends at the first that does not.
     bool FireOnRequestEdit(DISPID dispid);
     // Events are frozen while freezes outnumber thaws.
     void FreezeEvents(bool freeze) { m_nFreezeEvents += freeze ? 1 : -1; }

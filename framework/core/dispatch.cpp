@@ -59,6 +59,16 @@ HRESULT CoerceArguments(const DISPPARAMS* params, const VARTYPE* types, UINT cou
     return S_OK;
 }
 
+// Moves the member's answer to the caller's result, when the caller asked for one.
+HRESULT HandResult(Variant& value, VARIANT* result) {
+    if (result) {
+        VariantClear(result);
+        *result = *value.get();
+        VariantInit(value.get());
+    }
+    return S_OK;
+}
+
 bool IsPropertyPut(const DISPPARAMS* params) {
     return params->cNamedArgs == 1 && params->rgdispidNamedArgs &&
            params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
@@ -79,12 +89,7 @@ HRESULT InvokeProperty(CCmdTarget* target, const DispatchMapEntry& entry, WORD f
     if (params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
     Variant value;
     entry.pfnGet(target, value.put());
-    if (result) {
-        VariantClear(result);
-        *result = *value.get();
-        VariantInit(value.get());
-    }
-    return S_OK;
+    return HandResult(value, result);
 }
 
 HRESULT InvokeMethod(CCmdTarget* target, const DispatchMapEntry& entry, WORD flags, DISPPARAMS* params,
@@ -99,12 +104,7 @@ HRESULT InvokeMethod(CCmdTarget* target, const DispatchMapEntry& entry, WORD fla
     // Variant is one VARIANT wide, so the vector is the array the thunk reads.
     static_assert(sizeof(Variant) == sizeof(VARIANT), "");
     entry.pfnCall(target, args.empty() ? nullptr : args[0].get(), value.put());
-    if (result) {
-        VariantClear(result);
-        *result = *value.get();
-        VariantInit(value.get());
-    }
-    return S_OK;
+    return HandResult(value, result);
 }
 
 }  // namespace

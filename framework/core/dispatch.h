@@ -19,6 +19,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 #include <type_traits>
+#include <utility>
 #include "framework/core/cstring.h"
 #include "framework/core/exceptions.h"
 

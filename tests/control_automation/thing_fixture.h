@@ -15,7 +15,7 @@ class ThingTest : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_EQ(thing->ExternalRelease(), 0u) << "references left on the object"; }
 
-    // Invoke on the object's IDispatch; the answer's text.
+    // A property put or get through the object's IDispatch.
     HRESULT Put(DISPID dispid, Variant value, EXCEPINFO* excepInfo = nullptr) {
         DISPID named = DISPID_PROPERTYPUT;
         DISPPARAMS params = {value.get(), &named, 1, 1};
