@@ -35,6 +35,7 @@
 #include <windows.h>
 #include <unknwn.h>
 #include <oaidl.h>
+#include <ocidl.h>
 #include <array>
 #include <memory>
 #include "framework/core/dispatch.h"
