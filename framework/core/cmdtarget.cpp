@@ -1,5 +1,7 @@
 #include "framework/core/cmdtarget.h"
 
+#include "framework/core/comptr.h"
+#include "framework/core/dispatch_typelib.h"
 #include "framework/core/exceptions.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -26,7 +28,14 @@ IUnknown* CCmdTarget::GetInterface(const IID* iid) {
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
         for (const InterfaceMapEntry* entry = map->pEntries; entry->piid; ++entry)
             if (IsEqualIID(*entry->piid, *iid)) return entry->pfnGetInterface(this);
-    return nullptr;
+    if (m_bAutomation &&
+        (IsEqualIID(*iid, IID_IDispatch) || (m_piidDispatch && IsEqualIID(*iid, *m_piidDispatch))))
+        return &m_xDispatch;
+    return m_pConnections ? AfxConnectionPointContainer(m_pConnections.get(), *iid) : nullptr;
+}
+
+HRESULT CCmdTarget::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** typeInfo) {
+    return AfxGetModuleTypeInfo(guid, typeInfo);
 }
 
 HRESULT CCmdTarget::InternalQueryInterface(const IID* iid, void** ppv) {
@@ -72,8 +81,65 @@ const MessageMap* CCmdTarget::GetThisMessageMap() {
 }
 const MessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
+const DispatchMap* CCmdTarget::GetThisDispatchMap() {
+    static const DispatchMapEntry entries[] = {
+        {nullptr, 0, VT_EMPTY, DispatchKind::property, nullptr, 0, nullptr, nullptr, nullptr}};
+    static const DispatchMap map = {nullptr, entries};
+    return &map;
+}
+const DispatchMap* CCmdTarget::GetDispatchMap() const { return GetThisDispatchMap(); }
+
+const ConnectionMap* CCmdTarget::GetThisConnectionMap() {
+    static const ConnectionMapEntry entries[] = {{nullptr, false}};
+    static const ConnectionMap map = {nullptr, entries};
+    return &map;
+}
+const ConnectionMap* CCmdTarget::GetConnectionMap() const { return GetThisConnectionMap(); }
+
 HRESULT CCmdTarget::XInnerUnknown::QueryInterface(REFIID iid, void** ppv) {
     return m_pOwner->InternalQueryInterface(&iid, ppv);
 }
 ULONG CCmdTarget::XInnerUnknown::AddRef() { return m_pOwner->InternalAddRef(); }
 ULONG CCmdTarget::XInnerUnknown::Release() { return m_pOwner->InternalRelease(); }
+
+HRESULT CCmdTarget::XDispatch::QueryInterface(REFIID iid, void** ppv) {
+    return m_pOwner->ExternalQueryInterface(&iid, ppv);
+}
+ULONG CCmdTarget::XDispatch::AddRef() { return m_pOwner->ExternalAddRef(); }
+ULONG CCmdTarget::XDispatch::Release() { return m_pOwner->ExternalRelease(); }
+
+HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* count) {
+    if (!count) return E_POINTER;
+    return AfxGuarded([&] {
+        ComPtr<ITypeInfo> typeInfo;
+        *count = SUCCEEDED(GetTypeInfo(0, 0, typeInfo.put())) ? 1 : 0;
+        return S_OK;
+    });
+}
+
+HRESULT CCmdTarget::XDispatch::GetTypeInfo(UINT index, LCID, ITypeInfo** typeInfo) {
+    if (!typeInfo) return E_POINTER;
+    *typeInfo = nullptr;
+    if (index != 0 || !m_pOwner->m_piidDispatch) return DISP_E_BADINDEX;
+    return AfxGuarded([&] { return m_pOwner->GetTypeInfoOfGuid(*m_pOwner->m_piidDispatch, typeInfo); });
+}
+
+HRESULT CCmdTarget::XDispatch::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* dispids) {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    if (!names || !dispids) return E_POINTER;
+    return AfxGuarded([&] {
+        ComPtr<ITypeInfo> typeInfo;
+        if (SUCCEEDED(GetTypeInfo(0, 0, typeInfo.put())))
+            return typeInfo->GetIDsOfNames(names, count, dispids);
+        return AfxDispatchMapIDsOfNames(m_pOwner->GetDispatchMap(), names, count, dispids);
+    });
+}
+
+HRESULT CCmdTarget::XDispatch::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
+                                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    return AfxGuarded([&] {
+        return AfxInvokeDispatchMap(m_pOwner, m_pOwner->GetDispatchMap(), dispid, flags, params, result,
+                                    excepInfo, argErr);
+    });
+}

@@ -16,10 +16,31 @@
 //   END_INTERFACE_MAP()
 //
 // Message map: the same chaining, entries built with the crackers of framework/msgmap.h.
+//
+// Automation: a dispatch map (framework/core/dispatch.h) and EnableAutomation() make the object
+// answer IDispatch, and its dispatch interface's identifier when InitializeIIDs named one; type
+// information comes from the module's type library (GetTypeInfoOfGuid).
+//
+// Connections: a connection map lists the outgoing interfaces the object offers (its event
+// interface, named by InitializeIIDs, and any other); EnableConnections() makes it answer
+// IConnectionPointContainer with one connection point per entry. FireEvent calls the event
+// sinks, FireOnChanged and FireOnRequestEdit the IPropertyNotifySink sinks
+// (framework/ole/connection_points.cpp).
+//
+//   BEGIN_CONNECTION_MAP(CThing, CCmdTarget)
+//       CONNECTION_EVENTS()
+//       CONNECTION_PART(IID_IPropertyNotifySink)
+//   END_CONNECTION_MAP()
 #pragma once
 #include <windows.h>
 #include <unknwn.h>
+#include <oaidl.h>
+#include <ocidl.h>
+#include <array>
+#include <memory>
+#include "framework/core/dispatch.h"
 #include "framework/core/object.h"
+#include "framework/core/variant.h"
 
 class CCmdTarget;
 
@@ -42,6 +63,23 @@ struct MessageMap {
     const MessageMap* (*pfnGetBaseMap)();
     const MessageMapEntry* pEntries;
 };
+
+struct ConnectionMapEntry {
+    const IID* piid;  // the outgoing interface; null with bEvents false ends the table
+    bool bEvents;     // the object's event interface, whatever InitializeIIDs named
+};
+
+struct ConnectionMap {
+    const ConnectionMap* (*pfnGetBaseMap)();
+    const ConnectionMapEntry* pEntries;
+};
+
+class CConnectionPoints;
+struct ConnectionPointsDeleter {
+    void operator()(CConnectionPoints* points) const;
+};
+// The container interface of points for iid (IConnectionPointContainer), or null.
+IUnknown* AfxConnectionPointContainer(CConnectionPoints* points, REFIID iid);
 
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
@@ -73,8 +111,54 @@ public:
 
     virtual const InterfaceMap* GetInterfaceMap() const;
     virtual const MessageMap* GetMessageMap() const;
+    virtual const DispatchMap* GetDispatchMap() const;
+    virtual const ConnectionMap* GetConnectionMap() const;
     static const InterfaceMap* GetThisInterfaceMap();
     static const MessageMap* GetThisMessageMap();
+    static const DispatchMap* GetThisDispatchMap();
+    static const ConnectionMap* GetThisConnectionMap();
+
+    // The dispatch interface that the dispatch map implements and the event interface that
+    // FireEvent calls (either may be null).
+    void InitializeIIDs(const IID* dispatch, const IID* events) {
+        m_piidDispatch = dispatch;
+        m_piidEvents = events;
+    }
+    const IID* GetDispatchIID() const { return m_piidDispatch; }
+    const IID* GetEventIID() const { return m_piidEvents; }
+
+    // From now on the object answers IDispatch through its dispatch map.
+    void EnableAutomation() { m_bAutomation = true; }
+    // The object's IDispatch (no reference added), or null before EnableAutomation.
+    IDispatch* GetIDispatch() { return m_bAutomation ? &m_xDispatch : nullptr; }
+    // The type information of guid; by default from the module's type library.
+    virtual HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** typeInfo);
+
+    // From now on the object answers IConnectionPointContainer for its connection map (the
+    // event interface as InitializeIIDs named it before); the sinks are released at Unadvise or
+    // when the object ends.
+    void EnableConnections();
+    // The connection point for iid (no reference added), or null.
+    IConnectionPoint* GetConnectionPoint(REFIID iid);
+
+    // Calls the method dispid of every event sink with args (typed as in the dispatch map),
+    // unless events are frozen.
+    template <class... Args>
+    void FireEvent(DISPID dispid, const Args&... args) {
+        std::array<Variant, sizeof...(Args)> values;
+        FillEventArguments<0>(values, args...);
+        FireEventWith(dispid, values.empty() ? nullptr : values[0].get(), UINT(values.size()));
+    }
+    // args in DISPPARAMS order: last argument first.
+    void FireEventWith(DISPID dispid, VARIANT* args, UINT count);
+    // Tells every IPropertyNotifySink sink that property dispid changed.
+    void FireOnChanged(DISPID dispid);
+    // Asks the IPropertyNotifySink sinks whether property dispid may change: true when each
+    // answered S_OK (or none is connected); the asking ends at the first that does not.
+    bool FireOnRequestEdit(DISPID dispid);
+    // Events are frozen while freezes outnumber thaws.
+    void FreezeEvents(bool freeze) { m_nFreezeEvents += freeze ? 1 : -1; }
+    bool AreEventsFrozen() const { return m_nFreezeEvents > 0; }
 
 protected:
     // Answers iid before the interface tables; null lets the tables answer.
@@ -94,9 +178,40 @@ private:
         CCmdTarget* m_pOwner;
     };
 
+    class XDispatch : public IDispatch {
+    public:
+        explicit XDispatch(CCmdTarget* owner) : m_pOwner(owner) {}
+        STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
+        STDMETHODIMP_(ULONG) AddRef() override;
+        STDMETHODIMP_(ULONG) Release() override;
+        STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+        STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo) override;
+        STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
+                                   DISPID* dispids) override;
+        STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
+
+    private:
+        CCmdTarget* m_pOwner;
+    };
+
+    template <std::size_t I, std::size_t N, class First, class... Rest>
+    static void FillEventArguments(std::array<Variant, N>& values, const First& first, const Rest&... rest) {
+        DispValue<DispType<First>>::Set(first, values[N - 1 - I].put());
+        FillEventArguments<I + 1>(values, rest...);
+    }
+    template <std::size_t I, std::size_t N>
+    static void FillEventArguments(std::array<Variant, N>&) {}
+
     LONG m_dwRef = 1;
     IUnknown* m_pOuterUnknown = nullptr;
     XInnerUnknown m_xInnerUnknown{this};
+    XDispatch m_xDispatch{this};
+    bool m_bAutomation = false;
+    const IID* m_piidDispatch = nullptr;
+    const IID* m_piidEvents = nullptr;
+    int m_nFreezeEvents = 0;
+    std::unique_ptr<CConnectionPoints, ConnectionPointsDeleter> m_pConnections;
 };
 
 // A COM interface nested in an owner object; IUnknown goes to the owner.
@@ -162,5 +277,27 @@ public:                                                                         
     }                                                                                                        \
     ;                                                                                                        \
     static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                               \
+    return &map;                                                                                             \
+    }
+
+#define DECLARE_CONNECTION_MAP()                                                                             \
+public:                                                                                                      \
+    static const ConnectionMap* GetThisConnectionMap();                                                      \
+    const ConnectionMap* GetConnectionMap() const override;
+
+#define BEGIN_CONNECTION_MAP(cls, base)                                                                      \
+    const ConnectionMap* cls::GetConnectionMap() const { return GetThisConnectionMap(); }                    \
+    const ConnectionMap* cls::GetThisConnectionMap() {                                                       \
+        using TheBaseClass = base;                                                                           \
+        static const ConnectionMapEntry entries[] = {
+
+#define CONNECTION_PART(iid) {&(iid), false},
+#define CONNECTION_EVENTS() {nullptr, true},
+
+#define END_CONNECTION_MAP()                                                                                 \
+    { nullptr, false }                                                                                       \
+    }                                                                                                        \
+    ;                                                                                                        \
+    static const ConnectionMap map = {&TheBaseClass::GetThisConnectionMap, entries};                         \
     return &map;                                                                                             \
     }
