@@ -14,13 +14,14 @@ public:
         return low | (DWORD(Word()) << 16);
     }
     short Short() { return short(Word()); }
-    // A menu, class or title field: none (0), an ordinal (0xFFFF then a WORD) or a string.
-    void SkipNameOrOrdinal() {
-        const WORD first = Word();
-        if (first == 0xFFFF)
-            Word();
-        else if (first != 0)
-            SkipString();
+    // A menu, class or title field: none (0), an ordinal (0xFFFF then a WORD) or a string; the
+    // string's text, "" for the other two.
+    std::wstring NameOrOrdinal() {
+        if (*m_at == 0xFFFF) {
+            m_at += 2;
+            return std::wstring();
+        }
+        return String();
     }
     std::wstring String() {
         const wchar_t* text = reinterpret_cast<const wchar_t*>(m_at);
@@ -28,11 +29,14 @@ public:
         m_at += result.size() + 1;
         return result;
     }
+    void SkipBytes(WORD bytes) { m_at += (bytes + 1) / 2; }
+    // Items start on a DWORD boundary of the template.
+    void AlignToDword() {
+        if (reinterpret_cast<UINT_PTR>(m_at) & 2) ++m_at;
+    }
+    const void* At() const { return m_at; }
 
 private:
-    void SkipString() {
-        while (Word() != 0) {}
-    }
     const WORD* m_at;
 };
 
@@ -56,6 +60,7 @@ void CDialogTemplate::Parse(const DLGTEMPLATE* resource) {
     m_template = resource;
     TemplateCursor cursor(resource);
     const bool extended = reinterpret_cast<const WORD*>(resource)[1] == 0xFFFF;
+    m_extended = extended;
     if (extended) {
         cursor.Word();   // dlgVer
         cursor.Word();   // signature
@@ -66,22 +71,45 @@ void CDialogTemplate::Parse(const DLGTEMPLATE* resource) {
         m_style = cursor.Dword();
         cursor.Dword();  // exStyle
     }
-    cursor.Word();  // item count
+    m_itemCount = cursor.Word();
     cursor.Short();
     cursor.Short();  // x, y
     const short cx = cursor.Short();
     m_size = CSize(cx, cursor.Short());
-    cursor.SkipNameOrOrdinal();  // menu
-    cursor.SkipNameOrOrdinal();  // class
-    cursor.SkipNameOrOrdinal();  // title
-    if (!HasFont()) return;
-    m_pointSize = cursor.Word();
-    if (extended) {
-        m_weight = cursor.Word();
-        const WORD italicAndCharset = cursor.Word();
-        m_italic = BYTE(italicAndCharset & 0xFF);
+    cursor.NameOrOrdinal();  // menu
+    cursor.NameOrOrdinal();  // class
+    cursor.NameOrOrdinal();  // title
+    if (HasFont()) {
+        m_pointSize = cursor.Word();
+        if (extended) {
+            m_weight = cursor.Word();
+            const WORD italicAndCharset = cursor.Word();
+            m_italic = BYTE(italicAndCharset & 0xFF);
+        }
+        m_faceName = cursor.String();
     }
-    m_faceName = cursor.String();
+    cursor.AlignToDword();
+    m_firstItem = cursor.At();
+}
+
+std::vector<std::wstring> CDialogTemplate::GetItemClassNames() const {
+    std::vector<std::wstring> names;
+    if (!m_template) return names;
+    TemplateCursor cursor(m_firstItem);
+    for (WORD item = 0; item < m_itemCount; ++item) {
+        cursor.AlignToDword();
+        // DLGITEMTEMPLATEEX: help id, extended style, style; DLGITEMTEMPLATE: style, extended style.
+        for (int i = 0; i < (m_extended ? 3 : 2); ++i) cursor.Dword();
+        for (int i = 0; i < 4; ++i) cursor.Short();  // x, y, cx, cy
+        if (m_extended)
+            cursor.Dword();
+        else
+            cursor.Word();  // id
+        names.push_back(cursor.NameOrOrdinal());
+        cursor.NameOrOrdinal();           // title
+        cursor.SkipBytes(cursor.Word());  // creation data
+    }
+    return names;
 }
 
 CSize CDialogTemplate::GetBaseUnits() const {
