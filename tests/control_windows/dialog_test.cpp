@@ -122,8 +122,8 @@ TEST_P(FormChildren, HaveTheTemplatesClassTextAndStyle) {
         << std::hex << GetWindowLongA(child, GWL_STYLE);
 }
 
-// The styles the children keep: the edit draws its border itself and the combo box its list's
-// scroll bar, so their classes keep neither WS_BORDER nor WS_VSCROLL in the window's style.
+// The styles the children keep: Wine's edit draws its border itself and its combo box its list's
+// scroll bar, so these classes keep neither WS_BORDER nor WS_VSCROLL in the window's style.
 INSTANTIATE_TEST_SUITE_P(Template, FormChildren,
                          ::testing::Values(ChildCase{"Query", IDC_QUERY, "Edit", "", 0x50030080},
                                            ChildCase{"DefaultButton", IDC_SEARCH, "Button", "Search",
