@@ -2,6 +2,7 @@
 
 #include "framework/core/exceptions.h"
 #include "framework/win/app.h"
+#include "framework/win/dlgtemplate.h"
 
 IMPLEMENT_DYNAMIC(CDialogWnd, CWnd)
 
@@ -45,11 +46,9 @@ private:
 
 BOOL CDialogWnd::CreateDlg(LPCSTR templateName, CWnd* parent) {
     HINSTANCE module = AfxGetResourceHandle();
-    HRSRC found = FindResourceA(module, templateName, RT_DIALOG);
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const void* resource = loaded ? LockResource(loaded) : nullptr;
-    if (!resource) return FALSE;
-    return CreateDlgIndirect(static_cast<const DLGTEMPLATE*>(resource), parent, module);
+    CDialogTemplate dialogTemplate;
+    if (!dialogTemplate.Load(module, templateName)) return FALSE;
+    return CreateDlgIndirect(dialogTemplate.Get(), parent, module);
 }
 
 BOOL CDialogWnd::CreateDlgIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent, HINSTANCE module) {
