@@ -1,9 +1,15 @@
-// Device contexts: a borrowed one, and owned ones for painting and for a window's client area.
+// Device contexts: a borrowed one with the drawing members window objects use, and owned ones
+// for painting and for a window's client area. Selecting answers the object that was selected
+// before, as a raw handle to select back; the caller keeps owning what it selects.
 #pragma once
 #include <windows.h>
 #include "framework/core/object.h"
+#include "framework/win/geometry.h"
 
 class CWnd;
+class CFont;
+class CBrush;
+class CPen;
 
 class CDC : public CObject {
 public:
@@ -21,6 +27,35 @@ public:
         m_hDC = nullptr;
         return dc;
     }
+
+    HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
+    HGDIOBJ SelectObject(const CFont* font);
+    HGDIOBJ SelectObject(const CBrush* brush);
+    HGDIOBJ SelectObject(const CPen* pen);
+    HGDIOBJ SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
+
+    COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
+    COLORREF SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
+    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
+    UINT SetTextAlign(UINT flags) { return ::SetTextAlign(m_hDC, flags); }
+
+    BOOL TextOut(int x, int y, const char* text, int length) { return ::TextOutA(m_hDC, x, y, text, length); }
+    BOOL TextOut(int x, int y, const char* text);
+    // Text at (x, y) clipped to a rectangle.
+    BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const char* text);
+    int DrawText(const char* text, LPRECT rect, UINT format) {
+        return ::DrawTextA(m_hDC, text, -1, rect, format);
+    }
+    CSize GetTextExtent(const char* text, int length) const;
+    CSize GetTextExtent(const char* text) const;
+
+    void FillSolidRect(LPCRECT rect, COLORREF color);
+    void FillRect(LPCRECT rect, const CBrush* brush);
+    BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
+    BOOL Rectangle(LPCRECT rect) {
+        return ::Rectangle(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+    }
+    int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
 };
 
 // BeginPaint/EndPaint for a window's WM_PAINT.
