@@ -106,6 +106,21 @@ TEST_F(ClassObjects, AnObjectAskedForAnInterfaceItLacksEndsAtOnce) {
     EXPECT_EQ(server.LiveObjects(), 0);
 }
 
+class ThrowingCreations : public ClassObjects, public testing::WithParamInterface<HRESULT> {};
+
+TEST_P(ThrowingCreations, AnswerTheExceptionsStatusAndLeaveNoObjectOrLock) {
+    ComPtr<IClassFactory> factory = Factory(kGadgetClsid);
+    ASSERT_TRUE(factory);
+    server.ThrowNext(GetParam());
+    void* out = Marker<void*>();
+    EXPECT_EQ(Hr(factory->CreateInstance(nullptr, IID_IPersist, &out)), Hr(GetParam()));
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(server.LiveObjects(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Module, ThrowingCreations, testing::Values(E_ACCESSDENIED, E_OUTOFMEMORY),
+                         [](const auto& info) { return support::Hr(info.param).substr(2); });
+
 // Something a client keeps of the module, taken through its factory; the answer gives it back
 // through the factory got again.
 using Release = std::function<void(IClassFactory*)>;

@@ -1,7 +1,10 @@
 // A control module built on the framework for the tests of class objects and self-registration:
 // a gadget registered as a control and its property page, each answering IPersist with its
-// class; a type library; the module's four server exports and a count of its live objects.
+// class; a type library; the module's four server exports, a count of its live objects and a
+// failure that a test can make the next creation or the gadget's registration throw.
 #include <olectl.h>
+#include <utility>
+#include "framework/core/exceptions.h"
 #include "framework/control/factory.h"
 #include "framework/control/module.h"
 #include "framework/control/registration.h"
@@ -13,6 +16,12 @@ using namespace module_test;
 namespace {
 
 LONG g_liveObjects = 0;
+HRESULT g_nextFailure = S_OK;
+
+void ThrowWhenAsked() {
+    const HRESULT failure = std::exchange(g_nextFailure, S_OK);
+    if (FAILED(failure)) AfxThrowStatusException(failure);
+}
 
 COleControlModule theModule;
 
@@ -22,7 +31,10 @@ COleControlModule theModule;
 class CTestObject : public CCmdTarget {
     DECLARE_DYNAMIC(CTestObject)
 public:
-    CTestObject() { InterlockedIncrement(&g_liveObjects); }
+    CTestObject() {
+        ThrowWhenAsked();
+        InterlockedIncrement(&g_liveObjects);
+    }
     ~CTestObject() override { InterlockedDecrement(&g_liveObjects); }
 
 protected:
@@ -60,6 +72,7 @@ IMPLEMENT_OLECREATE_EX(CTestGadget, kGadgetProgId, 0x7c3e9a11, 0x52b4, 0x4d1e, 0
                        0x4d, 0x5e, 0x01)
 
 BOOL CTestGadget::CTestGadgetFactory::UpdateRegistry(BOOL bRegister) {
+    ThrowWhenAsked();
     if (!bRegister) return AfxOleUnregisterClass(m_clsid, m_lpszProgID);
     return AfxOleRegisterControlClass(AfxGetInstanceHandle(), m_clsid, m_lpszProgID, IDS_TEST_GADGET,
                                       IDB_TEST_GADGET, afxRegApartmentThreading, kGadgetMiscStatus, kLibid, 1,
@@ -95,3 +108,5 @@ STDAPI DllUnregisterServer() {
 }
 
 extern "C" LONG ControlModuleTestLiveObjects() { return g_liveObjects; }
+
+extern "C" void ControlModuleTestThrowNext(HRESULT failure) { g_nextFailure = failure; }

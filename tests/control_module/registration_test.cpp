@@ -263,6 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RegistrationHelpers, AFactoryThatThrowsFailsTheRegistrationWhileTheOthersRegister) {
+    server.ThrowNext(E_ACCESSDENIED);
+    EXPECT_EQ(Hr(server.RegisterServer()), Hr(SELFREG_E_CLASS));
+    EXPECT_FALSE(KeyExists(ClassKey(kGadgetClsid)));
+    EXPECT_EQ(ReadTree(ClassKey(kGadgetPageClsid)), PageClassRows(server.path()));
+    EXPECT_EQ(Hr(server.UnregisterServer()), Hr(S_OK));
+}
+
 TEST_F(RegistrationHelpers, APropertyPageWithoutItsTypeNameWritesNothing) {
     EXPECT_FALSE(AfxOleRegisterPropertyPageClass(server.module(), kVariantClsid, kNoSuchString));
     EXPECT_FALSE(KeyExists(ClassKey(kVariantClsid)));

@@ -31,4 +31,8 @@ HRESULT ServerLibrary::UnregisterServer() const { return Export<HRESULT WINAPI()
 
 LONG ServerLibrary::LiveObjects() const { return Export<LONG()>("ControlModuleTestLiveObjects")(); }
 
+void ServerLibrary::ThrowNext(HRESULT failure) const {
+    Export<void(HRESULT)>("ControlModuleTestThrowNext")(failure);
+}
+
 }  // namespace module_test

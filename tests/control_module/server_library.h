@@ -18,6 +18,9 @@ public:
     HRESULT RegisterServer() const;
     HRESULT UnregisterServer() const;
     LONG LiveObjects() const;
+    // The next object's construction or the gadget's registry update throws the framework
+    // exception for failure.
+    void ThrowNext(HRESULT failure) const;
 
 private:
     template <class Function>
