@@ -33,8 +33,6 @@ public:
     COleObjectFactory(REFCLSID clsid, const CRuntimeClass* runtimeClass, const char* progID);
     ~COleObjectFactory() override;  // leaves the module's table
 
-    REFCLSID GetClassID() const { return m_clsid; }
-
     // Writes (TRUE) or removes (FALSE) the class's registration; TRUE when that succeeded.
     virtual BOOL UpdateRegistry(BOOL bRegister) = 0;
     // Asks every factory of the module, also after one failed (or threw); TRUE when all succeeded.
