@@ -1,0 +1,3 @@
+#include "framework/control/module.h"
+
+IMPLEMENT_DYNAMIC(COleControlModule, CWinApp)
