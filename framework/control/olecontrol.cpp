@@ -6,13 +6,13 @@
 #include "framework/win/app.h"
 #include "framework/win/msgmap.h"
 
-IMPLEMENT_DYNAMIC(COleControl, CWnd)
+IMPLEMENT_DYNAMIC(COleControl, CDialogWnd)
 
-BEGIN_MESSAGE_MAP(COleControl, CWnd)
+BEGIN_MESSAGE_MAP(COleControl, CDialogWnd)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-BEGIN_INTERFACE_MAP(COleControl, CWnd)
+BEGIN_INTERFACE_MAP(COleControl, CDialogWnd)
 INTERFACE_PART(IID_IOleObject, m_xOleObject)
 INTERFACE_PART(IID_IOleWindow, m_xOleInPlaceObject)
 INTERFACE_PART(IID_IOleInPlaceObject, m_xOleInPlaceObject)

@@ -26,9 +26,10 @@
 #include "framework/core/cstring.h"
 #include "framework/core/variant.h"
 #include "framework/win/gdi.h"
+#include "framework/win/dialogwnd.h"
 #include "framework/win/wnd.h"
 
-class COleControl : public CWnd {
+class COleControl : public CDialogWnd {
     DECLARE_DYNAMIC(COleControl)
 public:
     COleControl();  // keeps the module loaded while it lives
