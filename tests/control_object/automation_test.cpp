@@ -248,6 +248,11 @@ TEST_P(QuickActivation, SetsTheSiteAndConnectsBothSinksInOneCall) {
     EXPECT_EQ(Hr(quick->GetContentExtent(&answered)), Hr(S_OK));
     EXPECT_EQ(answered.cx, 2000);
     EXPECT_EQ(answered.cy, 1000);
+
+    held.reset();
+    ASSERT_EQ(Hr(object_->Close(OLECLOSE_NOSAVE)), Hr(S_OK));
+    EXPECT_EQ(site->RefCount(), 1u) << "a closed control holds no reference to its site";
+    EXPECT_EQ(sink.RefCount(), 0u) << "the unadvised sinks are let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, QuickActivation,
