@@ -104,7 +104,6 @@ public:
     virtual void DoPropExchange(CPropExchange* pPX);
     virtual void OnResetState();  // every property its default
     void SetModifiedFlag(BOOL modified = TRUE) override { m_bModified = modified; }
-    BOOL IsModified() const { return m_bModified; }
 
     // Container notifications.
     virtual void OnAmbientPropertyChange(DISPID dispid);
