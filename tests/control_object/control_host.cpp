@@ -16,6 +16,7 @@ struct ClassEntry {
 const ClassEntry kClasses[] = {
     {&control_probe::kPaintingClsid, "Painting Test Control"},
     {&control_probe::kButtonClsid, "Button Test Control"},
+    {&control_probe::kPageClsid, "Painting Test Page"},
 };
 
 std::string ClassKey(const CLSID& clsid) {

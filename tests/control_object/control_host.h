@@ -20,8 +20,8 @@
 
 namespace control_object_test {
 
-// The library's classes under HKCR\CLSID while the object lives, with a user type name and
-// MiscStatus.
+// The library's classes (its controls and their page) under HKCR\CLSID while the object lives,
+// with a user type name and MiscStatus.
 class LibraryRegistration {
 public:
     static constexpr DWORD kMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_ACTIVATEWHENVISIBLE |

@@ -1,8 +1,13 @@
-// The controls in Wine's own control host, and the library's lifetime: released controls let
-// it be unloaded.
+// The controls in Wine's own control host (with a saved state to load) and in the system's
+// property frame, and the library's lifetime: released controls let it be unloaded.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "control_host.h"
 #include "framework/core/handles.h"
@@ -24,6 +29,16 @@ public:
     }
     bool ready() const { return ready_; }
     // A host window for the class, as a child of parent.
+    // Hosts clsid in window, loading its state from stream; the host's container unknown.
+    HRESULT Create(const CLSID& clsid, HWND window, IStream* stream, IUnknown** container) const {
+        using CreateControl = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
+        auto create = reinterpret_cast<CreateControl>(
+            reinterpret_cast<void*>(GetProcAddress(atl_.get(), "AtlAxCreateControl")));
+        if (!create) return E_NOTIMPL;
+        wchar_t text[40] = {};
+        StringFromGUID2(clsid, text, 40);
+        return create(text, window, stream, container);
+    }
     OwnedWindow Host(const CLSID& clsid, HWND parent, const RECT& position) const {
         wchar_t text[40] = {};
         StringFromGUID2(clsid, text, 40);
@@ -82,6 +97,111 @@ TEST_F(AtlHosting, HostsASubclassedControlThatGetsItsNotifications) {
     EXPECT_EQ(record().ocmCommands, before + 1);
     hostWindow.reset();
     EXPECT_EQ(record().liveControls, 0);
+}
+
+TEST_F(AtlHosting, LoadsTheControlFromTheStreamItIsGiven) {
+    ComPtr<IStream> stream;
+    ASSERT_EQ(Hr(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())), Hr(S_OK));
+    {
+        ComPtr<IOleObject> saved = Create(control_probe::kPaintingClsid);
+        ASSERT_TRUE(saved);
+        ComPtr<IPersistStreamInit> persist = QueryAs<IPersistStreamInit>(saved.get(), IID_IPersistStreamInit);
+        ASSERT_EQ(Hr(persist->InitNew()), Hr(S_OK));
+        ComPtr<IDispatch> dispatch = QueryAs<IDispatch>(saved.get(), IID_IDispatch);
+        Variant caption = Variant::Text(L"Kept by atl");
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{caption.get(), &named, 1, 1};
+        ASSERT_EQ(
+            Hr(dispatch->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr)),
+            Hr(S_OK));
+        ASSERT_EQ(Hr(persist->Save(stream.get(), TRUE)), Hr(S_OK));
+    }
+    const LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+
+    AtlHost atl;
+    ASSERT_TRUE(atl.ready());
+    OwnedWindow window(CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 20, 100, 50, host_.get(),
+                                       nullptr, nullptr, nullptr));
+    ComPtr<IUnknown> container;
+    ASSERT_EQ(Hr(atl.Create(control_probe::kPaintingClsid, window.get(), stream.get(), container.put())),
+              Hr(S_OK));
+    EXPECT_EQ(record().liveControls, 1);
+    EXPECT_STREQ(record().loaded.caption, "Kept by atl");
+    container.reset();
+    window.reset();
+    EXPECT_EQ(record().liveControls, 0);
+}
+
+// The system's property frame, caught when it becomes active: its tabs and texts are read and it
+// is closed with OK.
+struct FrameView {
+    std::vector<std::string> tabs, texts;
+};
+thread_local FrameView* t_view;
+thread_local HWND t_frame;
+thread_local HHOOK t_hook;
+
+BOOL CALLBACK ReadWindow(HWND window, LPARAM) {
+    char text[128] = {};
+    GetClassNameA(window, text, sizeof text);
+    if (std::string(text) == WC_TABCONTROLA) {
+        for (int i = 0, n = int(SendMessageA(window, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+            char tab[64] = {};
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = tab;
+            item.cchTextMax = sizeof tab;
+            SendMessageA(window, TCM_GETITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+            t_view->tabs.emplace_back(tab);
+        }
+    }
+    GetWindowTextA(window, text, sizeof text);
+    t_view->texts.emplace_back(text);
+    return TRUE;
+}
+
+void CALLBACK ReadFrameAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    EnumChildWindows(t_frame, ReadWindow, 0);
+    PostMessageA(t_frame, WM_COMMAND, IDOK, 0);
+}
+
+LRESULT CALLBACK FindFrame(int code, WPARAM wParam, LPARAM lParam) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && !t_frame && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
+        t_frame = window;
+        SetTimer(nullptr, 0, 10, ReadFrameAndClose);
+    }
+    return CallNextHookEx(t_hook, code, wParam, lParam);
+}
+
+class PropertiesVerb : public ControlTest {};
+
+TEST_F(PropertiesVerb, OpensTheSystemFrameWithTheControlsPage) {
+    ComPtr<IOleObject> object = Create(control_probe::kButtonClsid);
+    ASSERT_TRUE(object);
+    ComPtr<ISpecifyPropertyPages> specify =
+        QueryAs<ISpecifyPropertyPages>(object.get(), IID_ISpecifyPropertyPages);
+    ASSERT_TRUE(specify);
+    CAUUID pages{};
+    ASSERT_EQ(Hr(specify->GetPages(&pages)), Hr(S_OK));
+    ASSERT_EQ(pages.cElems, 1u);
+    EXPECT_TRUE(IsEqualCLSID(pages.pElems[0], control_probe::kPageClsid));
+    CoTaskMemFree(pages.pElems);
+
+    FrameView view;
+    t_view = &view;
+    t_frame = nullptr;
+    t_hook = SetWindowsHookExA(WH_CBT, FindFrame, nullptr, GetCurrentThreadId());
+    const HRESULT hr = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_.get(), &kPosition);
+    UnhookWindowsHookEx(t_hook);
+    t_view = nullptr;
+    t_frame = nullptr;
+    EXPECT_EQ(Hr(hr), Hr(S_OK));
+    EXPECT_EQ(view.tabs, std::vector<std::string>{"Painting"});
+    EXPECT_NE(std::find(view.texts.begin(), view.texts.end(), "Painting settings"), view.texts.end());
+    object->Close(OLECLOSE_NOSAVE);
 }
 
 class Lifetime : public ControlTest {};
