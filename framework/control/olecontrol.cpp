@@ -20,7 +20,21 @@ INTERFACE_PART(IID_IOleInPlaceActiveObject, m_xOleInPlaceActiveObject)
 INTERFACE_PART(IID_IOleControl, m_xOleControl)
 INTERFACE_PART(IID_IViewObject, m_xViewObject)
 INTERFACE_PART(IID_IViewObject2, m_xViewObject)
+INTERFACE_PART(IID_IProvideClassInfo, m_xProvideClassInfo)
+INTERFACE_PART(IID_IProvideClassInfo2, m_xProvideClassInfo)
+INTERFACE_PART(IID_ISpecifyPropertyPages, m_xSpecifyPropertyPages)
+INTERFACE_PART(IID_IPersist, m_xPersistStreamInit)
+INTERFACE_PART(IID_IPersistStream, m_xPersistStreamInit)
+INTERFACE_PART(IID_IPersistStreamInit, m_xPersistStreamInit)
+INTERFACE_PART(IID_IPersistPropertyBag, m_xPersistPropertyBag)
+INTERFACE_PART(IID_IPersistStorage, m_xPersistStorage)
+INTERFACE_PART(IID_IQuickActivate, m_xQuickActivate)
 END_INTERFACE_MAP()
+
+BEGIN_CONNECTION_MAP(COleControl, CDialogWnd)
+CONNECTION_EVENTS()
+CONNECTION_PART(IID_IPropertyNotifySink)
+END_CONNECTION_MAP()
 
 namespace {
 
@@ -54,7 +68,17 @@ constexpr UINT kShowInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACT
 
 }  // namespace
 
-COleControl::COleControl() : m_sizeExtent{PixelsToHimetric({100, 50})} { AfxOleLockApp(); }
+COleControl::COleControl() : m_sizeExtent{PixelsToHimetric({100, 50})} {
+    AfxOleLockApp();
+    EnableAutomation();
+}
+
+// The connection points are made at the first question for them, when the derived class has
+// named its event interface.
+IUnknown* COleControl::GetInterfaceHook(const IID* iid) {
+    if (IsEqualIID(*iid, IID_IConnectionPointContainer)) EnableConnections();
+    return CDialogWnd::GetInterfaceHook(iid);
+}
 
 COleControl::~COleControl() {
     DestroyControlWindows();
@@ -302,6 +326,12 @@ HRESULT COleControl::DoVerb(LONG verb, LPMSG msg, HWND parent, LPCRECT position)
 }
 
 std::vector<CLSID> COleControl::GetPropertyPageIDs() { return {}; }
+
+const CLSID* COleControl::GetPropPageIDs(ULONG& count) {
+    m_pageIDs = GetPropertyPageIDs();
+    count = ULONG(m_pageIDs.size());
+    return m_pageIDs.data();
+}
 
 HRESULT COleControl::OnProperties(LPMSG, HWND parent, LPCRECT) {
     std::vector<CLSID> pages = GetPropertyPageIDs();

@@ -1,12 +1,33 @@
 // COleControl: the server side of an ActiveX control on a framework window.
 //
 // One object, one reference count and one identity answer IOleObject, IOleInPlaceObject (and
-// IOleWindow), IOleInPlaceActiveObject, IOleControl and IViewObject2; every method runs guarded
+// IOleWindow), IOleInPlaceActiveObject, IOleControl, IViewObject2, IDispatch, IConnectionPoint-
+// Container, IProvideClassInfo2, ISpecifyPropertyPages, IPersistStreamInit (and IPersistStream,
+// IPersist), IPersistPropertyBag, IPersistStorage and IQuickActivate; every method runs guarded
 // and answers an HRESULT. A derived class supplies its class identifier and its drawing, and
 // may change how its window is made (CreateControlWindow), whether it is a subclassed system
 // control, which extents it accepts, which property pages it shows and how it pre-translates
-// keys. Further interfaces (dispatch, events, persistence, quick activation) join the interface
-// map of a derived layer or answer through GetInterfaceHook.
+// keys.
+//
+// Automation: the derived class's dispatch map, its dispatch and event interfaces named by
+// InitializeIIDs in its constructor, type information from the module's type library. Stock
+// properties live in StockProperties() and are listed in the dispatch map
+// (DISP_STOCKPROP_ENABLED...). The connection points (the event interface and
+// IPropertyNotifySink) are made when first asked for, so InitializeIIDs may come at any point of
+// the constructor. IOleControl::FreezeEvents freezes the events FireEvent sends.
+//
+// Persistence: one exchange routine, DoPropExchange, serves stream, property bag, storage and
+// reset (framework/control/propexchange.h). The base's own exchange, which a derived routine
+// calls first, is the extent ("_ExtentX", "_ExtentY", HIMETRIC, the current extent as default;
+// a loaded extent goes through OnSetExtent) and the stock properties its dispatch map lists,
+// Enabled (bool "Enabled", default TRUE) and BackColor (colour "BackColor", default the system
+// window colour); Font has no persistent form and is reset to its default description by
+// OnResetState. InitNew runs OnResetState. Load and InitNew leave the control clean; a stock
+// property's put marks it modified (IsDirty S_OK) until a Save that clears it.
+//
+// Quick activation: QuickActivate sets the client site (its ambients are read), advises the
+// view sink, connects the event sink and the property-notification sink and answers their
+// cookies with the misc status; a container structure up to and including pBindHost suffices.
 //
 // Window: in-place activation makes the control's window in the site's window at the position
 // the site gives. A CReflectorWnd sits in between when the container does not clip the control
@@ -21,15 +42,18 @@
 #include <olectl.h>
 #include <memory>
 #include <vector>
+#include "framework/control/propexchange.h"
 #include "framework/control/reflector.h"
+#include "framework/control/stock_properties.h"
 #include "framework/core/comptr.h"
 #include "framework/core/cstring.h"
 #include "framework/core/variant.h"
+#include "framework/ole/class_info.h"
 #include "framework/win/gdi.h"
 #include "framework/win/dialogwnd.h"
 #include "framework/win/wnd.h"
 
-class COleControl : public CDialogWnd {
+class COleControl : public CDialogWnd, public CStockPropertyHost {
     DECLARE_DYNAMIC(COleControl)
 public:
     COleControl();  // keeps the module loaded while it lives
@@ -70,12 +94,23 @@ public:
     // The Properties verb: the pages of GetPropertyPageIDs in a property frame.
     virtual HRESULT OnProperties(LPMSG msg, HWND parent, LPCRECT position);
     virtual std::vector<CLSID> GetPropertyPageIDs();  // none
+    // The page list as ISpecifyPropertyPages reads it; valid until the next call.
+    const CLSID* GetPropPageIDs(ULONG& count);
+
+    // Automation.
+    CStockProperties& StockProperties() { return m_stock; }
+
+    // Persistence.
+    virtual void DoPropExchange(CPropExchange* pPX);
+    virtual void OnResetState();  // every property its default
+    void SetModifiedFlag(BOOL modified = TRUE) override { m_bModified = modified; }
+    BOOL IsModified() const { return m_bModified; }
 
     // Container notifications.
     virtual void OnAmbientPropertyChange(DISPID dispid);
     virtual void OnGetControlInfo(LPCONTROLINFO info);  // no mnemonics
     virtual void OnMnemonic(LPMSG msg);
-    virtual void OnFontChanged();
+    void OnFontChanged() override;
     virtual void OnSetClientSite();  // after the site changed; the ambient state is read
     int GetFreezeEvents() const { return m_nFreezeEvents; }
 
@@ -99,6 +134,8 @@ public:
     IOleClientSite* GetClientSite() const { return m_pClientSite.get(); }
 
 protected:
+    IUnknown* GetInterfaceHook(const IID* iid) override;
+
     // Closes the control: deactivates, destroys its windows, lets go of the site.
     void OnClose();
     HRESULT OnInPlaceDeactivate();
@@ -119,6 +156,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
     DECLARE_INTERFACE_MAP()
+    DECLARE_CONNECTION_MAP()
 
 private:
     HRESULT DoVerb(LONG verb, LPMSG msg, HWND parent, LPCRECT position);
@@ -129,6 +167,16 @@ private:
     IOleAdviseHolder* AdviseHolder();
     void SendViewChange();
     CLSID ClassID();
+    PropExchangeRoutine Exchange();
+    void ExchangeExtent(CPropExchange* pPX);
+    void ExchangeStockProps(CPropExchange* pPX);
+    bool ListsStockProperty(DISPID dispid) const;
+    // After a load: the control is clean and shows what it loaded.
+    HRESULT Loaded(HRESULT hr);
+    HRESULT Saved(HRESULT hr, BOOL clearDirty);
+    HRESULT GetSizeMax(ULARGE_INTEGER* size);
+    HRESULT QuickActivate(QACONTAINER* container, QACONTROL* control);
+    DWORD Connect(const IID* iid, IUnknown* sink);
 
     class XOleObject : public NestedInterface<COleControl, IOleObject> {
     public:
@@ -200,11 +248,58 @@ private:
         STDMETHODIMP GetExtent(DWORD aspect, LONG index, DVTARGETDEVICE* target, LPSIZEL size) override;
     };
 
+    class XPersistStreamInit : public NestedInterface<COleControl, IPersistStreamInit> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP GetClassID(CLSID* clsid) override;
+        STDMETHODIMP IsDirty() override;
+        STDMETHODIMP Load(IStream* stream) override;
+        STDMETHODIMP Save(IStream* stream, BOOL clearDirty) override;
+        STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override;
+        STDMETHODIMP InitNew() override;
+    };
+    class XPersistPropertyBag : public NestedInterface<COleControl, IPersistPropertyBag> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP GetClassID(CLSID* clsid) override;
+        STDMETHODIMP InitNew() override;
+        STDMETHODIMP Load(IPropertyBag* bag, IErrorLog* log) override;
+        STDMETHODIMP Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) override;
+    };
+    class XPersistStorage : public NestedInterface<COleControl, IPersistStorage> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP GetClassID(CLSID* clsid) override;
+        STDMETHODIMP IsDirty() override;
+        STDMETHODIMP InitNew(IStorage* storage) override;
+        STDMETHODIMP Load(IStorage* storage) override;
+        STDMETHODIMP Save(IStorage* storage, BOOL sameAsLoad) override;
+        STDMETHODIMP SaveCompleted(IStorage* storage) override;
+        STDMETHODIMP HandsOffStorage() override;
+    };
+    class XQuickActivate : public NestedInterface<COleControl, IQuickActivate> {
+    public:
+        using NestedInterface::NestedInterface;
+        STDMETHODIMP QuickActivate(QACONTAINER* container, QACONTROL* control) override;
+        STDMETHODIMP SetContentExtent(LPSIZEL size) override;
+        STDMETHODIMP GetContentExtent(LPSIZEL size) override;
+    };
+
     XOleObject m_xOleObject{this};
     XOleInPlaceObject m_xOleInPlaceObject{this};
     XOleInPlaceActiveObject m_xOleInPlaceActiveObject{this};
     XOleControl m_xOleControl{this};
     XViewObject m_xViewObject{this};
+    XProvideClassInfo2<COleControl> m_xProvideClassInfo{this};
+    XSpecifyPropertyPages<COleControl> m_xSpecifyPropertyPages{this};
+    XPersistStreamInit m_xPersistStreamInit{this};
+    XPersistPropertyBag m_xPersistPropertyBag{this};
+    XPersistStorage m_xPersistStorage{this};
+    XQuickActivate m_xQuickActivate{this};
+
+    CStockProperties m_stock{*this, *this};
+    std::vector<CLSID> m_pageIDs;
+    BOOL m_bModified = FALSE;
 
     ComPtr<IOleClientSite> m_pClientSite;
     ComPtr<IDispatch> m_pAmbientDispatch;

@@ -1,11 +1,18 @@
 // A library with two controls built on the framework's COleControl, served by a class factory
-// of its own: one paints a known colour, one is a subclassed push button that records the
-// notifications reflected to it and takes Enter before its container dispatches it.
+// of its own: one paints a known colour and is automated, persisted and fires events as its
+// type library (TYPELIB 1) describes; one is a subclassed push button that records the
+// notifications reflected to it, takes Enter before its container dispatches it and has a
+// property page.
 #include <new>
+#include <string>
 
 #include "control_probe.h"
 #include "framework/control/olecontrol.h"
+#include "framework/control/proppage.h"
 #include "framework/core/com_object.h"
+#include "framework/core/comptr.h"
+#include "framework/core/dispatch_check.h"
+#include "framework/core/dispatch_typelib.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/handles.h"
 #include "framework/win/app.h"
@@ -17,8 +24,37 @@ control_probe::Record g_record;
 
 class PaintingControl : public COleControl {
 public:
-    PaintingControl() { ++g_record.liveControls; }
+    PaintingControl() {
+        ++g_record.liveControls;
+        InitializeIIDs(&control_probe::kPaintingDispatchIid, &control_probe::kPaintingEventsIid);
+    }
     ~PaintingControl() override { --g_record.liveControls; }
+
+    void DoPropExchange(CPropExchange* pPX) override {
+        ExchangeVersion(pPX, 0x00010000);
+        COleControl::DoPropExchange(pPX);
+        PX_String(pPX, "Caption", m_strCaption, "Painting");
+        PX_Long(pPX, "Count", m_lCount, 7);
+        PX_Bool(pPX, "Armed", m_bArmed, FALSE);
+        if (!pPX->IsLoading()) return;
+        control_probe::Loaded& loaded = g_record.loaded;
+        ++loaded.loads;
+        lstrcpynA(loaded.caption, m_strCaption, sizeof loaded.caption);
+        loaded.count = m_lCount;
+        loaded.armed = m_bArmed;
+        loaded.enabled = StockProperties().GetEnabled();
+        loaded.backColor = StockProperties().GetBackColor();
+        loaded.extent = GetControlSize();
+    }
+    void Ping(long value) {
+        StockProperties().FireClick();
+        FireEvent(1, value);
+    }
+    void OnCaptionChanged() { SetModifiedFlag(); }
+
+    CString m_strCaption;
+    long m_lCount = 0;
+    BOOL m_bArmed = FALSE;
 
     HRESULT GetClassID(LPCLSID clsid) override {
         *clsid = control_probe::kPaintingClsid;
@@ -30,6 +66,8 @@ public:
         FillRect(*dc, &bounds, brush.get());
     }
     void OnSetClientSite() override { ReadAmbients(); }
+    DECLARE_DISPATCH_MAP()
+
     void OnAmbientPropertyChange(DISPID dispid) override {
         ++g_record.ambientChanges;
         g_record.lastAmbientChange = dispid;
@@ -53,6 +91,16 @@ private:
     }
 };
 
+BEGIN_DISPATCH_MAP(PaintingControl, COleControl)
+DISP_PROPERTY_NOTIFY(PaintingControl, "Caption", 1, m_strCaption, OnCaptionChanged)
+DISP_PROPERTY(PaintingControl, "Count", 2, m_lCount)
+DISP_PROPERTY(PaintingControl, "Armed", 3, m_bArmed)
+DISP_FUNCTION(PaintingControl, "Ping", 4, Ping)
+DISP_STOCKPROP_BACKCOLOR(PaintingControl)
+DISP_STOCKPROP_FONT(PaintingControl)
+DISP_STOCKPROP_ENABLED(PaintingControl)
+END_DISPATCH_MAP()
+
 class ButtonControl : public COleControl {
 public:
     ButtonControl() { ++g_record.liveControls; }
@@ -63,6 +111,7 @@ public:
         return S_OK;
     }
     BOOL IsSubclassedControl() override { return TRUE; }
+    std::vector<CLSID> GetPropertyPageIDs() override { return {control_probe::kPageClsid}; }
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override {
         cs.lpszClass = "BUTTON";
         cs.lpszName = "Press";
@@ -83,6 +132,11 @@ public:
 BEGIN_MESSAGE_MAP(ButtonControl, COleControl)
 ON_MESSAGE(OCM_COMMAND, OnOcmCommand)
 END_MESSAGE_MAP()
+
+class PaintingPage : public COlePropertyPage {
+public:
+    PaintingPage() : COlePropertyPage(100, 101) {}
+};
 
 // One class object per class, living as long as the library; a lock keeps the library loaded.
 template <class Control>
@@ -109,6 +163,7 @@ public:
 
 ControlFactory<PaintingControl> g_paintingFactory;
 ControlFactory<ButtonControl> g_buttonFactory;
+ControlFactory<PaintingPage> g_pageFactory;
 
 }  // namespace
 
@@ -116,11 +171,24 @@ extern "C" {
 
 control_probe::Record* ControlProbeRecord() { return &g_record; }
 
+// The painting control's dispatch table against its type library, one line per disagreement.
+int PaintingDispatchMismatches(char* text, int size) {
+    ComPtr<ITypeInfo> typeInfo;
+    if (FAILED(AfxGetModuleTypeInfo(control_probe::kPaintingDispatchIid, typeInfo.put()))) return -1;
+    std::string lines;
+    for (const std::string& line :
+         AfxDispatchMapMismatches(PaintingControl::GetThisDispatchMap(), typeInfo.get()))
+        lines += line + "\n";
+    lstrcpynA(text, lines.c_str(), size);
+    return int(lines.size());
+}
+
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (IsEqualCLSID(clsid, control_probe::kPaintingClsid)) return g_paintingFactory.QueryInterface(iid, out);
     if (IsEqualCLSID(clsid, control_probe::kButtonClsid)) return g_buttonFactory.QueryInterface(iid, out);
+    if (IsEqualCLSID(clsid, control_probe::kPageClsid)) return g_pageFactory.QueryInterface(iid, out);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
