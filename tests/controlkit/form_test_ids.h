@@ -26,6 +26,8 @@ constexpr CLSID kFixedClsid = Identifier(0x4a1b2c01);
 constexpr CLSID kSizableClsid = Identifier(0x4a1b2c02);
 constexpr CLSID kReflectedClsid = Identifier(0x4a1b2c03);
 constexpr GUID kLibid = Identifier(0x4a1b2c04);
+constexpr IID kDispatchIid = Identifier(0x4a1b2c05);
+constexpr IID kEventsIid = Identifier(0x4a1b2c06);
 
 constexpr char kFixedProgId[] = "FormTest.Fixed.1";
 constexpr char kSizableProgId[] = "FormTest.Sizable.1";

@@ -1,7 +1,7 @@
 // A control module with one form on a template of its own, built on the form control base and
 // served by the framework's factories: the form fixed-size, sized by its container, and as a
 // subclassed control. Its controls bind the template's edit and buttons to the form's child
-// classes and keep one record of what reached them.
+// classes, persist the query line's text ("QueryString") and keep one record of what reached them.
 #include <olectl.h>
 
 #include "controlkit/form_button.h"
@@ -11,6 +11,7 @@
 #include "framework/control/factory.h"
 #include "framework/control/module.h"
 #include "framework/control/registration.h"
+#include "framework/core/dispatch.h"
 #include "framework/win/msgmap.h"
 
 using namespace form_test;
@@ -34,6 +35,7 @@ public:
     CFormTestControl(BOOL fixedSize, REFCLSID clsid, BOOL subclassed)
         : CFormControl(IDD_TEST_FORM, fixedSize), m_clsid(clsid), m_bSubclassed(subclassed) {
         ++g_record.liveControls;
+        InitializeIIDs(&kDispatchIid, &kEventsIid);
     }
     ~CFormTestControl() override { --g_record.liveControls; }
 
@@ -50,8 +52,13 @@ public:
         }
         return CFormControl::PreTranslateMessage(msg);
     }
+    void DoPropExchange(CPropExchange* pPX) override {
+        COleControl::DoPropExchange(pPX);
+        PX_String(pPX, "QueryString", m_strQuery, "");
+    }
     void OnInitialUpdate() override {
         CFormControl::OnInitialUpdate();
+        m_query.SetWindowText(m_strQuery);
         ++g_record.initialUpdates;
         g_record.lastInitialUpdateForm = m_hWnd;
     }
@@ -76,6 +83,7 @@ protected:
     }
 
     DECLARE_MESSAGE_MAP()
+    DECLARE_DISPATCH_MAP()
 
 private:
     const CLSID m_clsid;
@@ -84,6 +92,7 @@ private:
     CFormButton m_search;
     CFormButton m_other;
     CComboBox m_areas;
+    CString m_strQuery;
 };
 
 IMPLEMENT_DYNAMIC(CFormTestControl, CFormControl)
@@ -92,6 +101,10 @@ BEGIN_MESSAGE_MAP(CFormTestControl, CFormControl)
 ON_MESSAGE(WM_COMMAND, OnCommand)
 ON_MESSAGE(DM_SETDEFID, OnSetDefId)
 END_MESSAGE_MAP()
+
+BEGIN_DISPATCH_MAP(CFormTestControl, CFormControl)
+DISP_PROPERTY(CFormTestControl, "QueryString", 1, m_strQuery)
+END_DISPATCH_MAP()
 
 class CFixedFormTest : public CFormTestControl {
     DECLARE_DYNCREATE(CFixedFormTest)
@@ -132,8 +145,14 @@ BOOL CReflectedFormTest::CReflectedFormTestFactory::UpdateRegistry(BOOL bRegiste
     return UpdateFormClassRegistry(bRegister, m_clsid, m_lpszProgID, IDS_TEST_REFLECTED_FORM);
 }
 
-STDAPI DllRegisterServer() { return COleObjectFactory::UpdateRegistryAll(TRUE) ? S_OK : SELFREG_E_CLASS; }
+STDAPI DllRegisterServer() {
+    if (!AfxOleRegisterTypeLib(AfxGetInstanceHandle(), kLibid)) return SELFREG_E_TYPELIB;
+    return COleObjectFactory::UpdateRegistryAll(TRUE) ? S_OK : SELFREG_E_CLASS;
+}
 
-STDAPI DllUnregisterServer() { return COleObjectFactory::UpdateRegistryAll(FALSE) ? S_OK : SELFREG_E_CLASS; }
+STDAPI DllUnregisterServer() {
+    if (!AfxOleUnregisterTypeLib(kLibid)) return SELFREG_E_TYPELIB;
+    return COleObjectFactory::UpdateRegistryAll(FALSE) ? S_OK : SELFREG_E_CLASS;
+}
 
 extern "C" Record* FormTestRecord() { return &g_record; }
