@@ -3,6 +3,8 @@
 // keyboard routing with its tab-stop edges, mouse activation kept off, and the placeholder.
 #include <gtest/gtest.h>
 
+#include <olectl.h>
+
 #include <algorithm>
 
 #include "form_host.h"
@@ -125,6 +127,7 @@ TEST_P(FocusEntry, TheFormGivesTheFocusToTheTabStopTheKeysHeldPointAt) {
 INSTANTIATE_TEST_SUITE_P(Keys, FocusEntry,
                          ::testing::Values(FocusEntryCase{"ShiftTab", {VK_TAB, VK_SHIFT}, IDC_TEST_OTHER},
                                            FocusEntryCase{"Tab", {VK_TAB}, IDC_TEST_QUERY},
+                                           FocusEntryCase{"TabWithUp", {VK_TAB, VK_UP}, IDC_TEST_QUERY},
                                            FocusEntryCase{"Up", {VK_UP}, IDC_TEST_OTHER},
                                            FocusEntryCase{"Left", {VK_LEFT}, IDC_TEST_OTHER},
                                            FocusEntryCase{"Down", {VK_DOWN}, IDC_TEST_QUERY},
@@ -289,6 +292,54 @@ TEST_F(FormTest, WithoutAWindowAFixedFormDrawsItsNameWithoutAFrame) {
     ASSERT_EQ(Hr(Draw(object_.get(), canvas)), Hr(S_OK));
     EXPECT_EQ(canvas.Black({0, 0, WhiteCanvas::kWidth, 1}), 0);
     EXPECT_EQ(canvas.Black(), TextPixels("Form Control"));
+}
+
+// A client site whose ambient display name is given; nothing else.
+class NamedSite final : public ComObject<NamedSite, IOleClientSite, IDispatch> {
+public:
+    explicit NamedSite(const wchar_t* name) : name_(name) {}
+    STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
+    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+        *moniker = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetContainer(IOleContainer** container) override {
+        *container = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP ShowObject() override { return S_OK; }
+    STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
+    STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                        UINT*) override {
+        if (dispid != DISPID_AMBIENT_DISPLAYNAME || !result) return DISP_E_MEMBERNOTFOUND;
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = SysAllocString(name_);
+        return S_OK;
+    }
+
+private:
+    const wchar_t* name_;
+};
+
+TEST_F(FormTest, ThePlaceholderShowsTheLastDisplayNameTheContainerGave) {
+    ASSERT_EQ(Hr(fixtures::CreateControl(kFixedClsid, IID_IOleObject, object_.put_void())), Hr(S_OK));
+    ComPtr<NamedSite> named(new NamedSite(L"Query box"));
+    ComPtr<NamedSite> unnamed(new NamedSite(L""));
+    for (NamedSite* site : {named.get(), unnamed.get()}) {
+        object_->SetClientSite(site);
+        WhiteCanvas canvas;
+        ASSERT_EQ(Hr(Draw(object_.get(), canvas)), Hr(S_OK));
+        EXPECT_EQ(canvas.Black(), TextPixels("Query box"));
+    }
+    EXPECT_NE(TextPixels("Query box"), TextPixels("Form Control"));
+    object_->SetClientSite(nullptr);
 }
 
 TEST_F(FormTest, WithAWindowTheFormDrawsNothingOfItsOwn) {
