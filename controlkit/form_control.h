@@ -52,9 +52,6 @@ public:
     // Once per form window, from the posted WM_INITIALUPDATE: loads the children (UpdateData(FALSE)).
     virtual void OnInitialUpdate();
 
-    // The template's size in pixels with its own font; (0, 0) when it could not be measured.
-    CSize GetTemplateSize() const { return m_sizeTemplate; }
-
 protected:
     void OnSetFocus(CWnd* oldWnd);
     LRESULT OnFormChildFocus(WPARAM, LPARAM);
