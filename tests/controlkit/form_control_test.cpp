@@ -106,6 +106,46 @@ INSTANTIATE_TEST_SUITE_P(Paths, Creation,
                                            CreationCase{"Reflector", &kReflectedClsid, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SearchFormCase {
+    const char* name;
+    bool named;  // the first form is the module's last Search form
+};
+
+class SearchFormFocus : public FormTest, public ::testing::WithParamInterface<SearchFormCase> {};
+
+TEST_P(SearchFormFocus, ANewFormGivesTheFocusBackToTheLastSearchFormThatHadIt) {
+    Activate(kSizableClsid);
+    HWND searchForm = Form();
+    if (GetParam().named) SetSearchForm(searchForm);
+    SetFocus(GetDlgItem(searchForm, IDC_TEST_OTHER));
+    ComPtr<fixtures::TestSite> secondSite(
+        new fixtures::TestSite(host_.get(), RECT{10, 120, 250, 200}, false));
+    ComPtr<IOleObject> second;
+    ASSERT_EQ(Hr(fixtures::CreateControl(kSizableClsid, IID_IOleObject, second.put_void())), Hr(S_OK));
+    second->SetClientSite(secondSite.get());
+    RECT position{10, 120, 250, 200};
+    ASSERT_EQ(
+        Hr(second->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, secondSite.get(), 0, host_.get(), &position)),
+        Hr(S_OK));
+    ComPtr<IOleInPlaceObject> inPlace = QueryAs<IOleInPlaceObject>(second.get(), IID_IOleInPlaceObject);
+    HWND secondForm = nullptr;
+    inPlace->GetWindow(&secondForm);
+    ASSERT_NE(secondForm, nullptr);
+    HWND focus = GetFocus();
+    if (GetParam().named) {
+        EXPECT_TRUE(IsChild(searchForm, focus)) << "the Search form has the focus back";
+    } else {
+        EXPECT_TRUE(IsChild(secondForm, focus)) << "the new form took the focus when it was made";
+    }
+    second->Close(OLECLOSE_NOSAVE);
+    second->SetClientSite(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SearchFormFocus,
+                         ::testing::Values(SearchFormCase{"LastSearchForm", true},
+                                           SearchFormCase{"NoSearchForm", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct FocusEntryCase {
     const char* name;
     std::vector<int> held;

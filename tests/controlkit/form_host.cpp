@@ -53,6 +53,7 @@ void FormTest::SetUp() {
 }
 
 void FormTest::TearDown() {
+    SetSearchForm(nullptr);
     Release();
     EXPECT_EQ(record().liveControls, 0) << "every control is released";
     HMODULE module = GetModuleHandleA(kModuleFile);
@@ -75,6 +76,13 @@ Record& FormTest::record() {
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(kModuleFile), "FormTestRecord")));
     static Record none{};
     return get ? *get() : none;
+}
+
+void FormTest::SetSearchForm(HWND form) {
+    auto set = reinterpret_cast<SetSearchFormFunction*>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(kModuleFile), "FormTestSetSearchForm")));
+    ASSERT_NE(set, nullptr);
+    set(form);
 }
 
 void FormTest::Activate(const CLSID& clsid, LONG verb) {

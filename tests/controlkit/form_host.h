@@ -57,6 +57,8 @@ protected:
     void TearDown() override;
 
     Record& record();
+    // The module's g_hwndSearchForm.
+    void SetSearchForm(HWND form);
     // Creates the control in the bare site, activates it in place and runs its queued messages.
     void Activate(const CLSID& clsid, LONG verb = OLEIVERB_INPLACEACTIVATE);
     HWND Form() const;         // the control's window

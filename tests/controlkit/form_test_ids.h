@@ -50,6 +50,7 @@ struct Record {
     MSG lastForwarded;
 };
 using RecordFunction = Record*();
+using SetSearchFormFunction = void(HWND);
 
 }  // namespace form_test
 #endif

@@ -156,3 +156,6 @@ STDAPI DllUnregisterServer() {
 }
 
 extern "C" Record* FormTestRecord() { return &g_record; }
+
+// Stands in for the Search control, which names its form once its initial update ran.
+extern "C" void FormTestSetSearchForm(HWND form) { g_hwndSearchForm = form; }
