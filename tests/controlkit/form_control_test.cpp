@@ -106,6 +106,20 @@ INSTANTIATE_TEST_SUITE_P(Paths, Creation,
                                            CreationCase{"Reflector", &kReflectedClsid, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FormTest, AFormThatCannotBeMadeLeavesTheControlWithoutAWindowOrAnInitialUpdate) {
+    const LONG updates = record().initialUpdates;
+    ASSERT_EQ(Hr(fixtures::CreateControl(kUnbuiltClsid, IID_IOleObject, object_.put_void())), Hr(S_OK));
+    ASSERT_EQ(Hr(object_->SetClientSite(site_.get())), Hr(S_OK));
+    EXPECT_EQ(Hr(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.get(), 0, host_.get(), &kPosition)),
+              Hr(E_FAIL));
+    PumpMessages();
+    EXPECT_EQ(Form(), nullptr);
+    EXPECT_EQ(GetWindow(host_.get(), GW_CHILD), hostButton_.get()) << "the host holds only its own button";
+    EXPECT_EQ(GetWindow(hostButton_.get(), GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(record().initialUpdates, updates);
+    EXPECT_EQ(site_->calls.back(), "OnInPlaceDeactivate");
+}
+
 struct SearchFormCase {
     const char* name;
     bool named;  // the first form is the module's last Search form

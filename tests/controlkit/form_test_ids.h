@@ -11,6 +11,8 @@
 #define IDS_TEST_FIXED_FORM 1
 #define IDS_TEST_SIZABLE_FORM 2
 #define IDS_TEST_REFLECTED_FORM 3
+#define IDS_TEST_UNBUILT_FORM 4
+#define IDD_MISSING_FORM 399  // no such template
 
 #ifndef RC_INVOKED
 namespace form_test {
@@ -25,6 +27,8 @@ constexpr GUID Identifier(unsigned long first) {
 constexpr CLSID kFixedClsid = Identifier(0x4a1b2c01);
 constexpr CLSID kSizableClsid = Identifier(0x4a1b2c02);
 constexpr CLSID kReflectedClsid = Identifier(0x4a1b2c03);
+// A form whose template the module lacks: it is never made.
+constexpr CLSID kUnbuiltClsid = Identifier(0x4a1b2c07);
 constexpr GUID kLibid = Identifier(0x4a1b2c04);
 constexpr IID kDispatchIid = Identifier(0x4a1b2c05);
 constexpr IID kEventsIid = Identifier(0x4a1b2c06);
@@ -32,6 +36,7 @@ constexpr IID kEventsIid = Identifier(0x4a1b2c06);
 constexpr char kFixedProgId[] = "FormTest.Fixed.1";
 constexpr char kSizableProgId[] = "FormTest.Sizable.1";
 constexpr char kReflectedProgId[] = "FormTest.Reflected.1";
+constexpr char kUnbuiltProgId[] = "FormTest.Unbuilt.1";
 
 constexpr DWORD kMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_ACTIVATEWHENVISIBLE |
                               OLEMISC_SETCLIENTSITEFIRST | OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE;

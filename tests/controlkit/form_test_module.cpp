@@ -1,6 +1,6 @@
 // A control module with one form on a template of its own, built on the form control base and
 // served by the framework's factories: the form fixed-size, sized by its container, and as a
-// subclassed control. Its controls bind the template's edit and buttons to the form's child
+// subclassed control; and one whose template is missing. Its controls bind the template's edit and buttons to the form's child
 // classes, persist the query line's text ("QueryString") and keep one record of what reached them.
 #include <olectl.h>
 
@@ -32,8 +32,8 @@ BOOL UpdateFormClassRegistry(BOOL bRegister, REFCLSID clsid, const char* progID,
 class CFormTestControl : public CFormControl {
     DECLARE_DYNAMIC(CFormTestControl)
 public:
-    CFormTestControl(BOOL fixedSize, REFCLSID clsid, BOOL subclassed)
-        : CFormControl(IDD_TEST_FORM, fixedSize), m_clsid(clsid), m_bSubclassed(subclassed) {
+    CFormTestControl(BOOL fixedSize, REFCLSID clsid, BOOL subclassed, UINT templateID = IDD_TEST_FORM)
+        : CFormControl(templateID, fixedSize), m_clsid(clsid), m_bSubclassed(subclassed) {
         ++g_record.liveControls;
         InitializeIIDs(&kDispatchIid, &kEventsIid);
     }
@@ -143,6 +143,19 @@ IMPLEMENT_OLECREATE_EX(CReflectedFormTest, kReflectedProgId, 0x4a1b2c03, 0x6e21,
                        0x7e, 0x8f, 0x90, 0x12, 0x34)
 BOOL CReflectedFormTest::CReflectedFormTestFactory::UpdateRegistry(BOOL bRegister) {
     return UpdateFormClassRegistry(bRegister, m_clsid, m_lpszProgID, IDS_TEST_REFLECTED_FORM);
+}
+
+class CUnbuiltFormTest : public CFormTestControl {
+    DECLARE_DYNCREATE(CUnbuiltFormTest)
+    DECLARE_OLECREATE_EX(CUnbuiltFormTest)
+public:
+    CUnbuiltFormTest() : CFormTestControl(FALSE, guid, FALSE, IDD_MISSING_FORM) {}
+};
+IMPLEMENT_DYNCREATE(CUnbuiltFormTest, CFormTestControl)
+IMPLEMENT_OLECREATE_EX(CUnbuiltFormTest, kUnbuiltProgId, 0x4a1b2c07, 0x6e21, 0x4f0a, 0x9b, 0x3c, 0x5d, 0x7e,
+                       0x8f, 0x90, 0x12, 0x34)
+BOOL CUnbuiltFormTest::CUnbuiltFormTestFactory::UpdateRegistry(BOOL bRegister) {
+    return UpdateFormClassRegistry(bRegister, m_clsid, m_lpszProgID, IDS_TEST_UNBUILT_FORM);
 }
 
 STDAPI DllRegisterServer() {
