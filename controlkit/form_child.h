@@ -1,0 +1,20 @@
+// What a form's children share: handing a message they build themselves to the form's
+// PreTranslateMessage (hosts whose loop never pre-translates the control's messages), and
+// taking the default-push-button look from a button.
+#pragma once
+#include <windows.h>
+#include "framework/win/wnd.h"
+
+namespace form_child {
+
+// Hands {the form (child's parent), message, wParam, lParam, time 0, point} to the form's
+// PreTranslateMessage; nothing when the parent has no window object.
+void ForwardToForm(HWND child, UINT message, WPARAM wParam, LPARAM lParam, POINT point);
+
+// A window drawn as a default push button (lowest style bit) becomes a plain push button.
+void ClearDefaultLook(HWND window);
+
+// The lowest style bit, as a default push button has it.
+bool HasDefaultLook(HWND window);
+
+}  // namespace form_child

@@ -1,0 +1,87 @@
+// CFormControl: an ActiveX control whose window is a modeless dialog built from a dialog
+// template of the module, for living inside a foreign container.
+//
+// The template gives the form its children, styles, positions and font; a derived class binds
+// the children to members in DoDataExchange and may run code once per form window in
+// OnInitialUpdate (posted after the form is made, so it runs after CreateControlWindow returns).
+// The base measures the template (a fixed-size form keeps the template's size whatever extent
+// the container sets), makes the form in the container's window or inside a reflector when the
+// container neither clips nor reflects, moves the focus into the form, through it and out again
+// to the container at its first and last tab stop, UI-activates the control when a child takes
+// the focus (WM_FORMCHILDFOCUS) and keeps mouse activation and stock mouse events away from the
+// form's own background. Without a window it draws a placeholder: a frame (unless fixed-size)
+// and its name, the ambient display name when the container gives one.
+//
+// Children that a host's loop never pre-translates hand their keys to PreTranslateMessage
+// themselves (CFormButton, CFormEdit) and send WM_FORMCHILDFOCUS when they take the focus.
+#pragma once
+#include <windows.h>
+#include "framework/control/occmanager.h"
+#include "framework/control/olecontrol.h"
+#include "framework/core/cstring.h"
+
+// Sent by a form's child to the form when it takes the focus, and by the form to its container
+// window when that UI-activated the control.
+constexpr UINT WM_FORMCHILDFOCUS = WM_USER + 10;
+// Posted by a form to itself once it exists; runs OnInitialUpdate.
+constexpr UINT WM_INITIALUPDATE = 0x0364;
+
+// The Search form that last ran its initial update; the focus goes back to it when a new form's
+// creation took it away. Never cleared: every use checks that it is still a window.
+extern HWND g_hwndSearchForm;
+
+class CFormControl : public COleControl {
+    DECLARE_DYNCREATE(CFormControl)
+public:
+    // No template and an empty name: only for the run-time class's creation.
+    CFormControl();
+    // fixedSize: the control's extent is always the template's size.
+    CFormControl(UINT templateID, BOOL fixedSize);
+    ~CFormControl() override;
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // What the creation of the form hands the OLE-control manager for the template's OLE controls.
+    BOOL SetOccDialogInfo(COccDialogInfo* info);
+    void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
+    HRESULT GetClassID(LPCLSID clsid) override;  // S_OK, nothing written: a concrete control says
+    BOOL OnSetExtent(LPSIZEL size) override;
+    DWORD GetControlFlags() override;  // none
+    BOOL CreateControlWindow(HWND parent, const CRect& position, const CRect* clip) override;
+    DWORD GetMiscStatus() override;  // 0: a concrete control says
+
+    // Once per form window, from the posted WM_INITIALUPDATE: loads the children (UpdateData(FALSE)).
+    virtual void OnInitialUpdate();
+
+protected:
+    void OnSetFocus(CWnd* oldWnd);
+    LRESULT OnFormChildFocus(WPARAM, LPARAM);
+    int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
+    void OnMouseMessage(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnLButtonDown(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnLButtonUp(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnLButtonDblClk(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnRButtonDown(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnRButtonUp(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnRButtonDblClk(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnMButtonDown(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnMButtonUp(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    void OnMButtonDblClk(UINT flags, CPoint point) { OnMouseMessage(flags, point); }
+    LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+    LRESULT OnInitDialog(WPARAM, LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The window whose parent is the container's window: the reflector, else the form.
+    HWND ContainerWindow() const;
+    BOOL CreateFormDirectly(HWND parent, const CRect& position);
+    BOOL CreateFormInReflector(HWND parent, const CRect& position, const CRect& clip);
+    void ShowExistingForm(HWND parent, const CRect& position, const CRect& clip);
+
+    LPCSTR m_lpszTemplateName = nullptr;
+    CSize m_sizeTemplate;
+    BOOL m_bFixedSize = FALSE;
+    CString m_strName;
+    COccDialogInfo* m_pOccDialogInfo = nullptr;
+};

@@ -1,0 +1,28 @@
+// CFormEdit: an edit line of a form. Enter and Tab never reach the edit's own processing: they
+// go to the form's PreTranslateMessage as a record naming the form (time 0, point (0, 0)), so
+// the form's routing moves the focus or presses the default push button even in a host that
+// never pre-translates the control's keys. Characters that arrive as UTF-16 codes (bit 0x0400)
+// are inserted as the ANSI code page's byte. Taking the focus takes the default-push-button look
+// from the window that lost it and tells the form (WM_FORMCHILDFOCUS); losing it leaves the form
+// with no default push button and none drawn as one.
+#pragma once
+#include "framework/win/controls.h"
+
+class CFormEdit : public CEdit {
+public:
+    ~CFormEdit() override = default;
+
+protected:
+    void OnKillFocus(CWnd* newWnd);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnSetFocus(CWnd* oldWnd);
+    LRESULT OnKeyDown(WPARAM key, LPARAM repeatAndFlags);
+    LRESULT OnKeyUp(WPARAM key, LPARAM repeatAndFlags);
+    LRESULT OnChar(WPARAM code, LPARAM repeatAndFlags);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Enter and Tab go to the form (TRUE); other codes to the edit's processing.
+    BOOL ForwardFormKey(UINT message, WPARAM code, LPARAM repeatAndFlags);
+};

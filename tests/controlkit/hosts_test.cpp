@@ -1,0 +1,151 @@
+// The test form in Wine's own control host, and the module's registration as it writes and
+// removes it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "form_host.h"
+#include "hresult_text.h"
+
+using support::Hr;
+
+namespace form_test {
+namespace {
+
+// Wine's atl with its control-hosting window class registered.
+class AtlHost {
+public:
+    AtlHost() : atl_(LoadLibraryA("atl.dll")) {
+        auto init = reinterpret_cast<BOOL(WINAPI*)()>(
+            reinterpret_cast<void*>(atl_ ? GetProcAddress(atl_.get(), "AtlAxWinInit") : nullptr));
+        ready_ = init && init();
+    }
+    bool ready() const { return ready_; }
+    OwnedWindow Host(const CLSID& clsid, HWND parent, const RECT& position) const {
+        wchar_t text[40] = {};
+        StringFromGUID2(clsid, text, 40);
+        return OwnedWindow(CreateWindowExW(0, L"AtlAxWin", text, WS_CHILD | WS_VISIBLE, position.left,
+                                           position.top, position.right - position.left,
+                                           position.bottom - position.top, parent, nullptr, atl_.get(),
+                                           nullptr));
+    }
+
+private:
+    LoadedModule atl_;
+    bool ready_ = false;
+};
+
+// The form's edit line somewhere below a window.
+HWND FindQuery(HWND top) {
+    for (HWND child = GetWindow(top, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == IDC_TEST_QUERY) {
+            char className[16] = {};
+            GetClassNameA(child, className, sizeof className);
+            if (lstrcmpiA(className, "Edit") == 0) return child;
+        }
+        if (HWND found = FindQuery(child)) return found;
+    }
+    return nullptr;
+}
+
+struct AtlCase {
+    const char* name;
+    const CLSID* clsid;
+};
+
+class AtlHosting : public FormTest, public ::testing::WithParamInterface<AtlCase> {};
+
+TEST_P(AtlHosting, HostsTheFormWhoseKeysWorkWithoutPreTranslationAndReleasesIt) {
+    AtlHost atl;
+    ASSERT_TRUE(atl.ready());
+    const LONG updates = record().initialUpdates, commands = record().commands;
+    OwnedWindow hostWindow = atl.Host(*GetParam().clsid, host_.get(), kPosition);
+    ASSERT_TRUE(hostWindow);
+    PumpMessages();
+    ASSERT_EQ(record().liveControls, 1);
+    EXPECT_EQ(record().initialUpdates, updates + 1);
+    HWND query = FindQuery(hostWindow.get());
+    ASSERT_NE(query, nullptr) << "the form is active in place in atl's window";
+    HWND form = GetParent(query);
+    EXPECT_TRUE(IsWindowVisible(form));
+
+    SetFocus(query);
+    PostMessageA(query, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(query, WM_KEYDOWN, VK_TAB, 1);
+    PumpMessages();
+    EXPECT_EQ(record().commands, commands + 1);
+    EXPECT_EQ(record().lastCommand, UINT(IDC_TEST_SEARCH));
+    EXPECT_EQ(GetFocus(), GetDlgItem(form, IDC_TEST_SEARCH));
+
+    hostWindow.reset();
+    PumpMessages();
+    EXPECT_EQ(record().liveControls, 0);
+    EXPECT_FALSE(IsWindow(form));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AtlHosting,
+                         ::testing::Values(AtlCase{"Fixed", &kFixedClsid}, AtlCase{"Sizable", &kSizableClsid},
+                                           AtlCase{"Reflected", &kReflectedClsid}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string Text(const CLSID& clsid) {
+    wchar_t wide[40] = {};
+    StringFromGUID2(clsid, wide, 40);
+    char narrow[40] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+// A value of HKCR\key; "<missing>" when there is none.
+std::string Value(const std::string& key, const char* name = nullptr) {
+    char value[MAX_PATH] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS)
+        return "<missing>";
+    return value;
+}
+
+bool KeyExists(const std::string& key) {
+    RegistryKey opened;
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
+}
+
+struct ClassCase {
+    const char* name;
+    const CLSID* clsid;
+    const char* progID;
+    const char* typeName;
+};
+
+class Registration : public FormTest, public ::testing::WithParamInterface<ClassCase> {};
+
+TEST_P(Registration, TheModuleWritesItsControlClassesAndRemovesThem) {
+    const ClassCase& c = GetParam();
+    const std::string key = "CLSID\\" + Text(*c.clsid);
+    EXPECT_EQ(Value(key), c.typeName);
+    char modulePath[MAX_PATH] = {};
+    GetModuleFileNameA(GetModuleHandleA(kModuleFile), modulePath, MAX_PATH);
+    EXPECT_EQ(Value(key + "\\InprocServer32"), modulePath);
+    EXPECT_EQ(Value(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(Value(key + "\\ProgID"), c.progID);
+    EXPECT_TRUE(KeyExists(key + "\\Control"));
+    EXPECT_EQ(Value(key + "\\MiscStatus\\1"), std::to_string(kMiscStatus));
+    EXPECT_EQ(Value(key + "\\TypeLib"), Text(kLibid));
+    EXPECT_EQ(Value(std::string(c.progID) + "\\CLSID"), Text(*c.clsid));
+
+    ASSERT_EQ(Hr(registration_.Call("DllUnregisterServer")), Hr(S_OK));
+    EXPECT_FALSE(KeyExists(key));
+    EXPECT_FALSE(KeyExists(c.progID));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, Registration,
+    ::testing::Values(ClassCase{"Fixed", &kFixedClsid, kFixedProgId, "Fixed Form Test Control"},
+                      ClassCase{"Sizable", &kSizableClsid, kSizableProgId, "Sizable Form Test Control"},
+                      ClassCase{"Reflected", &kReflectedClsid, kReflectedProgId,
+                                "Reflected Form Test Control"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace form_test
