@@ -11,6 +11,8 @@
 
 #include "control_host.h"
 #include "framework/core/handles.h"
+#include "atl_host.h"
+#include "property_frame_catcher.h"
 #include "hresult_text.h"
 #include "window_pixels.h"
 
@@ -19,39 +21,7 @@ using support::Hr;
 namespace control_object_test {
 namespace {
 
-// Wine's atl with its control-hosting window class registered.
-class AtlHost {
-public:
-    AtlHost() : atl_(LoadLibraryA("atl.dll")) {
-        auto init = reinterpret_cast<BOOL(WINAPI*)()>(
-            reinterpret_cast<void*>(atl_ ? GetProcAddress(atl_.get(), "AtlAxWinInit") : nullptr));
-        ready_ = init && init();
-    }
-    bool ready() const { return ready_; }
-    // A host window for the class, as a child of parent.
-    // Hosts clsid in window, loading its state from stream; the host's container unknown.
-    HRESULT Create(const CLSID& clsid, HWND window, IStream* stream, IUnknown** container) const {
-        using CreateControl = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-        auto create = reinterpret_cast<CreateControl>(
-            reinterpret_cast<void*>(GetProcAddress(atl_.get(), "AtlAxCreateControl")));
-        if (!create) return E_NOTIMPL;
-        wchar_t text[40] = {};
-        StringFromGUID2(clsid, text, 40);
-        return create(text, window, stream, container);
-    }
-    OwnedWindow Host(const CLSID& clsid, HWND parent, const RECT& position) const {
-        wchar_t text[40] = {};
-        StringFromGUID2(clsid, text, 40);
-        return OwnedWindow(CreateWindowExW(0, L"AtlAxWin", text, WS_CHILD | WS_VISIBLE, position.left,
-                                           position.top, position.right - position.left,
-                                           position.bottom - position.top, parent, nullptr, atl_.get(),
-                                           nullptr));
-    }
-
-private:
-    LoadedModule atl_;
-    bool ready_ = false;
-};
+using fixtures::AtlHost;
 
 class AtlHosting : public ControlTest {};
 
@@ -133,49 +103,6 @@ TEST_F(AtlHosting, LoadsTheControlFromTheStreamItIsGiven) {
     EXPECT_EQ(record().liveControls, 0);
 }
 
-// The system's property frame, caught when it becomes active: its tabs and texts are read and it
-// is closed with OK.
-struct FrameView {
-    std::vector<std::string> tabs, texts;
-};
-thread_local FrameView* t_view;
-thread_local HWND t_frame;
-thread_local HHOOK t_hook;
-
-BOOL CALLBACK ReadWindow(HWND window, LPARAM) {
-    char text[128] = {};
-    GetClassNameA(window, text, sizeof text);
-    if (std::string(text) == WC_TABCONTROLA) {
-        for (int i = 0, n = int(SendMessageA(window, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
-            char tab[64] = {};
-            TCITEMA item{};
-            item.mask = TCIF_TEXT;
-            item.pszText = tab;
-            item.cchTextMax = sizeof tab;
-            SendMessageA(window, TCM_GETITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
-            t_view->tabs.emplace_back(tab);
-        }
-    }
-    GetWindowTextA(window, text, sizeof text);
-    t_view->texts.emplace_back(text);
-    return TRUE;
-}
-
-void CALLBACK ReadFrameAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    EnumChildWindows(t_frame, ReadWindow, 0);
-    PostMessageA(t_frame, WM_COMMAND, IDOK, 0);
-}
-
-LRESULT CALLBACK FindFrame(int code, WPARAM wParam, LPARAM lParam) {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && !t_frame && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
-        t_frame = window;
-        SetTimer(nullptr, 0, 10, ReadFrameAndClose);
-    }
-    return CallNextHookEx(t_hook, code, wParam, lParam);
-}
-
 class PropertiesVerb : public ControlTest {};
 
 TEST_F(PropertiesVerb, OpensTheSystemFrameWithTheControlsPage) {
@@ -190,14 +117,9 @@ TEST_F(PropertiesVerb, OpensTheSystemFrameWithTheControlsPage) {
     EXPECT_TRUE(IsEqualCLSID(pages.pElems[0], control_probe::kPageClsid));
     CoTaskMemFree(pages.pElems);
 
-    FrameView view;
-    t_view = &view;
-    t_frame = nullptr;
-    t_hook = SetWindowsHookExA(WH_CBT, FindFrame, nullptr, GetCurrentThreadId());
-    const HRESULT hr = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_.get(), &kPosition);
-    UnhookWindowsHookEx(t_hook);
-    t_view = nullptr;
-    t_frame = nullptr;
+    HRESULT hr = E_FAIL;
+    const fixtures::PropertyFrameView view = fixtures::CatchPropertyFrame(
+        [&] { hr = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_.get(), &kPosition); });
     EXPECT_EQ(Hr(hr), Hr(S_OK));
     EXPECT_EQ(view.tabs, std::vector<std::string>{"Painting"});
     EXPECT_NE(std::find(view.texts.begin(), view.texts.end(), "Painting settings"), view.texts.end());

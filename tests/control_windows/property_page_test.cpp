@@ -11,6 +11,7 @@
 #include "apartment.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
+#include "property_frame_catcher.h"
 #include "framework/win/dlgtemplate.h"
 #include "hresult_text.h"
 #include "marker.h"
@@ -175,51 +176,6 @@ public:
 // {6A1C33E2-5C20-4D6B-9B5E-2A7E40C1D101}
 const CLSID CLSID_TestPage = {0x6a1c33e2, 0x5c20, 0x4d6b, {0x9b, 0x5e, 0x2a, 0x7e, 0x40, 0xc1, 0xd1, 0x01}};
 
-// What the frame shows once it is up: the tab captions and the texts of every window in it. The
-// frame's page comes after its activation, so the frame is read from its own modal loop, by a
-// timer, and then closed with OK.
-struct FrameView {
-    std::vector<std::string> tabs;
-    std::vector<std::string> texts;
-};
-thread_local FrameView* t_view = nullptr;
-thread_local HHOOK t_hook = nullptr;
-thread_local HWND t_frame = nullptr;
-
-BOOL CALLBACK ReadWindow(HWND window, LPARAM) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (std::string(name) == WC_TABCONTROLA) {
-        const int count = int(SendMessageA(window, TCM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < count; ++i) {
-            char text[64] = "";
-            TCITEMA item{};
-            item.mask = TCIF_TEXT;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessageA(window, TCM_GETITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
-            t_view->tabs.emplace_back(text);
-        }
-    }
-    t_view->texts.push_back(TextOf(window));
-    return TRUE;
-}
-
-void CALLBACK ReadFrameAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    EnumChildWindows(t_frame, ReadWindow, 0);
-    PostMessageA(t_frame, WM_COMMAND, IDOK, 0);
-}
-
-LRESULT CALLBACK FindFrame(int code, WPARAM wParam, LPARAM lParam) {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && !t_frame && !GetParent(window)) {
-        t_frame = window;
-        SetTimer(nullptr, 0, 10, ReadFrameAndClose);
-    }
-    return CallNextHookEx(t_hook, code, wParam, lParam);
-}
-
 TEST_F(PropertyPage, TheSystemFrameShowsThePageUnderItsCaption) {
     PageFactory factory;
     DWORD cookie = 0;
@@ -229,15 +185,10 @@ TEST_F(PropertyPage, TheSystemFrameShowsThePageUnderItsCaption) {
     Probe object;
     IUnknown* objects[] = {&object};
     CLSID pages[] = {CLSID_TestPage};
-    FrameView view;
-    t_view = &view;
-    t_frame = nullptr;
-    t_hook = SetWindowsHookExA(WH_CBT, FindFrame, nullptr, GetCurrentThreadId());
-    const HRESULT hr =
-        OleCreatePropertyFrame(host_.get(), 0, 0, L"Test", 1, objects, 1, pages, 0, 0, nullptr);
-    UnhookWindowsHookEx(t_hook);
-    t_view = nullptr;
-    t_frame = nullptr;
+    HRESULT hr = E_FAIL;
+    const fixtures::PropertyFrameView view = fixtures::CatchPropertyFrame([&] {
+        hr = OleCreatePropertyFrame(host_.get(), 0, 0, L"Test", 1, objects, 1, pages, 0, 0, nullptr);
+    });
     CoRevokeClassObject(cookie);
     EXPECT_EQ(Hr(hr), Hr(S_OK));
     EXPECT_EQ(view.tabs, std::vector<std::string>{"General"});

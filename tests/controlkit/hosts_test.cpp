@@ -5,6 +5,7 @@
 #include <string>
 
 #include "form_host.h"
+#include "atl_host.h"
 #include "hresult_text.h"
 
 using support::Hr;
@@ -12,28 +13,7 @@ using support::Hr;
 namespace form_test {
 namespace {
 
-// Wine's atl with its control-hosting window class registered.
-class AtlHost {
-public:
-    AtlHost() : atl_(LoadLibraryA("atl.dll")) {
-        auto init = reinterpret_cast<BOOL(WINAPI*)()>(
-            reinterpret_cast<void*>(atl_ ? GetProcAddress(atl_.get(), "AtlAxWinInit") : nullptr));
-        ready_ = init && init();
-    }
-    bool ready() const { return ready_; }
-    OwnedWindow Host(const CLSID& clsid, HWND parent, const RECT& position) const {
-        wchar_t text[40] = {};
-        StringFromGUID2(clsid, text, 40);
-        return OwnedWindow(CreateWindowExW(0, L"AtlAxWin", text, WS_CHILD | WS_VISIBLE, position.left,
-                                           position.top, position.right - position.left,
-                                           position.bottom - position.top, parent, nullptr, atl_.get(),
-                                           nullptr));
-    }
-
-private:
-    LoadedModule atl_;
-    bool ready_ = false;
-};
+using fixtures::AtlHost;
 
 // The form's edit line somewhere below a window.
 HWND FindQuery(HWND top) {
