@@ -1,0 +1,235 @@
+// How long the test form control takes from creation to active in place with its initial update
+// run, and to be let go, in "NPOVAX.dll" through the fake browser and in Wine's atl host window in
+// the same process and the same browser window; their ratio; and whether the process keeps
+// anything of a thousand forms in each host.
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_browser.h"
+#include "form_test_ids.h"
+#include "process_sample.h"
+#include "safe_for_initializing_mark.h"
+#include "test_control.h"
+
+using fake_browser::BrowserWindow;
+using fake_browser::FakeBrowser;
+using fake_browser::PluginInstance;
+using namespace bench;
+using namespace form_test;
+
+namespace {
+
+constexpr int kWarmUpCycles = 50;
+constexpr int kCycles = 1000;
+constexpr int kSampleEvery = 250;
+constexpr long long kMemorySlackBytes = 256 * 1024;
+constexpr double kTargetRatio = 1.0;
+constexpr double kAimRatio = 0.7;
+constexpr RECT kPosition{0, 0, 320, 200};
+
+// The test module loaded and registered by its own DllRegisterServer; unregistered at the end.
+class FormModule {
+public:
+    FormModule() : module_(LoadLibraryA(kModuleFile)) {
+        registered_ = module_ && Call("DllRegisterServer") == S_OK;
+        record_ = module_ ? reinterpret_cast<RecordFunction*>(
+                                reinterpret_cast<void*>(GetProcAddress(module_, "FormTestRecord")))
+                          : nullptr;
+    }
+    ~FormModule() {
+        if (registered_) Call("DllUnregisterServer");
+        if (module_) FreeLibrary(module_);
+    }
+    FormModule(const FormModule&) = delete;
+    FormModule& operator=(const FormModule&) = delete;
+    bool ready() const { return registered_ && record_; }
+    const Record& record() const { return *record_(); }
+
+private:
+    HRESULT Call(const char* entry) const {
+        auto function = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+            reinterpret_cast<void*>(GetProcAddress(module_, entry)));
+        return function ? function() : E_NOTIMPL;
+    }
+    HMODULE module_;
+    bool registered_ = false;
+    RecordFunction* record_ = nullptr;
+};
+
+// Wine's atl with its control-hosting window class registered.
+class AtlHost {
+public:
+    AtlHost() : atl_(LoadLibraryA("atl.dll")) {
+        auto init = reinterpret_cast<BOOL(WINAPI*)()>(
+            reinterpret_cast<void*>(atl_ ? GetProcAddress(atl_, "AtlAxWinInit") : nullptr));
+        ready_ = init && init();
+    }
+    ~AtlHost() {
+        if (atl_) FreeLibrary(atl_);
+    }
+    AtlHost(const AtlHost&) = delete;
+    AtlHost& operator=(const AtlHost&) = delete;
+    bool ready() const { return ready_; }
+    HWND Host(const wchar_t* clsid, HWND parent) const {
+        return CreateWindowExW(0, L"AtlAxWin", clsid, WS_CHILD | WS_VISIBLE, kPosition.left, kPosition.top,
+                               kPosition.right - kPosition.left, kPosition.bottom - kPosition.top, parent,
+                               nullptr, atl_, nullptr);
+    }
+
+private:
+    HMODULE atl_;
+    bool ready_ = false;
+};
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The phases of one cycle in milliseconds, in the order the host runs them.
+using Phases = std::vector<double>;
+
+struct Host {
+    const char* name;
+    std::vector<const char*> phaseNames;  // the last one is the teardown
+    std::function<bool(Phases*)> cycle;   // false when the form was not made, updated or released
+    std::vector<Phases> times;
+};
+
+// Our container: NPP_New, NPP_SetWindow, then the queued messages until the initial update ran.
+bool BrowserCycle(const FormModule& module, FakeBrowser& browser, BrowserWindow& window,
+                  const std::string& classid, Phases* phases) {
+    const LONG updates = module.record().initialUpdates;
+    const LARGE_INTEGER start = Now();
+    PluginInstance instance(browser, {{"classid", classid.c_str()}, {"QueryString", "bench"}});
+    const LARGE_INTEGER created = Now();
+    const NPError shown = instance.SetWindow(&window.npWindow());
+    const LARGE_INTEGER placed = Now();
+    PumpMessages();
+    const LARGE_INTEGER updated = Now();
+    const bool made = instance.newResult() == NPERR_NO_ERROR && shown == NPERR_NO_ERROR &&
+                      module.record().initialUpdates == updates + 1 && module.record().liveControls == 1;
+    const NPError destroyed = instance.Destroy();
+    PumpMessages();
+    const LARGE_INTEGER released = Now();
+    if (phases)
+        *phases = {Milliseconds(start, created), Milliseconds(created, placed), Milliseconds(placed, updated),
+                   Milliseconds(start, updated), Milliseconds(updated, released)};
+    return made && destroyed == NPERR_NO_ERROR && module.record().liveControls == 0 &&
+           FakeBrowser::liveBlocks() == 0;
+}
+
+// Wine's atl: the AtlAxWin window made with the class's text, then its queued messages.
+bool AtlCycle(const FormModule& module, const AtlHost& atl, HWND parent, const wchar_t* clsid,
+              Phases* phases) {
+    const LONG updates = module.record().initialUpdates;
+    const LARGE_INTEGER start = Now();
+    HWND host = atl.Host(clsid, parent);
+    const LARGE_INTEGER created = Now();
+    PumpMessages();
+    const LARGE_INTEGER updated = Now();
+    const bool made =
+        host && module.record().initialUpdates == updates + 1 && module.record().liveControls == 1;
+    if (host) DestroyWindow(host);
+    PumpMessages();
+    const LARGE_INTEGER released = Now();
+    if (phases)
+        *phases = {Milliseconds(start, created), Milliseconds(created, updated), Milliseconds(start, updated),
+                   Milliseconds(updated, released)};
+    return made && module.record().liveControls == 0;
+}
+
+std::vector<double> Column(const std::vector<Phases>& times, size_t phase) {
+    std::vector<double> column;
+    for (const Phases& p : times) column.push_back(p[phase]);
+    return column;
+}
+
+double PerCycle(const Host& host) {
+    const size_t phases = host.phaseNames.size();
+    return Mean(Column(host.times, phases - 2)) + Mean(Column(host.times, phases - 1));
+}
+
+// Warm-up, then the cycles with a sample every kSampleEvery; false when a cycle failed.
+bool Run(Host& host) {
+    for (int i = 0; i < kWarmUpCycles; ++i)
+        if (!host.cycle(nullptr)) {
+            std::printf("form_bench: %s: a warm-up cycle did not make, update and release the form\n",
+                        host.name);
+            return false;
+        }
+    const Sample first = TakeSample();
+    std::vector<Sample> checkpoints;
+    for (int i = 1; i <= kCycles; ++i) {
+        Phases phases;
+        if (!host.cycle(&phases)) {
+            std::printf("form_bench: %s: cycle %d did not make, update and release the form\n", host.name, i);
+            return false;
+        }
+        host.times.push_back(phases);
+        if (i % kSampleEvery == 0) checkpoints.push_back(TakeSample());
+    }
+    std::printf("form_bench: %s, %d cycles of the sizable test form in a 320x200 browser window "
+                "(after %d warm-up cycles)\n",
+                host.name, kCycles, kWarmUpCycles);
+    for (size_t phase = 0; phase < host.phaseNames.size(); ++phase)
+        PrintFigures(host.phaseNames[phase], Column(host.times, phase));
+    std::printf("  per cycle (active with initial update + teardown, mean) %7.3f ms\n", PerCycle(host));
+    PrintGrowth(first, checkpoints, kSampleEvery, kMemorySlackBytes);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    if (FAILED(OleInitialize(nullptr))) {
+        std::printf("form_bench: OLE did not start\n");
+        return 1;
+    }
+    int result = 1;
+    {
+        FormModule module;
+        fixtures::SafeForInitializingMark mark(kSizableClsid);
+        FakeBrowser browser("NPOVAX.dll");
+        AtlHost atl;
+        BrowserWindow window;
+        if (!module.ready() || mark.result() != S_OK)
+            std::printf("form_bench: %s did not register its forms\n", kModuleFile);
+        else if (!browser.started())
+            std::printf("form_bench: NPOVAX.dll did not start\n");
+        else if (!atl.ready())
+            std::printf("form_bench: atl.dll has no AtlAxWinInit\n");
+        else {
+            const std::string classid = fixtures::PageClassId(kSizableClsid);
+            wchar_t clsidText[40] = {};
+            StringFromGUID2(kSizableClsid, clsidText, 40);
+            Host ours{"NPOVAX.dll through the fake browser",
+                      {"NPP_New", "NPP_SetWindow", "queued messages to initial update",
+                       "NPP_New to active with initial update", "NPP_Destroy to released"},
+                      [&](Phases* p) { return BrowserCycle(module, browser, window, classid, p); },
+                      {}};
+            Host theirs{"Wine's atl host window",
+                        {"AtlAxWin created", "queued messages to initial update",
+                         "creation to active with initial update", "DestroyWindow to released"},
+                        [&](Phases* p) { return AtlCycle(module, atl, window.handle(), clsidText, p); },
+                        {}};
+            if (Run(ours) && Run(theirs)) {
+                const double ratio = PerCycle(ours) / PerCycle(theirs);
+                std::printf("form_bench: ours / atl per cycle %.3f (target <= %.1f: %s; aim %.1f: %s)\n",
+                            ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT met", kAimRatio,
+                            ratio <= kAimRatio ? "met" : "NOT met");
+                result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
+            }
+        }
+    }
+    OleUninitialize();
+    return result;
+}
