@@ -5,10 +5,37 @@
 #include "agentlink/find_agent.h"
 #include "agentlink/shared_section.h"
 
+namespace {
+
+CControlModuleApp theApp;
+
+void CreateLinkFont(CFont& font) {
+    font.CreateFont(-12, 0, 0, 0, FW_THIN, FALSE, TRUE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
+}
+
+// The system button's class under the module's name, instance and cursor; the result of the
+// registration is not looked at: a link button without it is simply not created.
+void RegisterCustomButtonClass(HINSTANCE module) {
+    WNDCLASSA button = {};
+    if (!GetClassInfoA(nullptr, "BUTTON", &button)) return;
+    button.hCursor = LoadCursorA(module, MAKEINTRESOURCEA(IDC_POINTING_HAND));
+    button.hInstance = module;
+    button.lpszClassName = kCustomButtonClass;
+    RegisterClassA(&button);
+}
+
+}  // namespace
+
+CControlModuleApp& AfxGetControlModule() { return theApp; }
+
 BOOL CControlModuleApp::InitInstance() {
     // Before anything that can fail: the end that follows a failed start takes it away again.
     IncrementAttachCount();
-    if (!CWinApp::InitInstance()) return FALSE;
+    if (!COleControlModule::InitInstance()) return FALSE;
+    AfxEnableControlContainer();
+    CreateLinkFont(m_fontLink);
+    RegisterCustomButtonClass(AfxGetInstanceHandle());
     // Null until the agent has created the event; the discovery creates it then.
     g_hAgentEvent = OpenEventA(EVENT_ALL_ACCESS, FALSE, kAgentEventName);
     return TRUE;
@@ -20,7 +47,10 @@ int CControlModuleApp::ExitInstance() {
         g_hAgentEvent = nullptr;
     }
     DecrementAttachCount();
-    return CWinApp::ExitInstance();
+    return COleControlModule::ExitInstance();
 }
 
-CControlModuleApp theApp;
+bool CControlModuleApp::FindAgent(HWND& hwndAgent, const char* activeBase) {
+    (void)activeBase;
+    return CAgentDiscovery().DiscoverAgent(hwndAgent);
+}

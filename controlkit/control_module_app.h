@@ -1,13 +1,31 @@
 // TRESSEL.OCX's module object: one static instance, whose start and end the framework's library
-// entry runs once per process. Start counts the process in the shared section first, then opens
-// the agent's ready event; end closes the event, then takes the process from the count.
+// entry runs once per process.
+//
+// Start counts the process in the shared section first, then enables OLE controls in the forms,
+// creates the link font, registers the window class "CUSTOM_BUTTON" (the system button with the
+// module's pointing hand) and opens the agent's ready event; end closes the event, then takes the
+// process from the count. The controls reach the agent through FindAgent.
 #pragma once
 
-#include "framework/win/app.h"
+#include "framework/control/module.h"
+#include "framework/win/gdiobjects.h"
 
-class CControlModuleApp : public CWinApp {
+inline constexpr const char kCustomButtonClass[] = "CUSTOM_BUTTON";
+inline constexpr UINT IDC_POINTING_HAND = 201;
+
+class CControlModuleApp : public COleControlModule {
 public:
     CControlModuleApp() = default;
     BOOL InitInstance() override;
     int ExitInstance() override;
+
+    // Finds the agent's window, starting the agent when it is not running; with an active base,
+    // first switches the agent to that base. The window found (or null) is stored in hwndAgent.
+    bool FindAgent(HWND& hwndAgent, const char* activeBase = nullptr);
+
+    // Arial 12 underlined, Cyrillic: the Hyperlink control's link text.
+    CFont m_fontLink;
 };
+
+// The module object of the process.
+CControlModuleApp& AfxGetControlModule();
