@@ -1,9 +1,11 @@
 // TRESSEL.OCX's module object; the framework's library entry finds its one static instance.
 #include "controlkit/control_module_app.h"
 
+#include "agentlink/active_base_switch.h"
 #include "agentlink/agent_commands.h"
 #include "agentlink/find_agent.h"
 #include "agentlink/shared_section.h"
+#include "framework/win/msgbox.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ int CControlModuleApp::ExitInstance() {
 }
 
 bool CControlModuleApp::FindAgent(HWND& hwndAgent, const char* activeBase) {
-    (void)activeBase;
+    // The switch's failures are the module's message boxes.
+    if (activeBase)
+        CActiveBaseSwitch([](const char* text) { AfxMessageBox(text, MB_OK); }).SwitchTo(activeBase);
     return CAgentDiscovery().DiscoverAgent(hwndAgent);
 }

@@ -1,0 +1,31 @@
+// An agent that ignores the close request: the switch waits 10 seconds for its process, shows
+// the second message, writes the new base anyway, and the old agent goes on answering.
+#include "agentlink/active_base_switch.h"
+#include "tests/agentlink/active_base_switch_support.h"
+
+using namespace agent_driver;
+using namespace base_switch_test;
+
+namespace {
+
+TEST_F(BaseSwitchTest, AgentThatIgnoresCloseGetsTheSecondMessageAfterTenSeconds) {
+    switchesSet.ignoreClose = true;
+    StartAgent();
+
+    DWORD start = GetTickCount();
+    CActiveBaseSwitch(RecordFailure).SwitchTo("Archive");
+    DWORD waited = GetTickCount() - start;
+
+    EXPECT_GE(waited, CActiveBaseSwitch::kCloseTimeoutMs - 500) << "waited " << waited << " ms";
+    EXPECT_EQ(RecordedFailures(), std::vector<std::string>{kAgentStillRunningText});
+    std::optional<StoredValue> after = StoredActiveBase();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->bytes, TextValue("Archive").bytes);
+    // The close request reached the agent, which stayed.
+    EXPECT_NE(AgentWindowText(agent.Window()).find("Asked to close; staying"), std::string::npos)
+        << AgentWindowText(agent.Window());
+    EXPECT_TRUE(AgentAnswers());
+    EXPECT_TRUE(agent.Running());
+}
+
+}  // namespace
