@@ -18,9 +18,7 @@ TEST_F(BaseSwitchTest, AgentThatIgnoresCloseGetsTheSecondMessageAfterTenSeconds)
 
     EXPECT_GE(waited, CActiveBaseSwitch::kCloseTimeoutMs - 500) << "waited " << waited << " ms";
     EXPECT_EQ(RecordedFailures(), std::vector<std::string>{kAgentStillRunningText});
-    std::optional<StoredValue> after = StoredActiveBase();
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->bytes, TextValue("Archive").bytes);
+    EXPECT_EQ(StoredActiveBase(), TextValue("Archive"));
     // The close request reached the agent, which stayed.
     EXPECT_NE(AgentWindowText(agent.Window()).find("Asked to close; staying"), std::string::npos)
         << AgentWindowText(agent.Window());

@@ -37,6 +37,12 @@ std::optional<StoredValue> StoredActiveBase() {
     return StoredValue{type, std::string(data, size)};
 }
 
+bool operator==(const StoredValue& a, const StoredValue& b) { return a.type == b.type && a.bytes == b.bytes; }
+
+void PrintTo(const StoredValue& value, std::ostream* out) {
+    *out << "type " << value.type << ", " << value.bytes.size() << " bytes \"" << value.bytes.c_str() << "\"";
+}
+
 StoredValue TextValue(const std::string& text) { return {REG_SZ, text + '\0'}; }
 
 KeyWriteWatch::KeyWriteWatch()

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct StoredValue {
     DWORD type;
     std::string bytes;
 };
+bool operator==(const StoredValue& a, const StoredValue& b);
+void PrintTo(const StoredValue& value, std::ostream* out);
 std::optional<StoredValue> StoredActiveBase();
 StoredValue TextValue(const std::string& text);  // REG_SZ with its terminator
 

@@ -61,11 +61,7 @@ TEST_P(BaseKeptTest, NoCloseRequestNoWriteNoMessage) {
 
     EXPECT_TRUE(RecordedFailures().empty()) << RecordedFailures()[0];
     EXPECT_FALSE(watch.ValueWritten());
-    std::optional<StoredValue> after = StoredActiveBase();
-    ASSERT_EQ(after.has_value(), before.has_value());
-    if (after) {
-        EXPECT_EQ(after->bytes, before->bytes);
-    }
+    EXPECT_EQ(StoredActiveBase(), before);
     EXPECT_TRUE(AgentAnswers()) << "the agent was asked to close";
     EXPECT_TRUE(agent.Running());
 }
@@ -95,10 +91,7 @@ TEST_P(BaseSwitchedTest, AgentClosesAndTheNewBaseIsWritten) {
     // The switch returns once the agent's process has ended.
     EXPECT_TRUE(agent.WaitForExit(0));
     EXPECT_TRUE(AgentWindows().empty());
-    std::optional<StoredValue> after = StoredActiveBase();
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->type, DWORD(REG_SZ));
-    EXPECT_EQ(after->bytes, TextValue(c.requested).bytes);
+    EXPECT_EQ(StoredActiveBase(), TextValue(c.requested));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +121,7 @@ TEST_F(BaseSwitchTest, NoWriteAccessShowsTheFirstMessageAndLeavesTheAgentAlone) 
     CActiveBaseSwitch(RecordFailure).SwitchTo("Archive");
 
     EXPECT_EQ(RecordedFailures(), std::vector<std::string>{kNoWriteAccessText});
-    EXPECT_EQ(StoredActiveBase()->bytes, TextValue("Library").bytes);
+    EXPECT_EQ(StoredActiveBase(), TextValue("Library"));
     EXPECT_TRUE(AgentAnswers()) << "the agent was asked to close";
     EXPECT_TRUE(agent.Running());
 }
@@ -176,6 +169,7 @@ TEST_F(ModuleFindAgentTest, AnotherBaseRestartsTheAgentOnIt) {
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(found, windows[0]);
     EXPECT_NE(found, oldWindow);
+    EXPECT_EQ(StoredActiveBase(), TextValue("Archive"));
     EXPECT_EQ(Log().starts.size(), 2u) << "the old agent and the one started on the new base";
     EXPECT_NE(AgentWindowText(found).find("Base: Archive"), std::string::npos) << AgentWindowText(found);
 }
@@ -203,7 +197,7 @@ TEST_F(ModuleFindAgentTest, TooLongBaseIsRefusedAndTheRunningAgentIsFound) {
 
     EXPECT_TRUE(catcher.boxes().empty()) << catcher.boxes()[0].text;
     EXPECT_EQ(found, agent.Window());
-    EXPECT_EQ(StoredActiveBase()->bytes, TextValue("Library").bytes);
+    EXPECT_EQ(StoredActiveBase(), TextValue("Library"));
 }
 
 }  // namespace
