@@ -24,7 +24,7 @@ inline constexpr char kAgentStillRunningText[] =
     "Unable to terminate current copy of Orvanta Search Agent. \n"
     "Make shure you have permission to terminate it";
 
-// The reporter the tests hand the switch, and what it was given since the last Clear.
+// The reporter the tests hand the switch, and what it was given since the test began.
 void RecordFailure(const char* text);
 std::vector<std::string>& RecordedFailures();
 
@@ -38,7 +38,8 @@ void PrintTo(const StoredValue& value, std::ostream* out);
 std::optional<StoredValue> StoredActiveBase();
 StoredValue TextValue(const std::string& text);  // REG_SZ with its terminator
 
-// Any value set in the agent key from arming to ValueWritten().
+// Any value set in the agent key from arming to ValueWritten(). Wine does not report a write
+// that leaves a value as it was.
 class KeyWriteWatch {
 public:
     KeyWriteWatch();
