@@ -20,13 +20,13 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const std::string name = argv[1];
     KernelHandle loaded = NamedEvent(name + ".loaded"), unload = NamedEvent(name + ".unload"),
-                 unloaded = NamedEvent(name + ".unloaded"), exit = NamedEvent(name + ".exit");
+                 unloaded = NamedEvent(name + ".unloaded"), finish = NamedEvent(name + ".exit");
     LoadedModule module(LoadLibraryA("TRESSEL.OCX"));
     if (!module) return 1;
     SetEvent(loaded.get());
     WaitForSingleObject(unload.get(), INFINITE);
     module.reset();
     SetEvent(unloaded.get());
-    WaitForSingleObject(exit.get(), INFINITE);
+    WaitForSingleObject(finish.get(), INFINITE);
     return 0;
 }
