@@ -1,5 +1,5 @@
-// The type library HYPERLINKLib as a container reads it once TRESSEL.OCX is registered: the
-// library's attributes and documentation, its six types, every member with its DISPID, type and
+// The type library HYPERLINKLib as a container reads it once regsvr32 has registered TRESSEL.OCX:
+// the library's attributes and documentation, its six types, every member with its DISPID, type and
 // flags, and the default interface and default source of both controls.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
 #include "interface_names.h"
+#include "tressel_files.h"
 
 using support::GuidText;
 using support::Hr;
@@ -62,6 +63,9 @@ std::wstring TypeName(ITypeInfo* type, const TYPEDESC& described) {
 
 class HyperlinkLibTest : public testing::Test {
 protected:
+    // As an installer leaves it, whatever other tests did to the registration before.
+    static void SetUpTestSuite() { ASSERT_EQ(tressel_module::RunRegsvr32(), 0u); }
+
     void SetUp() override {
         ASSERT_EQ(Hr(CoInitialize(nullptr)), Hr(S_OK));
         ASSERT_EQ(Hr(LoadRegTypeLib(kLibid, 1, 0, 0x0409, library.put())), Hr(S_OK));
