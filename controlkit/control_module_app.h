@@ -4,14 +4,15 @@
 // Start counts the process in the shared section first, then enables OLE controls in the forms,
 // creates the link font, registers the window class "CUSTOM_BUTTON" (the system button with the
 // module's pointing hand) and opens the agent's ready event; end closes the event, then takes the
-// process from the count. The controls reach the agent through FindAgent.
+// process from the count. The link font goes with the object. The controls reach the agent
+// through FindAgent.
 #pragma once
 
 #include "framework/control/module.h"
 #include "framework/win/gdiobjects.h"
+#include "resources/tressel/module_resources.h"
 
 inline constexpr const char kCustomButtonClass[] = "CUSTOM_BUTTON";
-inline constexpr UINT IDC_POINTING_HAND = 201;
 
 class CControlModuleApp : public COleControlModule {
 public:
