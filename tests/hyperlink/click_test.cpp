@@ -125,12 +125,15 @@ TEST_F(HyperlinkTest, AQueryOf1009BytesShowsTheVersionMismatchOwnedByTheControlA
     std::memset(tressel_.Mailbox(), 0xCC, kMailboxSize);
     Load({{L"Title", L"Report"}, {L"HSEARCHDOCUMENT", L"5"}, {L"Query", std::wstring(1009, L'q')}});
     Activate();
-    // Another window is active, so that a box owned by the active window would show it.
+    // Another window stays active (the link's notification comes without the mouse taking the
+    // focus), so that a box owned by the active window would show it.
     fixtures::HostWindow elsewhere(50, 50);
     SetActiveWindow(elsewhere.get());
+    ASSERT_EQ(GetActiveWindow(), elsewhere.get());
     fixtures::MessageBoxCatcher catcher;
     DialogOwners owners;
-    ClickLink();
+    SendMessageA(Control(), WM_COMMAND, MAKEWPARAM(kLinkButtonId, BN_CLICKED), LPARAM(LinkButton()));
+    PumpMessages();
 
     ASSERT_EQ(catcher.boxes().size(), 1u);
     EXPECT_EQ(catcher.boxes()[0].text, kVersionMismatch);
