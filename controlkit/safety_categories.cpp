@@ -1,10 +1,13 @@
+// TRESSEL.OCX's component-category steps through the system's category manager.
 #include "controlkit/safety_categories.h"
 
 #include <comcat.h>
 
 #include <cwchar>
+#include <string>
 
 #include "framework/core/comptr.h"
+#include "framework/core/handles.h"
 
 namespace {
 
@@ -19,6 +22,16 @@ HRESULT WithCategoryManager(Operation operation) {
                                   IID_ICatRegister, manager.put_void());
     if (FAILED(hr)) return hr;
     return operation(manager.get());
+}
+
+// Whether HKCR\CLSID\{clsid} is there: the manager refuses to take a category from a class whose
+// key unregistering has already removed, though nothing of it is left to remove.
+bool ClassKeyExists(REFCLSID clsid) {
+    wchar_t text[40] = {};
+    StringFromGUID2(clsid, text, 40);
+    RegistryKey key;
+    return RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + text).c_str(), 0, KEY_READ,
+                         key.put()) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -40,6 +53,6 @@ HRESULT AddClassToCategory(REFGUID category, REFCLSID clsid) {
 HRESULT RemoveClassFromCategory(REFGUID category, REFCLSID clsid) {
     CATID implemented = category;
     return WithCategoryManager([&](ICatRegister* manager) {
-        return manager->UnRegisterClassImplCategories(clsid, 1, &implemented);
+        return ClassKeyExists(clsid) ? manager->UnRegisterClassImplCategories(clsid, 1, &implemented) : S_OK;
     });
 }

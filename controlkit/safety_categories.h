@@ -8,4 +8,5 @@
 // Registers the category under locale 0x0409, its description cut to its first 127 characters.
 HRESULT CreateSafetyCategory(REFGUID category, const wchar_t* description);
 HRESULT AddClassToCategory(REFGUID category, REFCLSID clsid);
+// A class whose key is already gone has nothing left to remove: S_OK once the manager is there.
 HRESULT RemoveClassFromCategory(REFGUID category, REFCLSID clsid);

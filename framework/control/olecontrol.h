@@ -148,6 +148,9 @@ protected:
     void DestroyControlWindows();
 
     void OnPaint();
+    // The extent part of the base's exchange, for a control whose own property sits at a stock
+    // DISPID that the base would otherwise exchange as the stock one.
+    void ExchangeExtent(CPropExchange* pPX);
 
     std::unique_ptr<CReflectorWnd> m_pReflect;
     CPoint m_ptOffset;  // the control's window inside the reflector
@@ -167,7 +170,6 @@ private:
     void SendViewChange();
     CLSID ClassID();
     PropExchangeRoutine Exchange();
-    void ExchangeExtent(CPropExchange* pPX);
     void ExchangeStockProps(CPropExchange* pPX);
     bool ListsStockProperty(DISPID dispid) const;
     // After a load: the control is clean and shows what it loaded.

@@ -206,7 +206,8 @@ TEST_P(AgentSearchTest, FindsDocumentsWithEveryWordAndWritesTheResultsPage) {
                   kDocuments.at(c.expected[i]).substr(0, kDocuments.at(c.expected[i]).find('\r')));
         EXPECT_EQ(hit["HSEARCHDOCUMENT"], std::to_string(i + 1));
         EXPECT_EQ(hit["Query"], c.query);
-        EXPECT_EQ(hit["CurrentSSet"], std::to_string(c.area));
+        EXPECT_EQ(hit["SEARCHSET_INDEX"], std::to_string(c.area));
+        EXPECT_EQ(hit["STATE"], "0");
     }
 
     // The current query comes back zero-terminated over a zeroed mailbox.

@@ -35,11 +35,12 @@ std::string ResultsPageHtml(const std::string& base, int area, const std::string
             "></p>\n";
     html += "<p>" + std::to_string(hits.size()) + " document(s) found for \"" + AttributeText(query) +
             "\".</p>\n";
+    // The link's attributes by the names its control persists; STATE 0 asks for the document itself.
     for (const SearchHit& hit : hits) {
         html += "<p><embed type=\"application/x-oleobject\"" + Attribute("classid", kHyperlinkClassId) +
                 " width=\"320\" height=\"22\"" + Attribute("Title", hit.title) + Attribute("Path", hit.path) +
                 Attribute("HSEARCHDOCUMENT", std::to_string(hit.number)) + Attribute("Query", query) +
-                Attribute("CurrentSSet", std::to_string(area)) + "></p>\n";
+                Attribute("SEARCHSET_INDEX", std::to_string(area)) + Attribute("STATE", "0") + "></p>\n";
     }
     html += "</body>\n</html>\n";
     return html;

@@ -1,0 +1,140 @@
+// The other side of the link benchmark, a program of its own in one of three roles:
+//   agent EVENT   a window of the agent's class that, for each document command, reads the
+//                 request from TRESSEL.OCX's mailbox and sets the event
+//   http          an HTTP/1.1 server on a loopback port (written to stdout), answering each
+//                 request of a kept-alive connection
+//   pipe          a reader of length-prefixed JSON messages on stdin, answering each on stdout
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "agentlink/agent_commands.h"
+#include "agentlink/shared_section.h"
+
+namespace {
+
+constexpr char kReply[] = "{\"posted\":true}";
+
+unsigned char* g_mailbox = nullptr;
+HANDLE g_read = nullptr;
+unsigned char g_request[kMailboxSize];
+
+LRESULT CALLBACK AgentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && (wParam == ID_AGENT_DOCUMENT || wParam == ID_AGENT_DOCUMENT_STATE)) {
+        // The request's memory size says how far it goes: what the agent copies before the next writer.
+        const std::size_t length = 2 + (g_mailbox[0] | g_mailbox[1] << 8);
+        std::memcpy(g_request, g_mailbox, length < kMailboxSize ? length : kMailboxSize);
+        SetEvent(g_read);
+        return 0;
+    }
+    if (message == WM_CLOSE) {
+        DestroyWindow(window);
+        return 0;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int RunAgent(const char* eventName) {
+    HMODULE tressel = LoadLibraryA("TRESSEL.OCX");
+    auto getSharedDate = tressel ? reinterpret_cast<GetSharedDateProc>(
+                                       reinterpret_cast<void*>(GetProcAddress(tressel, "GetSharedDate")))
+                                 : nullptr;
+    if (!getSharedDate) return 3;
+    getSharedDate(reinterpret_cast<void**>(&g_mailbox));
+    g_read = OpenEventA(EVENT_ALL_ACCESS, FALSE, eventName);
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = AgentProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kAgentWindowClass;
+    RegisterClassA(&windowClass);
+    if (!g_read || !CreateWindowExA(0, kAgentWindowClass, "Link bench agent", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, GetModuleHandleA(nullptr), nullptr))
+        return 3;
+    SetEvent(g_read);  // ready
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
+
+int RunHttp() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 3;
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return 3;
+    std::printf("%u\n", ntohs(address.sin_port));
+    std::fflush(stdout);
+    SOCKET peer = accept(listener, nullptr, nullptr);
+    const BOOL noDelay = TRUE;
+    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    std::string buffered;
+    char chunk[4096];
+    for (;;) {
+        std::size_t headerEnd;
+        while ((headerEnd = buffered.find("\r\n\r\n")) == std::string::npos) {
+            const int n = recv(peer, chunk, sizeof chunk, 0);
+            if (n <= 0) return 0;
+            buffered.append(chunk, n);
+        }
+        const std::size_t lengthAt = buffered.find("Content-Length: ");
+        const std::size_t bodyLength =
+            lengthAt < headerEnd ? std::strtoul(buffered.c_str() + lengthAt + 16, nullptr, 10) : 0;
+        const std::size_t total = headerEnd + 4 + bodyLength;
+        while (buffered.size() < total) {
+            const int n = recv(peer, chunk, sizeof chunk, 0);
+            if (n <= 0) return 0;
+            buffered.append(chunk, n);
+        }
+        buffered.erase(0, total);
+        const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                     std::to_string(sizeof kReply - 1) +
+                                     "\r\nConnection: keep-alive\r\n\r\n" + kReply;
+        send(peer, response.data(), int(response.size()), 0);
+    }
+}
+
+bool ReadExactly(HANDLE from, void* into, DWORD size) {
+    for (DWORD got = 0; got < size;) {
+        DWORD n = 0;
+        if (!ReadFile(from, static_cast<char*>(into) + got, size - got, &n, nullptr) || n == 0) return false;
+        got += n;
+    }
+    return true;
+}
+
+int RunPipe() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+    std::string message;
+    for (;;) {
+        unsigned long length = 0;
+        if (!ReadExactly(in, &length, 4)) return 0;
+        message.resize(length);
+        if (!ReadExactly(in, message.data(), length)) return 0;
+        char reply[4 + sizeof kReply];
+        const unsigned long replyLength = sizeof kReply - 1;
+        std::memcpy(reply, &replyLength, 4);
+        std::memcpy(reply + 4, kReply, replyLength);
+        DWORD written = 0;
+        WriteFile(out, reply, 4 + replyLength, &written, nullptr);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "agent") == 0) return RunAgent(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "http") == 0) return RunHttp();
+    if (argc == 2 && std::strcmp(argv[1], "pipe") == 0) return RunPipe();
+    std::fprintf(stderr, "usage: link_bench_peer agent EVENT | http | pipe\n");
+    return 2;
+}

@@ -1,0 +1,73 @@
+#include "controlkit/hyperlink/link_button.h"
+
+#include "controlkit/control_module_app.h"
+#include "framework/win/gdi.h"
+#include "framework/win/gdiobjects.h"
+#include "framework/win/msgmap.h"
+
+namespace {
+
+constexpr DWORD kLinkButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+static_assert(kLinkButtonStyle == 0x5000000B, "the link button's style");
+constexpr COLORREF kLinkTextColor = RGB(0, 0, 255);
+
+}  // namespace
+
+COLORREF LinkPaletteColor(OLE_COLOR color) { return (color & 0x00FFFFFF) | 0x02000000; }
+
+BEGIN_MESSAGE_MAP(CLinkButton, CFormButton)
+ON_WM_PAINT()
+ON_WM_MOUSEMOVE()
+ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, UINT id, const char* path) {
+    const CRect rect(parentCreation.x - 2, parentCreation.y - 2, parentCreation.x + parentCreation.cx + 2,
+                     parentCreation.y + parentCreation.cy + 2);
+    if (!CreateControl(kCustomButtonClass, "Image", kLinkButtonStyle, rect, parent, id)) return FALSE;
+    CRect client;
+    parent->GetClientRect(&client);
+    PlaceAtBottomLeft(client.bottom);
+    CreateToolTip(path);
+    return TRUE;
+}
+
+void CLinkButton::CreateToolTip(const char* path) {
+    m_strToolTip = path;
+    // A link without its tooltip still works.
+    if (m_toolTip.Create(this, 0) && m_toolTip.AddTool(this, m_strToolTip)) m_toolTip.Activate(TRUE);
+}
+
+void CLinkButton::PlaceAtBottomLeft(int clientHeight) {
+    MoveWindow(0, clientHeight - m_sizeText.cy, m_sizeText.cx, m_sizeText.cy);
+}
+
+void CLinkButton::KeepOwnerDrawn() { ::SetWindowLongA(m_hWnd, GWL_STYLE, LONG(GetStyle() | BS_OWNERDRAW)); }
+
+void CLinkButton::OnPaint() {
+    CPaintDC dc(this);
+    CBrush background(LinkPaletteColor(m_clrBack));
+    dc.FillRect(&dc.m_ps.rcPaint, &background);
+    dc.SetBkMode(TRANSPARENT);
+    HGDIOBJ previousFont = dc.SelectObject(&AfxGetControlModule().m_fontLink);
+    dc.SetTextAlign(TA_BOTTOM);
+    dc.SetTextColor(kLinkTextColor);
+    CRect client;
+    GetClientRect(&client);
+    dc.TextOut(0, client.bottom, m_strText);
+    dc.SelectObject(previousFont);
+}
+
+void CLinkButton::OnMouseMove(UINT flags, CPoint point) {
+    if (m_toolTip.GetSafeHwnd()) {
+        MSG move{m_hWnd, WM_MOUSEMOVE, flags, MAKELPARAM(point.x, point.y), 0, point};
+        m_toolTip.RelayEvent(&move);
+    }
+    Default();
+}
+
+void CLinkButton::OnSetFocus(CWnd* oldWnd) {
+    CFormButton::OnSetFocus(oldWnd);
+    // The focus handling may have made the button a push button again.
+    KeepOwnerDrawn();
+}

@@ -1,0 +1,47 @@
+// CLinkButton: the Hyperlink control's link, an owner-drawn form button on the module's window
+// class "CUSTOM_BUTTON" (the pointing hand). It draws its text in the module's link font, blue,
+// on its background colour along its bottom edge, and shows the document's path as a tooltip
+// while the mouse is over it. The control hands it the colour and the text at each property
+// exchange and the text's extent when properties are loaded; the path is taken at creation.
+#pragma once
+
+#include <windows.h>
+
+#include "controlkit/form_button.h"
+#include "framework/core/cstring.h"
+#include "framework/win/tooltip.h"
+
+class CLinkButton : public CFormButton {
+public:
+    // Makes the button as child id of parent over the creation rectangle of parent (widened by
+    // two pixels), puts it at parent's bottom left and gives it its tooltip; FALSE without a button.
+    BOOL CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, UINT id, const char* path);
+    // At the bottom left of a client area of that height, exactly as large as the text.
+    void PlaceAtBottomLeft(int clientHeight);
+    // Gives the button back its owner-drawn type, which the dialog manager may have taken.
+    void KeepOwnerDrawn();
+
+    void SetBackColor(OLE_COLOR color) { m_clrBack = color; }
+    void SetLinkText(const CString& text) { m_strText = text; }
+    void SetTextExtent(const CSize& extent) { m_sizeText = extent; }
+    const CSize& TextExtent() const { return m_sizeText; }
+
+protected:
+    void OnPaint();
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnSetFocus(CWnd* oldWnd);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateToolTip(const char* path);
+
+    OLE_COLOR m_clrBack = 0;
+    CString m_strText;
+    CSize m_sizeText;
+    CString m_strToolTip;
+    CToolTipCtrl m_toolTip;
+};
+
+// A colour of the palette nearest to color's low 24 bits, as the link and its form paint.
+COLORREF LinkPaletteColor(OLE_COLOR color);

@@ -1,0 +1,185 @@
+#include "hyperlink_host.h"
+
+#include "agentlink/agent_commands.h"
+#include "agentlink/shared_section.h"
+#include "hresult_text.h"
+
+namespace hyperlink_test {
+
+namespace {
+
+std::string ClsidText(const CLSID& clsid) {
+    wchar_t wide[40] = {};
+    StringFromGUID2(clsid, wide, 40);
+    char narrow[40] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+bool ClassRegistered(const CLSID& clsid) {
+    RegistryKey key;
+    const std::string name = "CLSID\\" + ClsidText(clsid) + "\\InprocServer32";
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::string TresselPath() { return agent_driver::BinFolder() + "\\TRESSEL.OCX"; }
+
+TresselRegistration::TresselRegistration() : module_(LoadLibraryA(TresselPath().c_str())) {
+    if (!module_) {
+        result_ = HRESULT_FROM_WIN32(GetLastError());
+        return;
+    }
+    wasRegistered_ = ClassRegistered(kHyperlinkClsid);
+    result_ = Call("DllRegisterServer");
+    if (ClassRegistered(kHyperlinkClsid)) return;
+    auto getClassObject = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
+        reinterpret_cast<void*>(GetProcAddress(module_.get(), "DllGetClassObject")));
+    for (const CLSID& clsid : {kHyperlinkClsid, kPropPageClsid}) {
+        ComPtr<IUnknown> factory;
+        DWORD cookie = 0;
+        if (getClassObject && SUCCEEDED(getClassObject(clsid, IID_IUnknown, factory.put_void())) &&
+            SUCCEEDED(CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                            &cookie)))
+            cookies_.push_back(cookie);
+    }
+}
+
+TresselRegistration::~TresselRegistration() {
+    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+    if (module_ && !wasRegistered_) Call("DllUnregisterServer");
+}
+
+HRESULT TresselRegistration::Call(const char* entry) const {
+    auto function = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(module_.get(), entry)));
+    return function ? function() : E_NOTIMPL;
+}
+
+bool TresselRegistration::HasString(UINT id) const {
+    char text[8] = {};
+    return LoadStringA(module_.get(), id, text, sizeof text) > 0;
+}
+
+FakeAgent::FakeAgent(const unsigned char* mailbox) : mailbox_(mailbox) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kAgentWindowClass;
+    RegisterClassA(&windowClass);
+    window_.reset(CreateWindowExA(0, kAgentWindowClass, "Fake agent", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), this));
+}
+
+FakeAgent::~FakeAgent() {
+    window_.reset();
+    UnregisterClassA(kAgentWindowClass, GetModuleHandleA(nullptr));
+}
+
+LRESULT CALLBACK FakeAgent::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        SetWindowLongPtrA(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    } else if (message == WM_COMMAND) {
+        auto* self = reinterpret_cast<FakeAgent*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        self->commands_.push_back({wParam, lParam, {self->mailbox_, self->mailbox_ + kMailboxSize}});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+HWND FindChild(HWND top, int id, const char* className) {
+    for (HWND child = GetWindow(top, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (GetDlgCtrlID(child) == id && lstrcmpiA(name, className) == 0) return child;
+        if (HWND found = FindChild(child, id, className)) return found;
+    }
+    return nullptr;
+}
+
+void HyperlinkTest::SetUp() {
+    ASSERT_EQ(support::Hr(com_.result()), support::Hr(S_OK));
+    ASSERT_TRUE(registration_.module()) << "TRESSEL.OCX cannot be loaded";
+    ASSERT_TRUE(tressel_);
+    ASSERT_EQ(agent_driver::EndRunningAgents(), 0) << "an agent was left running";
+    site_ = ComPtr<fixtures::TestSite>(new fixtures::TestSite(host_.get(), kPosition, false));
+}
+
+void HyperlinkTest::TearDown() { Release(); }
+
+void HyperlinkTest::Load(const PageTexts& texts) {
+    HRESULT hr = fixtures::CreateControl(kHyperlinkClsid, IID_IOleObject, object_.put_void());
+    ASSERT_EQ(support::Hr(hr), support::Hr(S_OK));
+    ASSERT_EQ(support::Hr(object_->SetClientSite(site_.get())), support::Hr(S_OK));
+    ComPtr<IPersistPropertyBag> persist =
+        QueryAs<IPersistPropertyBag>(object_.get(), IID_IPersistPropertyBag);
+    ASSERT_TRUE(persist);
+    ComPtr<fixtures::TextBag> bag(new fixtures::TextBag(texts));
+    ASSERT_EQ(support::Hr(persist->Load(bag.get(), nullptr)), support::Hr(S_OK));
+}
+
+void HyperlinkTest::Activate() {
+    HRESULT hr = object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.get(), 0, host_.get(), &kPosition);
+    ASSERT_EQ(support::Hr(hr), support::Hr(S_OK));
+    PumpMessages();
+    ASSERT_NE(Control(), nullptr);
+}
+
+HWND HyperlinkTest::Control() const {
+    ComPtr<IOleInPlaceObject> inPlace = QueryAs<IOleInPlaceObject>(object_.get(), IID_IOleInPlaceObject);
+    HWND window = nullptr;
+    if (inPlace) inPlace->GetWindow(&window);
+    return window;
+}
+
+HWND HyperlinkTest::LinkButton() const { return GetDlgItem(Control(), kLinkButtonId); }
+
+void HyperlinkTest::ClickLink() {
+    SendMessageA(LinkButton(), BM_CLICK, 0, 0);
+    PumpMessages();
+}
+
+HRESULT HyperlinkTest::Get(DISPID dispid, Variant& value) const {
+    ComPtr<IDispatch> dispatch = QueryAs<IDispatch>(object_.get(), IID_IDispatch);
+    if (!dispatch) return E_NOINTERFACE;
+    DISPPARAMS none = {};
+    return dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value.put(),
+                            nullptr, nullptr);
+}
+
+HRESULT HyperlinkTest::Put(DISPID dispid, const Variant& value) const {
+    ComPtr<IDispatch> dispatch = QueryAs<IDispatch>(object_.get(), IID_IDispatch);
+    if (!dispatch) return E_NOINTERFACE;
+    VARIANT argument = *value.get();
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {&argument, &named, 1, 1};
+    return dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                            nullptr, nullptr);
+}
+
+SIZEL HyperlinkTest::Extent() const {
+    SIZEL extent{-1, -1};
+    if (object_) object_->GetExtent(DVASPECT_CONTENT, &extent);
+    return extent;
+}
+
+void HyperlinkTest::Release() {
+    if (!object_) return;
+    object_->Close(OLECLOSE_NOSAVE);
+    object_->SetClientSite(nullptr);
+    object_.reset();
+    PumpMessages();
+}
+
+}  // namespace hyperlink_test
