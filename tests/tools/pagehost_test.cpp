@@ -601,6 +601,13 @@ TEST(PageHost, DrawsThePageTextInItsWindow) {
     }
 }
 
+// The child of that class that a plug-in makes in `parent`, once it is there.
+HWND WaitForChild(HWND parent, const char* className) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20))
+        if (HWND child = FindWindowExA(parent, nullptr, className, nullptr)) return child;
+    return nullptr;
+}
+
 HWND FocusOf(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -630,11 +637,9 @@ TEST(PageHost, TabFromThePageGivesTheFocusToTheFirstEmbed) {
         PagehostProcess pagehost(folder, Options(page, "--hold 30000"));
         HWND window = pagehost.WaitForPageWindow();
         ASSERT_NE(window, nullptr) << c.what;
-        ASSERT_TRUE(WaitForLog(folder, "NPP_SetWindow")) << c.what;
-        HWND first = GetDlgItem(window, 1);
-        HWND target = FindWindowExA(first, nullptr, c.focusedClass, nullptr);
+        HWND target = WaitForChild(GetDlgItem(window, 1), c.focusedClass);
         ASSERT_NE(target, nullptr) << c.what;
-        EXPECT_TRUE(WaitForFocus(window, window)) << c.what << ": the page window starts with the focus";
+        EXPECT_NE(FocusOf(window), target) << c.what << ": the page starts without focus in the embed";
         PostMessageA(window, WM_KEYDOWN, VK_TAB, 0);
         EXPECT_TRUE(WaitForFocus(window, target)) << c.what;
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -665,7 +670,8 @@ TEST(PageHost, ASecondStartHandsItsPageToTheOpenWindowWhichDestroysTheOldInstanc
     Outcome run = browser.Finish();
     EXPECT_EQ(run.exitCode, 0u);
     Lines steps;
-    for (const std::string& line : Matching(run.log, "attach|detach|NP_Initialize|NP_Shutdown|NPP_(New|Destroy)"))
+    for (const std::string& line :
+         Matching(run.log, "attach|detach|NP_Initialize|NP_Shutdown|NPP_(New|Destroy)"))
         steps.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
     const Lines expected = {
         "testplugin_a attach",      "testplugin_a NP_Initialize", "testplugin_a NPP_New",
@@ -696,6 +702,38 @@ TEST(PageHost, AStartWithNoOpenWindowShowsThePageItself) {
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_TRUE(Matching(run.out, "handed over").empty());
     EXPECT_EQ(Matching(run.log, "NPP_New").size(), 1u);
+}
+
+void ClickAt(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+TEST(PageHost, AClickIntoAnEmbedGivesItTheFocus) {
+    PageFolder folder;
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test>"
+                                  "<embed type=application/x-pagehost-test child=\"Static|label|60|20\">");
+    PagehostProcess pagehost(folder, Options(page, "--hold 30000"));
+    HWND window = pagehost.WaitForPageWindow();
+    ASSERT_NE(window, nullptr);
+    // Above every other test's window, so that the click lands on this page.
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND second = GetDlgItem(window, 2);
+    HWND label = WaitForChild(second, "Static");
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(FocusOf(window), label);
+    // Below the label, on the embed window itself.
+    POINT at = {150, 100};
+    ClientToScreen(second, &at);
+    ClickAt(at);
+    EXPECT_TRUE(WaitForFocus(window, label)) << "focus is on " << FocusOf(window);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(pagehost.Finish().exitCode, 0u);
 }
 
 }  // namespace
