@@ -614,9 +614,45 @@ HWND FocusOf(HWND window) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
-bool WaitForFocus(HWND window, HWND expected) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20))
+bool WaitForFocus(HWND window, HWND expected, DWORD timeoutMs) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20))
         if (FocusOf(window) == expected) return true;
+    return false;
+}
+
+// Shift held as pagehost's thread sees it: the test's thread shares its input state.
+class ShiftHeldIn {
+public:
+    explicit ShiftHeldIn(HWND window) : other_(GetWindowThreadProcessId(window, nullptr)) {
+        attached_ = AttachThreadInput(GetCurrentThreadId(), other_, TRUE) != FALSE;
+        SetShift(0x80);
+    }
+    ~ShiftHeldIn() {
+        SetShift(0);
+        if (attached_) AttachThreadInput(GetCurrentThreadId(), other_, FALSE);
+    }
+    ShiftHeldIn(const ShiftHeldIn&) = delete;
+    ShiftHeldIn& operator=(const ShiftHeldIn&) = delete;
+    bool Attached() const { return attached_; }
+
+private:
+    static void SetShift(BYTE state) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = state;
+        SetKeyboardState(keys);
+    }
+    DWORD other_;
+    bool attached_ = false;
+};
+
+// Posts Tab to the page until the focus is on `target`: a neighbour that takes the foreground
+// can take the page's focus away again.
+bool TabUntilFocused(HWND window, HWND target) {
+    for (int tries = 0; tries < 10; ++tries) {
+        PostMessageA(window, WM_KEYDOWN, VK_TAB, 0);
+        if (WaitForFocus(window, target, 1000)) return true;
+    }
     return false;
 }
 
@@ -640,11 +676,29 @@ TEST(PageHost, TabFromThePageGivesTheFocusToTheFirstEmbed) {
         HWND target = WaitForChild(GetDlgItem(window, 1), c.focusedClass);
         ASSERT_NE(target, nullptr) << c.what;
         EXPECT_NE(FocusOf(window), target) << c.what << ": the page starts without focus in the embed";
-        PostMessageA(window, WM_KEYDOWN, VK_TAB, 0);
-        EXPECT_TRUE(WaitForFocus(window, target)) << c.what;
+        EXPECT_TRUE(TabUntilFocused(window, target)) << c.what;
         PostMessageA(window, WM_CLOSE, 0, 0);
         EXPECT_EQ(pagehost.Finish().exitCode, 0u) << c.what;
     }
+}
+
+TEST(PageHost, ShiftTabFromThePageGivesTheFocusToTheLastEmbed) {
+    PageFolder folder;
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test child=\"Static|first|60|20\">"
+                                  "<embed type=application/x-pagehost-test child=\"Static|last|60|20\">");
+    PagehostProcess pagehost(folder, Options(page, "--hold 30000"));
+    HWND window = pagehost.WaitForPageWindow();
+    ASSERT_NE(window, nullptr);
+    HWND last = WaitForChild(GetDlgItem(window, 2), "Static");
+    ASSERT_NE(last, nullptr);
+    {
+        ShiftHeldIn shift(window);
+        ASSERT_TRUE(shift.Attached());
+        EXPECT_TRUE(TabUntilFocused(window, last)) << "focus is on " << FocusOf(window);
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(pagehost.Finish().exitCode, 0u);
 }
 
 TEST(PageHost, ASecondStartHandsItsPageToTheOpenWindowWhichDestroysTheOldInstancesFirst) {
@@ -730,8 +784,13 @@ TEST(PageHost, AClickIntoAnEmbedGivesItTheFocus) {
     // Below the label, on the embed window itself.
     POINT at = {150, 100};
     ClientToScreen(second, &at);
-    ClickAt(at);
-    EXPECT_TRUE(WaitForFocus(window, label)) << "focus is on " << FocusOf(window);
+    bool focused = false;
+    // A neighbour that takes the foreground can take the page's focus away again.
+    for (int tries = 0; tries < 10 && !focused; ++tries) {
+        ClickAt(at);
+        focused = WaitForFocus(window, label, 1000);
+    }
+    EXPECT_TRUE(focused) << "focus is on " << FocusOf(window);
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(pagehost.Finish().exitCode, 0u);
 }
