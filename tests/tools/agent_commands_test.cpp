@@ -237,6 +237,26 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"OnlyTheCurrentArea", 1, "gamma", {}}, SearchCase{"NoWords", 0, " , ", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AgentCommandsTest, EachSearchRunsTheResultsViewerWithTheWrittenPage) {
+    const std::string record = data.PathOf("viewer.txt");
+    const std::string page = data.PathOf("results.htm");
+    registry.Set("ResultsViewer",
+                 "\"" + BinFolder() + "\\testplugins\\viewer_probe.exe\" \"" + record + "\"");
+    StartAgent();
+    for (const char* query : {"alpha", "gamma"}) {
+        DeleteFileA(record.c_str());
+        SearchFor(query);
+        std::string seen;
+        for (DWORD start = GetTickCount(); seen.empty() && GetTickCount() - start < 10000; Sleep(20))
+            seen = FileText(record);
+        // The viewer found the page complete, as it stays after the search.
+        EXPECT_EQ(seen, "arg=" + record + "\narg=" + page +
+                            "\npage-bytes=" + std::to_string(ResultsPage().size()) + "\n")
+            << query;
+        EXPECT_NE(ResultsPage().find("\"" + std::string(query) + "\""), std::string::npos) << query;
+    }
+}
+
 TEST_F(AgentCommandsTest, EmptyQueryIsAnsweredAsAZeroFirstByte) {
     StartAgent();
     std::memset(Mailbox(), 0xA5, kMailboxSize);

@@ -83,4 +83,45 @@ TEST(EmbedTagParsing, FindsAttributesWithoutRegardToCaseFirstOneWins) {
     }
 }
 
+// The page's blocks as "h1:text", "text" or "embed N", in page order.
+std::vector<std::string> Blocks(const std::string& html) {
+    std::vector<std::string> out;
+    for (const PageBlock& block : ReadPage(html).blocks) {
+        if (block.kind == PageBlock::kEmbed)
+            out.push_back("embed " + std::to_string(block.embed));
+        else
+            out.push_back((block.heading ? "h" + std::to_string(block.heading) + ":" : "") + block.text);
+    }
+    return out;
+}
+
+TEST(PageText, KeepsTextHeadingsAndLineBreaksAroundTheEmbeds) {
+    const struct {
+        const char* what;
+        std::string html;
+        std::vector<std::string> blocks;
+    } cases[] = {
+        {"heading, paragraph and embed",
+         "<h1>Title</h1><p>Some text</p><embed a=1>",
+         {"h1:Title", "Some text", "embed 0"}},
+        {"blanks collapse", "<p>  two \r\n\t words  </p>", {"two words"}},
+        {"line breaks", "<p>one<br>two<BR/> three</p>", {"one\ntwo\nthree"}},
+        {"inline markup joins", "<p>a <b>bold</b> word</p>", {"a bold word"}},
+        {"text between embeds", "<embed a=1>between<embed b=2>", {"embed 0", "between", "embed 1"}},
+        {"references decoded", "<p>a &amp; b &lt;c&gt;</p>", {"a & b <c>"}},
+        {"a lone < is text", "<p>1 < 2</p>", {"1 < 2"}},
+        {"title, script, style and comments are not drawn",
+         "<head><title>T</title><style>p{}</style></head><script>x<y</script><!-- c --><p>shown</p>",
+         {"shown"}},
+        {"Cyrillic kept as bytes", "<h2>\xCF\xF0\xE8</h2>", {"h2:\xCF\xF0\xE8"}},
+        {"tag left open ends the text", "<p>kept</p><p class=\"x", {"kept"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Blocks(c.html), c.blocks) << c.what;
+}
+
+TEST(PageText, ReadsTheTitle) {
+    EXPECT_EQ(ReadPage("<title> Search\n results </title><embed>").title, "Search results");
+    EXPECT_EQ(ReadPage("<embed>").title, "");
+}
+
 }  // namespace

@@ -123,44 +123,83 @@ HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition)
                        nullptr);
 }
 
-// Runs pagehost with `arguments`; the plug-ins log into the folder's log file.
-Outcome RunPagehost(const PageFolder& folder, const std::string& arguments) {
-    const std::string log = folder.Path("calls.log"), out = folder.Path("stdout.txt"),
-                      err = folder.Path("stderr.txt");
-    DeleteFileA(log.c_str());
-    SetEnvironmentVariableA("PAGEHOST_TEST_LOG", log.c_str());
-    HANDLE input = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE output = InheritableFile(out, GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE errors = InheritableFile(err, GENERIC_WRITE, CREATE_ALWAYS);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = errors;
-    std::string command = "\"" + BinFolder() + "\\pagehost.exe\" " + arguments;
-    PROCESS_INFORMATION process{};
-    Outcome run;
-    BOOL started =
-        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(input);
-    CloseHandle(output);
-    CloseHandle(errors);
-    EXPECT_TRUE(started) << "CreateProcess error " << GetLastError() << ": " << command;
-    if (started) {
-        DWORD waited = WaitForSingleObject(process.hProcess, 60000);
-        EXPECT_EQ(waited, WAIT_OBJECT_0) << "pagehost did not end: " << command;
-        if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+// pagehost running as a child process; the plug-ins log into the folder's log file.
+class PagehostProcess {
+public:
+    // `name` tells apart the output files of runs at the same time.
+    PagehostProcess(const PageFolder& folder, const std::string& arguments, const std::string& name = "")
+        : folder_(folder),
+          out_(folder.Path("stdout" + name + ".txt")),
+          err_(folder.Path("stderr" + name + ".txt")) {
+        const std::string log = folder.Path("calls.log");
+        if (name.empty()) DeleteFileA(log.c_str());
+        SetEnvironmentVariableA("PAGEHOST_TEST_LOG", log.c_str());
+        HANDLE input = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+        HANDLE output = InheritableFile(out_, GENERIC_WRITE, CREATE_ALWAYS);
+        HANDLE errors = InheritableFile(err_, GENERIC_WRITE, CREATE_ALWAYS);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input;
+        startup.hStdOutput = output;
+        startup.hStdError = errors;
+        std::string command = "\"" + BinFolder() + "\\pagehost.exe\" " + arguments;
+        started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &process_) != FALSE;
+        CloseHandle(input);
+        CloseHandle(output);
+        CloseHandle(errors);
+        SetEnvironmentVariableA("PAGEHOST_TEST_LOG", nullptr);
+        EXPECT_TRUE(started_) << "CreateProcess error " << GetLastError() << ": " << command;
     }
-    SetEnvironmentVariableA("PAGEHOST_TEST_LOG", nullptr);
-    run.out = NumberHandles(SplitLines(ReadFileText(out)));
-    run.err = ReadFileText(err);
-    run.log = NumberHandles(SplitLines(ReadFileText(log)));
-    return run;
+    ~PagehostProcess() {
+        if (!started_) return;
+        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process_.hProcess, 99);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+    PagehostProcess(const PagehostProcess&) = delete;
+    PagehostProcess& operator=(const PagehostProcess&) = delete;
+
+    // The process's page window, once it has one; null when none came in time.
+    HWND WaitForPageWindow() const {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20)) {
+            for (HWND w = FindWindowExA(nullptr, nullptr, "PageHostPage", nullptr); w;
+                 w = FindWindowExA(nullptr, w, "PageHostPage", nullptr)) {
+                DWORD process = 0;
+                GetWindowThreadProcessId(w, &process);
+                if (process == process_.dwProcessId && IsWindowVisible(w)) return w;
+            }
+        }
+        return nullptr;
+    }
+    // Waits for the end (ending a process that takes too long) and reads what it wrote.
+    Outcome Finish() {
+        Outcome run;
+        if (started_) {
+            DWORD waited = WaitForSingleObject(process_.hProcess, 60000);
+            EXPECT_EQ(waited, WAIT_OBJECT_0) << "pagehost did not end";
+            if (waited != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
+            WaitForSingleObject(process_.hProcess, INFINITE);
+            GetExitCodeProcess(process_.hProcess, &run.exitCode);
+        }
+        run.out = NumberHandles(SplitLines(ReadFileText(out_)));
+        run.err = ReadFileText(err_);
+        run.log = NumberHandles(SplitLines(ReadFileText(folder_.Path("calls.log"))));
+        return run;
+    }
+
+private:
+    const PageFolder& folder_;
+    std::string out_, err_;
+    bool started_ = false;
+    PROCESS_INFORMATION process_{};
+};
+
+// Runs pagehost with `arguments` to its end.
+Outcome RunPagehost(const PageFolder& folder, const std::string& arguments) {
+    return PagehostProcess(folder, arguments).Finish();
 }
 
 std::string Options(const std::string& page, const std::string& more = "") {
@@ -476,6 +515,284 @@ TEST(PageHost, RefusesBadPagesWithOneLineAndAnExitCode) {
         // Nothing is loaded for a page that cannot be shown.
         EXPECT_TRUE(run.log.empty()) << c.what;
     }
+}
+
+// The numbers after "name=" in a report line, in order.
+std::vector<long> Numbers(const std::string& line, const std::vector<std::string>& names) {
+    std::vector<long> values;
+    for (const std::string& name : names) {
+        size_t at = line.find(" " + name + "=");
+        values.push_back(at == std::string::npos ? -1 : atol(line.c_str() + at + name.size() + 2));
+    }
+    return values;
+}
+
+// Waits until the log of the folder holds a line that matches.
+bool WaitForLog(const PageFolder& folder, const std::string& pattern) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20))
+        if (!Matching(SplitLines(ReadFileText(folder.Path("calls.log"))), pattern).empty()) return true;
+    return false;
+}
+
+TEST(PageHost, LaysOutTextAndEmbedsTopToBottomInPageOrder) {
+    PageFolder folder;
+    std::string page = folder.Write(
+        "page.html", "<html><head><title>Not drawn</title><style>p { color: red }</style></head><body>\n"
+                     "<h1>Heading</h1><p>first line<br>second line</p>\n"
+                     "<embed type=application/x-pagehost-test width=120 height=40>\n"
+                     "<p>between</p><embed type=application/x-pagehost-test width=50 height=60></body>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    Lines texts = Matching(run.out, "^text ");
+    Lines windows = Matching(run.out, "NPP_SetWindow");
+    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_NE(texts[0].find("heading=1 "), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(" \"Heading\""), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("heading=0 "), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find(" \"first line\\nsecond line\""), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find(" \"between\""), std::string::npos) << texts[2];
+
+    // Each item starts 8 pixels below the one before it, at the left margin.
+    const std::vector<std::string> box = {"x", "y", "width", "height"};
+    const std::vector<std::vector<long>> items = {Numbers(texts[0], box), Numbers(texts[1], box),
+                                                  Numbers(windows[0], box), Numbers(texts[2], box),
+                                                  Numbers(windows[1], box)};
+    long bottom = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i][0], 8) << "item " << i;
+        EXPECT_EQ(items[i][1], bottom + 8) << "item " << i;
+        EXPECT_GT(items[i][3], 0) << "item " << i;
+        bottom = items[i][1] + items[i][3];
+    }
+    // Two lines of text are taller than one; the embeds keep their sizes.
+    EXPECT_GT(items[1][3], items[3][3]);
+    EXPECT_EQ(
+        Matching(run.log, "NPP_SetWindow"),
+        (Lines{
+            "testplugin_a NPP_SetWindow window=#1 parent=#2 root=#2 child=1 size=120x40 client=120x40 type=1",
+            "testplugin_a NPP_SetWindow window=#3 parent=#2 root=#2 child=1 size=50x60 client=50x60 "
+            "type=1"}));
+}
+
+TEST(PageHost, DrawsThePageTextInItsWindow) {
+    const struct {
+        const char* what;
+        std::string before;  // the page above the embed
+        bool ink;
+    } cases[] = {
+        {"a heading", "<h1>Heading</h1>", true},
+        {"Cyrillic text", "<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>", true},
+        {"markup alone", "<p><b></b></p><!-- hidden --><script>var s = 'x';</script>", false},
+    };
+    for (const auto& c : cases) {
+        PageFolder folder;
+        std::string page =
+            folder.Write("page.html", c.before + "<embed type=application/x-pagehost-test snapshot>");
+        Outcome run = RunPagehost(folder, Options(page));
+        EXPECT_EQ(run.exitCode, 0u) << c.what;
+        Lines ink = Matching(run.log, "dark pixels");
+        ASSERT_EQ(ink.size(), 1u) << c.what;
+        long dark = atol(ink[0].substr(ink[0].rfind(' ') + 1).c_str());
+        if (c.ink)
+            EXPECT_GT(dark, 20) << c.what;
+        else
+            EXPECT_EQ(dark, 0) << c.what;
+    }
+}
+
+// The child of that class that a plug-in makes in `parent`, once it is there.
+HWND WaitForChild(HWND parent, const char* className) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20))
+        if (HWND child = FindWindowExA(parent, nullptr, className, nullptr)) return child;
+    return nullptr;
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool WaitForFocus(HWND window, HWND expected, DWORD timeoutMs) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20))
+        if (FocusOf(window) == expected) return true;
+    return false;
+}
+
+// Shift held as pagehost's thread sees it: the test's thread shares its input state.
+class ShiftHeldIn {
+public:
+    explicit ShiftHeldIn(HWND window) : other_(GetWindowThreadProcessId(window, nullptr)) {
+        attached_ = AttachThreadInput(GetCurrentThreadId(), other_, TRUE) != FALSE;
+        SetShift(0x80);
+    }
+    ~ShiftHeldIn() {
+        SetShift(0);
+        if (attached_) AttachThreadInput(GetCurrentThreadId(), other_, FALSE);
+    }
+    ShiftHeldIn(const ShiftHeldIn&) = delete;
+    ShiftHeldIn& operator=(const ShiftHeldIn&) = delete;
+    bool Attached() const { return attached_; }
+
+private:
+    static void SetShift(BYTE state) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = state;
+        SetKeyboardState(keys);
+    }
+    DWORD other_;
+    bool attached_ = false;
+};
+
+// Posts Tab to the page until the focus is on `target`: a neighbour that takes the foreground
+// can take the page's focus away again.
+bool TabUntilFocused(HWND window, HWND target) {
+    for (int tries = 0; tries < 10; ++tries) {
+        PostMessageA(window, WM_KEYDOWN, VK_TAB, 0);
+        if (WaitForFocus(window, target, 1000)) return true;
+    }
+    return false;
+}
+
+TEST(PageHost, TabFromThePageGivesTheFocusToTheFirstEmbed) {
+    const struct {
+        const char* what;
+        std::string children;      // of the first embed
+        const char* focusedClass;  // the child that gets the focus
+    } cases[] = {
+        {"its first tab stop", "child=\"Static|label|60|20\" child=\"Edit|text|80|20|tabstop\"", "Edit"},
+        {"the plug-in's window when it has no tab stop", "child=\"Static|label|60|20\"", "Static"},
+    };
+    for (const auto& c : cases) {
+        PageFolder folder;
+        std::string page =
+            folder.Write("page.html", "<p>text</p><embed type=application/x-pagehost-test " + c.children +
+                                          "><embed type=application/x-pagehost-test>");
+        PagehostProcess pagehost(folder, Options(page, "--hold 30000"));
+        HWND window = pagehost.WaitForPageWindow();
+        ASSERT_NE(window, nullptr) << c.what;
+        HWND target = WaitForChild(GetDlgItem(window, 1), c.focusedClass);
+        ASSERT_NE(target, nullptr) << c.what;
+        EXPECT_NE(FocusOf(window), target) << c.what << ": the page starts without focus in the embed";
+        EXPECT_TRUE(TabUntilFocused(window, target)) << c.what;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(pagehost.Finish().exitCode, 0u) << c.what;
+    }
+}
+
+TEST(PageHost, ShiftTabFromThePageGivesTheFocusToTheLastEmbed) {
+    PageFolder folder;
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test child=\"Static|first|60|20\">"
+                                  "<embed type=application/x-pagehost-test child=\"Static|last|60|20\">");
+    PagehostProcess pagehost(folder, Options(page, "--hold 30000"));
+    HWND window = pagehost.WaitForPageWindow();
+    ASSERT_NE(window, nullptr);
+    HWND last = WaitForChild(GetDlgItem(window, 2), "Static");
+    ASSERT_NE(last, nullptr);
+    {
+        ShiftHeldIn shift(window);
+        ASSERT_TRUE(shift.Attached());
+        EXPECT_TRUE(TabUntilFocused(window, last)) << "focus is on " << FocusOf(window);
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(pagehost.Finish().exitCode, 0u);
+}
+
+TEST(PageHost, ASecondStartHandsItsPageToTheOpenWindowWhichDestroysTheOldInstancesFirst) {
+    PageFolder folder;
+    std::string first = folder.Write("first.html", "<embed type=application/x-pagehost-test n=1>"
+                                                   "<embed type=application/x-pagehost-test n=2>");
+    std::string second =
+        folder.Write("second.html", "<h1>Second page</h1><embed type=application/x-pagehost-other n=3>");
+    PagehostProcess browser(folder, Options(first, "--hold 30000"));
+    HWND window = browser.WaitForPageWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitForLog(folder, "NPP_SetWindow"));
+
+    Outcome handOver = PagehostProcess(folder, Options(second), "-second").Finish();
+    EXPECT_EQ(handOver.exitCode, 0u);
+    EXPECT_EQ(handOver.err, "");
+    EXPECT_EQ(handOver.out, Lines{"page \"" + second + "\" handed over to the open page window #1"});
+
+    ASSERT_TRUE(WaitForLog(folder, "testplugin_b NPP_SetWindow"));
+    EXPECT_EQ(FindWindowExA(window, nullptr, nullptr, nullptr), GetDlgItem(window, 1)) << "one embed window";
+    EXPECT_EQ(GetDlgItem(window, 2), nullptr) << "the old page's second embed window is gone";
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Outcome run = browser.Finish();
+    EXPECT_EQ(run.exitCode, 0u);
+    Lines steps;
+    for (const std::string& line :
+         Matching(run.log, "attach|detach|NP_Initialize|NP_Shutdown|NPP_(New|Destroy)"))
+        steps.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+    const Lines expected = {
+        "testplugin_a attach",      "testplugin_a NP_Initialize", "testplugin_a NPP_New",
+        "testplugin_a NPP_New",     "testplugin_a NPP_Destroy",   "testplugin_a NPP_Destroy",
+        "testplugin_b attach",      "testplugin_b NP_Initialize", "testplugin_b NPP_New",
+        "testplugin_b NPP_Destroy", "testplugin_a NP_Shutdown",   "testplugin_a detach",
+        "testplugin_b NP_Shutdown", "testplugin_b detach",
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(Matching(run.out, "^(page|navigate|hold|text)|NPP_(New|Destroy)"),
+              (Lines{"page \"" + first + "\" embeds=2",
+                     "embed 1 NPP_New type=\"application/x-pagehost-test\" mode=1 argc=2 -> 0",
+                     "embed 2 NPP_New type=\"application/x-pagehost-test\" mode=1 argc=2 -> 0",
+                     "hold 30000 ms", "navigate \"" + second + "\"", "embed 1 NPP_Destroy -> 0",
+                     "embed 2 NPP_Destroy -> 0", "page \"" + second + "\" embeds=1",
+                     "text heading=1 x=8 y=8 width=" +
+                         std::to_string(Numbers(Matching(run.out, "^text")[0], {"width"})[0]) +
+                         " height=" + std::to_string(Numbers(Matching(run.out, "^text")[0], {"height"})[0]) +
+                         " \"Second page\"",
+                     "embed 1 NPP_New type=\"application/x-pagehost-other\" mode=1 argc=2 -> 0",
+                     "hold 30000 ms", "embed 1 NPP_Destroy -> 0"}));
+}
+
+TEST(PageHost, AStartWithNoOpenWindowShowsThePageItself) {
+    PageFolder folder;
+    std::string page = folder.Write("page.html", "<embed type=application/x-pagehost-test>");
+    Outcome run = RunPagehost(folder, Options(page));
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(Matching(run.out, "handed over").empty());
+    EXPECT_EQ(Matching(run.log, "NPP_New").size(), 1u);
+}
+
+void ClickAt(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+TEST(PageHost, AClickIntoAnEmbedGivesItTheFocus) {
+    PageFolder folder;
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test>"
+                                  "<embed type=application/x-pagehost-test child=\"Static|label|60|20\">");
+    PagehostProcess pagehost(folder, Options(page, "--hold 30000"));
+    HWND window = pagehost.WaitForPageWindow();
+    ASSERT_NE(window, nullptr);
+    // Above every other test's window, so that the click lands on this page.
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND second = GetDlgItem(window, 2);
+    HWND label = WaitForChild(second, "Static");
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(FocusOf(window), label);
+    // Below the label, on the embed window itself.
+    POINT at = {150, 100};
+    ClientToScreen(second, &at);
+    bool focused = false;
+    // A neighbour that takes the foreground can take the page's focus away again.
+    for (int tries = 0; tries < 10 && !focused; ++tries) {
+        ClickAt(at);
+        focused = WaitForFocus(window, label, 1000);
+    }
+    EXPECT_TRUE(focused) << "focus is on " << FocusOf(window);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(pagehost.Finish().exitCode, 0u);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // several copies can share one log.  Its behaviour follows the embed's attributes:
 //   newresult=N      NPP_New answers N (and keeps no instance)
 //   child=C|T|W|H    NPP_SetWindow creates a child window of class C, text T, size W x H
+//   child=C|T|W|H|tabstop   the same, a tab stop
+//   snapshot         NPP_Destroy prints the page window and logs how many dark pixels the
+//                    page has above the embed
 //   status=T         NPP_SetWindow reports T through NPN_Status
 //   writeready=N     NPP_WriteReady answers N
 //   stype=N          NPP_NewStream asks for stream type N
@@ -50,6 +53,8 @@ struct Instance {
     uint16_t streamType;
     char children[512];  // the "child" attributes, '\n'-separated
     char status[128];
+    bool snapshot;
+    HWND window;
 };
 
 void Copy(char* to, size_t size, const char* from) { snprintf(to, size, "%s", from); }
@@ -59,7 +64,7 @@ NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* ar
     Log("NPP_New type=" + Text(type) + " mode=" + std::to_string(mode) + " argc=" + std::to_string(argc) +
         " saved=" + (saved ? "set" : "null"));
     NPError result = NPERR_NO_ERROR;
-    Instance settings{0x0FFFFFFF, NP_NORMAL, "", ""};
+    Instance settings{0x0FFFFFFF, NP_NORMAL, "", "", false, nullptr};
     for (int i = 0; i < argc; ++i) {
         Log("arg[" + std::to_string(i) + "] " + Text(argn[i]) + "=" + Text(argv[i]));
         std::string name = Text(argn[i]);
@@ -68,6 +73,7 @@ NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* ar
         if (name == "writeready") settings.writeReady = atoi(value);
         if (name == "stype") settings.streamType = uint16_t(atoi(value));
         if (name == "status") Copy(settings.status, sizeof settings.status, value);
+        if (name == "snapshot") settings.snapshot = true;
         if (name == "child") {
             std::string all = std::string(settings.children) + value + "\n";
             Copy(settings.children, sizeof settings.children, all.c_str());
@@ -81,9 +87,45 @@ NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* ar
     return NPERR_NO_ERROR;
 }
 
+// Dark pixels of the page window's client area above the embed window, as the page window
+// prints itself.
+int DarkPixelsAbove(HWND embed) {
+    HWND page = GetAncestor(embed, GA_ROOT);
+    RECT client, at;
+    GetClientRect(page, &client);
+    GetWindowRect(embed, &at);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&at), 2);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PrintWindow(page, dc, PW_CLIENTONLY);
+    int dark = 0;
+    const auto* pixels = static_cast<const unsigned char*>(bits);
+    for (LONG y = 0; y < at.top && y < client.bottom; ++y)
+        for (LONG x = 0; x < client.right; ++x) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(client.right) + size_t(x)) * 4;
+            dark += p[0] + p[1] + p[2] < 384 ? 1 : 0;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return dark;
+}
+
 NPError Destroy(NPP instance, NPSavedData** save) {
     Log(std::string("NPP_Destroy save=") + (save ? "given" : "null") +
         " pdata=" + (instance->pdata ? "set" : "null"));
+    auto* record = static_cast<Instance*>(instance->pdata);
+    if (record && record->snapshot && record->window)
+        Log("page dark pixels above the embed: " + std::to_string(DarkPixelsAbove(record->window)));
     g_browser->memfree(instance->pdata);
     instance->pdata = nullptr;
     return NPERR_NO_ERROR;
@@ -97,9 +139,12 @@ void CreateChildren(HWND parent, const char* layouts) {
         line = end + 1;
         size_t a = child.find('|'), b = child.find('|', a + 1), c = child.find('|', b + 1);
         if (c == std::string::npos) continue;
+        size_t d = child.find('|', c + 1);
+        const bool tabStop = d != std::string::npos && child.substr(d + 1) == "tabstop";
         CreateWindowExA(0, child.substr(0, a).c_str(), child.substr(a + 1, b - a - 1).c_str(),
-                        WS_CHILD | WS_VISIBLE, 0, 0, atoi(child.substr(b + 1, c - b - 1).c_str()),
-                        atoi(child.substr(c + 1).c_str()), parent, nullptr, g_module, nullptr);
+                        WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0), 0, 0,
+                        atoi(child.substr(b + 1, c - b - 1).c_str()),
+                        atoi(child.substr(c + 1, d - c - 1).c_str()), parent, nullptr, g_module, nullptr);
     }
 }
 
@@ -116,6 +161,7 @@ NPError SetWindow(NPP instance, NPWindow* window) {
         " root=" + Hex(GetAncestor(hwnd, GA_ROOT)) + text);
     auto* record = static_cast<Instance*>(instance->pdata);
     if (hwnd && record) {
+        record->window = hwnd;
         CreateChildren(hwnd, record->children);
         if (record->status[0]) g_browser->status(instance, record->status);
     }

@@ -4,6 +4,7 @@
 #include "agentlink/shared_section.h"
 #include "tools/agent/mailbox_records.h"
 #include "tools/agent/results_page.h"
+#include "tools/agent/results_viewer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -220,6 +221,7 @@ void AgentWindow::Search(const unsigned char* received, bool replaced) {
     m_hits = m_base.Search(m_area, m_query);
     bool written =
         WriteResultsPage(m_settings.resultsPage, ResultsPageHtml(m_base.Name(), m_area, m_query, m_hits));
+    if (written) ShowResultsPage(m_settings.resultsPage);
     m_lastEvent = "Searched for \"" + m_query + "\": " + std::to_string(m_hits.size()) +
                   " hit(s); results page " + m_settings.resultsPage +
                   (written ? "" : " could not be written");

@@ -1,6 +1,7 @@
 // pagehost: a small NPAPI browser.  It opens an HTML page, finds its embed tags, picks each
 // tag's plug-in by the MIME types in the plug-ins' version resources, drives the plug-ins as
-// a browser does and reports every step on stdout.
+// a browser does and reports every step on stdout.  A start while a page window is open hands
+// the page to that window, which navigates to it.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -17,8 +18,9 @@ namespace {
 
 const char kUsage[] = "usage: pagehost [--plugins FOLDER] [--hold MILLISECONDS] [--chunk BYTES] PAGE.html\n"
                       "  --plugins  folder of the plug-in DLLs (default: pagehost's own folder)\n"
-                      "  --hold     how long the page stays open with messages dispatched (default: 1000)\n"
-                      "  --chunk    largest block handed to NPP_Write (default: 4096)\n";
+                      "  --hold     how long each page stays open with messages dispatched (default: 1000)\n"
+                      "  --chunk    largest block handed to NPP_Write (default: 4096)\n"
+                      "While a pagehost window is open, a start hands the page to it and ends.\n";
 
 std::string OwnFolder() {
     char path[MAX_PATH] = "";

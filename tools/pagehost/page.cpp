@@ -1,5 +1,6 @@
 #include "tools/pagehost/page.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -12,14 +13,6 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
-bool StartsWithIgnoringCase(const std::string& text, size_t at, const char* prefix) {
-    size_t n = strlen(prefix);
-    if (text.size() - at < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (LowerAscii(text[at + i]) != prefix[i]) return false;
     return true;
 }
 
@@ -107,6 +100,86 @@ size_t ReadAttributes(const std::string& html, size_t at, EmbedTag* tag) {
     }
 }
 
+// The lower-case name of the tag at html[at] (which is '<'), with a leading '/' for an end
+// tag; empty when the '<' starts no tag.
+std::string TagName(const std::string& html, size_t at) {
+    size_t p = at + 1;
+    std::string name;
+    if (p < html.size() && html[p] == '/') name += html[p++];
+    while (p < html.size() && (isalnum(static_cast<unsigned char>(html[p])) || html[p] == '!'))
+        name += LowerAscii(html[p++]);
+    return name.size() > (name[0] == '/' ? 1u : 0u) ? name : std::string();
+}
+
+bool IsHeading(const std::string& name) {
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
+
+// Elements that start a new block of text where they begin and where they end.
+bool StartsBlock(const std::string& name) {
+    static const char* const blocks[] = {"p",    "div",        "li",     "ul",    "ol",  "dl",
+                                         "dt",   "dd",         "tr",     "table", "hr",  "pre",
+                                         "body", "blockquote", "center", "form",  "html"};
+    for (const char* block : blocks)
+        if (name == block) return true;
+    return false;
+}
+
+// Collects the page's text into blocks: blanks collapse into one, a block's lines are trimmed.
+class TextBlocks {
+public:
+    explicit TextBlocks(std::vector<PageBlock>* blocks) : blocks_(blocks) {}
+
+    void Append(const std::string& raw) {
+        for (char c : DecodeReferences(raw)) {
+            if (IsSpace(c)) {
+                if (!text_.empty() && text_.back() != ' ' && text_.back() != '\n') text_ += ' ';
+            } else {
+                text_ += c;
+            }
+        }
+    }
+    void LineBreak() {
+        TrimLineEnd();
+        text_ += '\n';
+    }
+    // Ends the current block; the next text is of the given heading level (0 for none).
+    void End(int nextHeading) {
+        TrimLineEnd();
+        while (!text_.empty() && text_[0] == '\n') text_.erase(0, 1);
+        while (!text_.empty() && text_.back() == '\n') text_.pop_back();
+        if (!text_.empty()) {
+            PageBlock block;
+            block.heading = heading_;
+            block.text = text_;
+            blocks_->push_back(block);
+        }
+        text_.clear();
+        heading_ = nextHeading;
+    }
+
+private:
+    void TrimLineEnd() {
+        while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+    }
+
+    std::vector<PageBlock>* blocks_;
+    std::string text_;
+    int heading_ = 0;
+};
+
+// Where the element whose content is not page text ends: after its end tag, or the page's end.
+size_t SkipContent(const std::string& html, size_t from, const std::string& name, std::string* content) {
+    for (size_t p = html.find('<', from); p != std::string::npos; p = html.find('<', p + 1)) {
+        if (TagName(html, p) != "/" + name) continue;
+        *content = html.substr(from, p - from);
+        size_t end = html.find('>', p);
+        return end == std::string::npos ? html.size() : end + 1;
+    }
+    *content = html.substr(from);
+    return html.size();
+}
+
 }  // namespace
 
 const std::string* EmbedTag::Find(const std::string& name) const {
@@ -115,28 +188,67 @@ const std::string* EmbedTag::Find(const std::string& name) const {
     return nullptr;
 }
 
-std::vector<EmbedTag> FindEmbedTags(const std::string& html) {
-    std::vector<EmbedTag> tags;
+std::vector<EmbedTag> FindEmbedTags(const std::string& html) { return ReadPage(html).embeds; }
+
+PageContent ReadPage(const std::string& html) {
+    PageContent page;
+    TextBlocks text(&page.blocks);
     size_t p = 0;
-    while ((p = html.find('<', p)) != std::string::npos) {
+    bool cut = false;  // the page ends inside a tag or comment, which is no text
+    for (size_t lt; !cut && (lt = html.find('<', p)) != std::string::npos;) {
+        text.Append(html.substr(p, lt - p));
+        p = lt;
         if (html.compare(p, 4, "<!--") == 0) {
             size_t end = html.find("-->", p + 4);
-            if (end == std::string::npos) break;
-            p = end + 3;
+            cut = end == std::string::npos;
+            p = cut ? p : end + 3;
             continue;
         }
-        size_t nameEnd = p + 6;
-        if (!StartsWithIgnoringCase(html, p + 1, "embed") ||
-            (nameEnd < html.size() && !IsSpace(html[nameEnd]) && html[nameEnd] != '/' &&
-             html[nameEnd] != '>')) {
+        const std::string name = TagName(html, p);
+        if (name.empty()) {
+            text.Append("<");
             ++p;
             continue;
         }
-        EmbedTag tag;
-        size_t after = ReadAttributes(html, nameEnd, &tag);
-        if (after == std::string::npos) break;
-        tags.push_back(std::move(tag));
-        p = after;
+        if (name == "embed") {
+            EmbedTag tag;
+            size_t after = ReadAttributes(html, p + 6, &tag);
+            cut = after == std::string::npos;
+            if (cut) continue;
+            text.End(0);
+            PageBlock block;
+            block.kind = PageBlock::kEmbed;
+            block.embed = page.embeds.size();
+            page.blocks.push_back(block);
+            page.embeds.push_back(std::move(tag));
+            p = after;
+            continue;
+        }
+        size_t end = html.find('>', p);
+        cut = end == std::string::npos;
+        if (cut) continue;
+        p = end + 1;
+        const bool endTag = name[0] == '/';
+        const std::string element = endTag ? name.substr(1) : name;
+        if (!endTag && (element == "title" || element == "script" || element == "style")) {
+            std::string content;
+            p = SkipContent(html, p, element, &content);
+            if (element == "title") {
+                std::vector<PageBlock> titleBlocks;
+                TextBlocks title(&titleBlocks);
+                title.Append(content);
+                title.End(0);
+                if (!titleBlocks.empty()) page.title = titleBlocks[0].text;
+            }
+        } else if (IsHeading(element)) {
+            text.End(endTag ? 0 : element[1] - '0');
+        } else if (element == "br") {
+            text.LineBreak();
+        } else if (StartsBlock(element)) {
+            text.End(0);
+        }
     }
-    return tags;
+    if (!cut) text.Append(html.substr(p));
+    text.End(0);
+    return page;
 }

@@ -12,6 +12,8 @@
 #include "tools/pagehost/failure.h"
 #include "tools/pagehost/local_file.h"
 #include "tools/pagehost/page.h"
+#include "tools/pagehost/page_handover.h"
+#include "tools/pagehost/page_layout.h"
 #include "tools/pagehost/page_window.h"
 #include "tools/pagehost/plugin_catalog.h"
 #include "tools/pagehost/plugin_module.h"
@@ -52,11 +54,15 @@ public:
     explicit PageSession(const SessionOptions& options) : options_(options) {}
     // Instances go first, then the windows, then the libraries whose code may still run in them.
     ~PageSession();
-    void Run();
+    // Shows the page, then each page handed over to its window, until the last hold ends.
+    void Run(const std::string& firstPage);
 
 private:
-    void OpenPage();
+    void ShowPage(const std::string& path);
+    void ShowFailure(const std::string& path, const std::string& message);
+    void OpenPage(const std::string& path);
     void ChoosePlugins();
+    void LayOut();
     void StartEmbed(EmbedSite& site, size_t index);
     void ReportContents();
     void DestroyInstances();
@@ -64,31 +70,34 @@ private:
     OleSession ole_;
     const SessionOptions& options_;
     std::string pagePath_;
-    std::vector<EmbedTag> tags_;
+    PageContent page_;
     std::vector<EmbedSite> sites_;
-    std::vector<std::unique_ptr<PluginModule>> modules_;  // first use first
+    std::vector<std::unique_ptr<PluginModule>> modules_;  // first use first; kept across pages
     std::unique_ptr<PageWindow> window_;
 };
 
-void PageSession::OpenPage() {
-    pagePath_ = ResolvePath(".", options_.page);
+void PageSession::OpenPage(const std::string& path) {
+    pagePath_ = path;
     LocalFile page = ReadLocalFile(pagePath_);
-    tags_ = FindEmbedTags(page.bytes);
-    if (tags_.empty()) throw RunFailure(kExitBadPage, Format("no embed tag in \"%s\"", pagePath_.c_str()));
-    ReportLine(Format("page %s embeds=%u", Quoted(pagePath_).c_str(), unsigned(tags_.size())));
+    page_ = ReadPage(page.bytes);
+    if (page_.embeds.empty())
+        throw RunFailure(kExitBadPage, Format("no embed tag in \"%s\"", pagePath_.c_str()));
+    ReportLine(Format("page %s embeds=%u", Quoted(pagePath_).c_str(), unsigned(page_.embeds.size())));
 }
 
 void PageSession::ChoosePlugins() {
     const std::vector<PluginFile> plugins = ScanPluginFolder(options_.pluginFolder);
-    sites_.resize(tags_.size());
-    for (size_t i = 0; i < tags_.size(); ++i) {
+    sites_.clear();
+    sites_.resize(page_.embeds.size());
+    for (size_t i = 0; i < page_.embeds.size(); ++i) {
+        const EmbedTag& tag = page_.embeds[i];
         EmbedSite& site = sites_[i];
         site.number = int(i + 1);
-        const std::string* type = tags_[i].Find("type");
+        const std::string* type = tag.Find("type");
         if (!type || type->empty())
             throw RunFailure(kExitBadPage, Format("embed %d has no type attribute", site.number));
         site.mimeType = *type;
-        if (tags_[i].attributes.size() > size_t(INT16_MAX))
+        if (tag.attributes.size() > size_t(INT16_MAX))
             throw RunFailure(kExitBadPage,
                              Format("embed %d has more attributes than NPP_New takes", site.number));
         const PluginFile* file = FindPluginForType(plugins, site.mimeType);
@@ -102,8 +111,8 @@ void PageSession::ChoosePlugins() {
             site.plugin = modules_.back().get();
         }
         ReportLine(site.Prefix() + "type=" + Quoted(site.mimeType) + " plug-in=" + Quoted(file->path));
-        for (size_t a = 0; a < tags_[i].attributes.size(); ++a) {
-            const Attribute& attribute = tags_[i].attributes[a];
+        for (size_t a = 0; a < tag.attributes.size(); ++a) {
+            const Attribute& attribute = tag.attributes[a];
             ReportLine(site.Prefix() + Format("argn[%u]=%s argv[%u]=%s", unsigned(a),
                                               Quoted(attribute.name).c_str(), unsigned(a),
                                               Quoted(attribute.value).c_str()));
@@ -111,9 +120,23 @@ void PageSession::ChoosePlugins() {
     }
 }
 
+void PageSession::LayOut() {
+    std::vector<SIZE> sizes;
+    for (const EmbedTag& tag : page_.embeds)
+        sizes.push_back(
+            {PixelSize(tag.Find("width"), kDefaultWidth), PixelSize(tag.Find("height"), kDefaultHeight)});
+    auto layout = std::make_unique<PageLayout>(page_.blocks, sizes);
+    for (const TextBox& text : layout->Texts())
+        ReportLine(Format("text heading=%d x=%ld y=%ld width=%ld height=%ld %s", text.heading, text.rect.left,
+                          text.rect.top, text.rect.right - text.rect.left, text.rect.bottom - text.rect.top,
+                          Quoted(text.text).c_str()));
+    if (!window_) window_ = std::make_unique<PageWindow>();
+    window_->ShowPage("pagehost - " + (page_.title.empty() ? pagePath_ : page_.title), std::move(layout));
+}
+
 void PageSession::StartEmbed(EmbedSite& site, size_t index) {
     const NPPluginFuncs& plugin = site.plugin->Callbacks();
-    EmbedTag& tag = tags_[index];
+    EmbedTag& tag = page_.embeds[index];
     std::vector<char*> names, values;
     for (Attribute& attribute : tag.attributes) {
         names.push_back(attribute.name.data());
@@ -180,22 +203,47 @@ void PageSession::DestroyInstances() {
     }
 }
 
-void PageSession::Run() {
-    OpenPage();
+void PageSession::ShowPage(const std::string& path) {
+    OpenPage(path);
     ChoosePlugins();
-
-    std::vector<SIZE> sizes;
-    for (const EmbedTag& tag : tags_)
-        sizes.push_back(
-            {PixelSize(tag.Find("width"), kDefaultWidth), PixelSize(tag.Find("height"), kDefaultHeight)});
-    for (auto& module : modules_) module->Start(BrowserServices());
-
-    window_ = std::make_unique<PageWindow>("pagehost - " + pagePath_, sizes);
+    for (auto& module : modules_)
+        if (!module->Started()) module->Start(BrowserServices());
+    LayOut();
     for (size_t i = 0; i < sites_.size(); ++i) StartEmbed(sites_[i], i);
+}
 
-    ReportLine(Format("hold %lu ms", (unsigned long)options_.holdMilliseconds));
-    window_->Hold(options_.holdMilliseconds);
-    ReportContents();
+// A page handed over that cannot be shown: the window says why instead.
+void PageSession::ShowFailure(const std::string& path, const std::string& message) {
+    ReportLine("page " + Quoted(path) + " not shown: " + message);
+    sites_.clear();
+    pagePath_ = path;
+    page_ = PageContent{};
+    PageBlock block;
+    block.text = "This page cannot be shown: " + message;
+    page_.blocks.push_back(block);
+    LayOut();
+}
+
+void PageSession::Run(const std::string& firstPage) {
+    ShowPage(firstPage);
+    for (;;) {
+        ReportLine(Format("hold %lu ms", (unsigned long)options_.holdMilliseconds));
+        const std::string next = window_->Hold(options_.holdMilliseconds);
+        if (next.empty()) window_->RefusePages();
+        ReportContents();
+        if (next.empty()) return;
+        // Every instance of the old page is destroyed before the new page creates any.
+        ReportLine("navigate " + Quoted(next));
+        DestroyInstances();
+        window_->ClearEmbeds();
+        try {
+            ShowPage(next);
+        } catch (const RunFailure& failure) {
+            DestroyInstances();
+            window_->ClearEmbeds();
+            ShowFailure(next, failure.what());
+        }
+    }
 }
 
 PageSession::~PageSession() {
@@ -207,7 +255,14 @@ PageSession::~PageSession() {
 }  // namespace
 
 int RunPage(const SessionOptions& options) {
+    const std::string page = ResolvePath(".", options.page);
+    // An unreadable page is refused here rather than handed over.
+    ReadLocalFile(page);
+    if (HWND window = HandPageOver(page)) {
+        ReportLine("page " + Quoted(page) + " handed over to the open page window " + HandleText(window));
+        return kExitDone;
+    }
     PageSession session(options);
-    session.Run();
+    session.Run(page);
     return kExitDone;
 }

@@ -1,15 +1,17 @@
 #include "tools/pagehost/page_window.h"
 
-#include <algorithm>
-#include <stdexcept>
+#include <windowsx.h>
 
+#include <stdexcept>
+#include <utility>
+
+#include "tools/pagehost/page_handover.h"
 #include "tools/pagehost/report.h"
 
 namespace {
 
-const char kPageClass[] = "PageHostPage";
 const char kEmbedClass[] = "PageHostEmbed";
-const int kMargin = 8;
+const DWORD kPageStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 void RegisterClasses(WNDPROC pageProc) {
     static bool registered = false;
@@ -19,7 +21,7 @@ void RegisterClasses(WNDPROC pageProc) {
     page.hInstance = GetModuleHandleA(nullptr);
     page.hCursor = LoadCursor(nullptr, IDC_ARROW);
     page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    page.lpszClassName = kPageClass;
+    page.lpszClassName = kPageWindowClass;
     WNDCLASSA embed = page;
     embed.lpfnWndProc = DefWindowProcA;
     embed.lpszClassName = kEmbedClass;
@@ -29,6 +31,22 @@ void RegisterClasses(WNDPROC pageProc) {
             Format("cannot register the page window classes (error %lu)", GetLastError()));
     registered = true;
 }
+
+bool Focusable(HWND window) {
+    return IsWindowVisible(window) && IsWindowEnabled(window) &&
+           (GetWindowLongA(window, GWL_STYLE) & WS_TABSTOP);
+}
+
+// The first tab stop inside `parent`, depth first in Z order; null when there is none.
+HWND FirstTabStop(HWND parent) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (Focusable(child)) return child;
+        if (HWND inner = FirstTabStop(child)) return inner;
+    }
+    return nullptr;
+}
+
+bool Contains(HWND outer, HWND inner) { return inner && (inner == outer || IsChild(outer, inner)); }
 
 std::string WindowText(HWND window) {
     int length = GetWindowTextLengthA(window);
@@ -54,33 +72,46 @@ void Describe(HWND parent, HWND embed, int depth, std::vector<std::string>* line
 
 }  // namespace
 
-PageWindow::PageWindow(const std::string& title, const std::vector<SIZE>& embedSizes) {
+PageWindow::PageWindow() {
     RegisterClasses(PageProc);
-    RECT client = {0, 0, 2 * kMargin, kMargin};
-    for (const SIZE& size : embedSizes) {
-        positions_.push_back({kMargin, client.bottom});
-        client.right = std::max(client.right, LONG(size.cx + 2 * kMargin));
-        client.bottom += size.cy + kMargin;
-    }
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    RECT frame = client;
-    AdjustWindowRect(&frame, style, FALSE);
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    page_.reset(CreateWindowExA(0, kPageClass, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                instance, this));
+    page_.reset(CreateWindowExA(0, kPageWindowClass, "pagehost", kPageStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                this));
     if (!page_) throw std::runtime_error(Format("cannot create the page window (error %lu)", GetLastError()));
-    for (size_t i = 0; i < embedSizes.size(); ++i) {
+}
+
+void PageWindow::ShowPage(const std::string& title, std::unique_ptr<PageLayout> layout) {
+    layout_ = std::move(layout);
+    SetWindowTextA(page_.get(), title.c_str());
+    const SIZE client = layout_->ClientSize();
+    RECT frame = {0, 0, client.cx, client.cy};
+    AdjustWindowRect(&frame, kPageStyle, FALSE);
+    SetWindowPos(page_.get(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    for (size_t i = 0; i < layout_->EmbedCount(); ++i) {
+        const RECT r = layout_->EmbedRect(i);
         HWND embed =
             CreateWindowExA(0, kEmbedClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                            positions_[i].x, positions_[i].y, embedSizes[i].cx, embedSizes[i].cy, page_.get(),
+                            r.left, r.top, r.right - r.left, r.bottom - r.top, page_.get(),
                             reinterpret_cast<HMENU>(i + 1), instance, nullptr);
         if (!embed)
             throw std::runtime_error(Format("cannot create an embed window (error %lu)", GetLastError()));
         embeds_.push_back(embed);
     }
-    ShowWindow(page_.get(), SW_SHOWNORMAL);
+    InvalidateRect(page_.get(), nullptr, TRUE);
+    if (!IsWindowVisible(page_.get())) ShowWindow(page_.get(), SW_SHOWNORMAL);
     UpdateWindow(page_.get());
+}
+
+void PageWindow::ClearEmbeds() {
+    for (HWND embed : embeds_) DestroyWindow(embed);
+    embeds_.clear();
+}
+
+POINT PageWindow::EmbedPosition(size_t index) const {
+    const RECT r = layout_->EmbedRect(index);
+    return {r.left, r.top};
 }
 
 LRESULT CALLBACK PageWindow::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -88,16 +119,82 @@ LRESULT CALLBACK PageWindow::PageProc(HWND window, UINT message, WPARAM wParam, 
         auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    // Closing the page ends the hold; the window itself lives until its embeds are destroyed.
     auto* page = reinterpret_cast<PageWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_CLOSE && page) {
-        page->closeRequested_ = true;
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return page && page->page_ ? page->OnMessage(message, wParam, lParam)
+                               : DefWindowProcA(window, message, wParam, lParam);
 }
 
-void PageWindow::Hold(DWORD milliseconds) { PumpMessages(milliseconds, &closeRequested_); }
+LRESULT PageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        // Closing the page ends the hold; the window itself lives until its embeds are destroyed.
+        closeRequested_ = holdEnds_ = true;
+        return 0;
+    case WM_COPYDATA: return TakePage(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(page_.get(), &paint);
+        Paint(dc);
+        EndPaint(page_.get(), &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_KEYDOWN:
+        // Tab from the page itself enters the first embed, Shift+Tab the last.
+        if (wParam == VK_TAB && !embeds_.empty()) {
+            FocusInto(GetKeyState(VK_SHIFT) < 0 ? embeds_.back() : embeds_.front());
+            return 0;
+        }
+        break;
+    case WM_PARENTNOTIFY:
+        // A click anywhere in an embed that does not hold the focus gives it the focus.
+        if (LOWORD(wParam) == WM_LBUTTONDOWN) {
+            POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            HWND embed = EmbedAt(at);
+            if (embed && !Contains(embed, GetFocus())) FocusInto(embed);
+        }
+        break;
+    }
+    return DefWindowProcA(page_.get(), message, wParam, lParam);
+}
+
+bool PageWindow::TakePage(const COPYDATASTRUCT& request) {
+    std::string path;
+    if (refusingPages_ || closeRequested_ || !PageOfRequest(request, &path)) return false;
+    handedOver_ = path;
+    holdEnds_ = true;
+    SetForegroundWindow(page_.get());
+    return true;
+}
+
+// The focus goes to the embed's first tab stop, else to the plug-in's window in it, else to
+// the embed window itself.
+void PageWindow::FocusInto(HWND embed) {
+    HWND target = FirstTabStop(embed);
+    if (!target) target = GetWindow(embed, GW_CHILD);
+    SetFocus(target ? target : embed);
+}
+
+HWND PageWindow::EmbedAt(POINT client) const {
+    for (HWND embed : embeds_) {
+        RECT r;
+        GetWindowRect(embed, &r);
+        MapWindowPoints(HWND_DESKTOP, page_.get(), reinterpret_cast<POINT*>(&r), 2);
+        if (PtInRect(&r, client)) return embed;
+    }
+    return nullptr;
+}
+
+void PageWindow::Paint(HDC dc) const {
+    if (layout_) layout_->Paint(dc);
+}
+
+std::string PageWindow::Hold(DWORD milliseconds) {
+    PumpMessages(milliseconds, &holdEnds_);
+    holdEnds_ = closeRequested_;
+    std::string page = std::exchange(handedOver_, std::string());
+    return closeRequested_ ? std::string() : page;
+}
 
 void PumpMessages(DWORD milliseconds, const bool* stop) {
     const DWORD start = GetTickCount();

@@ -1,33 +1,52 @@
-// The page's top-level window and one child window per embed, laid out in page order.
+// The page's top-level window: the page's text drawn in it, one child window per embed where
+// the layout puts it, keyboard focus handed into the embeds, and pages that later starts of
+// pagehost hand over.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/core/handles.h"
+#include "tools/pagehost/page_layout.h"
 
 class PageWindow {
 public:
-    // Embeds are stacked top to bottom with a margin, each of the given size.
-    PageWindow(const std::string& title, const std::vector<SIZE>& embedSizes);
+    PageWindow();  // hidden until the first page is shown
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
 
-    HWND Embed(size_t index) const { return embeds_[index]; }
-    POINT EmbedPosition(size_t index) const { return positions_[index]; }
+    // Sizes the window to the page, makes one embed window per embed of the layout and shows it.
+    void ShowPage(const std::string& title, std::unique_ptr<PageLayout> layout);
+    // Destroys the embed windows of the page shown; its plug-in instances must be gone first.
+    void ClearEmbeds();
 
-    // Dispatches messages for `milliseconds`, or until the user closes the page window.
-    void Hold(DWORD milliseconds);
+    HWND Embed(size_t index) const { return embeds_[index]; }
+    POINT EmbedPosition(size_t index) const;
+
+    // Dispatches messages for `milliseconds`, or until the user closes the window or a page is
+    // handed over; answers that page's path, empty when none came.
+    std::string Hold(DWORD milliseconds);
+    // From now on pages handed over are refused, so that their starts open them themselves.
+    void RefusePages() { refusingPages_ = true; }
 
 private:
     static LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool TakePage(const COPYDATASTRUCT& request);
+    void FocusInto(HWND embed);
+    HWND EmbedAt(POINT client) const;
+    void Paint(HDC dc) const;
 
     OwnedWindow page_;
-    std::vector<HWND> embeds_;  // children of page_, destroyed with it
-    std::vector<POINT> positions_;
+    std::unique_ptr<PageLayout> layout_;
+    std::vector<HWND> embeds_;  // children of page_
+    std::string handedOver_;
+    bool holdEnds_ = false;
     bool closeRequested_ = false;
+    bool refusingPages_ = false;
 };
 
 // Dispatches messages for `milliseconds` (only those already queued when 0); answers early

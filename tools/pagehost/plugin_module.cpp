@@ -45,6 +45,7 @@ void PluginModule::Start(NPNetscapeFuncs* browser) {
         !c.write)
         throw RunFailure(kExitPluginFailed,
                          Format("plug-in \"%s\" left instance or stream callbacks empty", path_.c_str()));
+    started_ = true;
 }
 
 PluginModule::~PluginModule() {

@@ -17,6 +17,8 @@ public:
     // LoadLibrary, NP_GetEntryPoints and NP_Initialize, each reported; throws RunFailure when
     // the plug-in cannot be started.
     void Start(NPNetscapeFuncs* browser);
+    // Start succeeded: the plug-in serves the instances of every later page too.
+    bool Started() const { return started_; }
 
     const NPPluginFuncs& Callbacks() const { return callbacks_; }
     const std::string& Path() const { return path_; }
@@ -28,4 +30,5 @@ private:
     LoadedModule library_;
     NPPluginFuncs callbacks_{};
     NP_ShutdownProc shutdown_ = nullptr;
+    bool started_ = false;
 };
