@@ -90,6 +90,29 @@ TEST(Removal, AnUpgradeKeepsTheUsersDataRootAndActiveBase) {
     ExpectNothingAdded(before);
 }
 
+// A per-machine installation needs an administrator: without one, the setup program and the
+// uninstaller end with ERROR_ELEVATION_REQUIRED and change nothing.
+constexpr DWORD kElevationRequired = 740;  // ERROR_ELEVATION_REQUIRED
+
+TEST(Rights, SetupWithoutAdministratorsRefusesAndInstallsNothing) {
+    Snapshot before;
+    ProgramRun run = InstallSilently("", Rights::withoutAdministrators);
+    EXPECT_EQ(run.exitCode, kElevationRequired) << run.output;
+    ExpectNothingAdded(before);
+    EXPECT_EQ(InstalledFolder(), "<missing>");
+}
+
+TEST(Rights, UninstallWithoutAdministratorsLeavesTheInstallationWhole) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    Snapshot installed;
+    UninstallSilently(InstalledFolder(), Rights::withoutAdministrators);
+    Snapshot after;
+    EXPECT_EQ(Listed(Added(after.machineKeys, installed.machineKeys)), "");
+    EXPECT_EQ(Listed(Added(after.programFiles, installed.programFiles)), "");
+    EXPECT_EQ(Listed(Added(after.startMenu, installed.startMenu)), "");
+    Uninstall();
+}
+
 // ENGINE is a command line: only a program path with blanks needs quotes.
 struct InstallFolder {
     const char* name;

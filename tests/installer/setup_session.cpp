@@ -36,9 +36,23 @@ bool ProcessRunning(const char* exeName) {
 
 constexpr DWORD kRunLimitMs = 60000;
 
+KernelHandle TokenWithoutAdministrators() {
+    KernelHandle own, restricted;
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, own.put()) ||
+        !AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
+                                  0, 0, 0, 0, &administrators))
+        return restricted;
+    SID_AND_ATTRIBUTES disabled = {administrators, 0};
+    CreateRestrictedToken(own.get(), 0, 1, &disabled, 0, nullptr, 0, nullptr, restricted.put());
+    FreeSid(administrators);
+    return restricted;
+}
+
 }  // namespace
 
-ProgramRun RunProgram(const std::string& commandLine) {
+ProgramRun RunProgram(const std::string& commandLine, Rights rights) {
     const std::string outFile = TempFileName();
     KernelHandle input(NullIfInvalid(InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING)));
     KernelHandle output(NullIfInvalid(InheritableFile(outFile, GENERIC_WRITE, CREATE_ALWAYS)));
@@ -51,8 +65,15 @@ ProgramRun RunProgram(const std::string& commandLine) {
     std::string command = commandLine;
     PROCESS_INFORMATION process{};
     ProgramRun run;
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                       &startup, &process)) {
+    KernelHandle token;
+    if (rights == Rights::withoutAdministrators) token = TokenWithoutAdministrators();
+    BOOL started =
+        rights == Rights::withoutAdministrators
+            ? token && CreateProcessAsUserA(token.get(), nullptr, &command[0], nullptr, nullptr, TRUE,
+                                            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)
+            : CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &startup, &process);
+    if (started) {
         KernelHandle processHandle(process.hProcess), thread(process.hThread);
         if (WaitForSingleObject(processHandle.get(), kRunLimitMs) != WAIT_OBJECT_0) {
             TerminateProcess(processHandle.get(), ERROR_TIMEOUT);
@@ -70,12 +91,12 @@ ProgramRun RunProgram(const std::string& commandLine) {
 
 std::string SetupProgram() { return SETUP_PROGRAM_PATH; }
 
-ProgramRun InstallSilently(const std::string& arguments) {
-    return RunProgram("\"" + SetupProgram() + "\" /S" + (arguments.empty() ? "" : " " + arguments));
+ProgramRun InstallSilently(const std::string& arguments, Rights rights) {
+    return RunProgram("\"" + SetupProgram() + "\" /S" + (arguments.empty() ? "" : " " + arguments), rights);
 }
 
-ProgramRun UninstallSilently(const std::string& installFolder) {
-    ProgramRun run = RunProgram("\"" + installFolder + "\\uninstall.exe\" /S");
+ProgramRun UninstallSilently(const std::string& installFolder, Rights rights) {
+    ProgramRun run = RunProgram("\"" + installFolder + "\\uninstall.exe\" /S", rights);
     // The uninstaller names its copy so; the copy runs on after the first one has ended.
     DWORD start = GetTickCount();
     while (ProcessRunning("Un.exe") && GetTickCount() - start < kRunLimitMs) Sleep(50);

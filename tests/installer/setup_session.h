@@ -17,18 +17,22 @@ struct ProgramRun {
     std::string output;  // stdout and stderr
 };
 
+enum class Rights { asTheUser, withoutAdministrators };
+
 // Runs the command line with no window, its output into a file, and waits up to 60 seconds.
-ProgramRun RunProgram(const std::string& commandLine);
+// Without administrators, the program's token has the Administrators group for deny only, as a
+// standard user's has.
+ProgramRun RunProgram(const std::string& commandLine, Rights rights = Rights::asTheUser);
 
 // The setup program of this build, as a path in the prefix.
 std::string SetupProgram();
 
 // "<setup> /S" and then the arguments.
-ProgramRun InstallSilently(const std::string& arguments = "");
+ProgramRun InstallSilently(const std::string& arguments = "", Rights rights = Rights::asTheUser);
 
 // "<folder>\uninstall.exe /S", which hands over to a copy of itself in the temporary folder;
 // waits until that copy has ended too.
-ProgramRun UninstallSilently(const std::string& installFolder);
+ProgramRun UninstallSilently(const std::string& installFolder, Rights rights = Rights::asTheUser);
 
 // A string value, or "<missing>" when the key or value is not there.
 std::string RegistryString(HKEY root, const std::string& key, const std::string& name);
