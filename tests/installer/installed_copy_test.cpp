@@ -202,16 +202,8 @@ TEST_F(InstalledCopy, RegistersTheTypeLibraryOfTheInstalledModule) {
 // The agent as a control starts it: from ENGINE, working on the active base of the data root and
 // sharing the mailbox of the installed module.
 TEST_F(InstalledCopy, StartsTheAgentFromItsCommandOnTheSampleBase) {
-    std::string command = RegistryString(HKEY_LOCAL_MACHINE, kAgentKey, "ENGINE");
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << "CreateProcess error " << GetLastError() << ": " << command;
-    KernelHandle agent(process.hProcess), thread(process.hThread);
-    DWORD start = GetTickCount();
-    while (agent_driver::AgentWindows().empty() && GetTickCount() - start < 10000) Sleep(50);
+    StartedAgent agent = StartAgentFromEngine();
+    ASSERT_TRUE(agent.process) << agent.failure;
     const std::vector<HWND> windows = agent_driver::AgentWindows();
     ASSERT_EQ(windows.size(), 1u);
     const std::string text = agent_driver::AgentWindowText(windows[0]);
@@ -219,7 +211,7 @@ TEST_F(InstalledCopy, StartsTheAgentFromItsCommandOnTheSampleBase) {
     EXPECT_NE(text.find("Base: Demo  (" + dataRoot + "\\Demo)"), std::string::npos) << text;
     EXPECT_NE(text.find("Mailbox: " + folder_ + "\\TRESSEL.OCX"), std::string::npos) << text;
     EXPECT_EQ(agent_driver::EndRunningAgents(), 1);
-    EXPECT_EQ(WaitForSingleObject(agent.get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(agent.process.get(), 10000), WAIT_OBJECT_0);
 }
 
 // The sample page's Search control on a page of its own, through the installed plug-ins folder.

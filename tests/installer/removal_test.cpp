@@ -6,6 +6,7 @@
 #include "setup_session.h"
 
 #include "framework/core/handles.h"
+#include "tests/fixtures/agent_driver.h"
 #include "hresult_text.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,36 @@ TEST(Removal, AnUpgradeKeepsTheUsersDataRootAndActiveBase) {
     Uninstall();
     ExpectNothingAdded(before);
 }
+
+// A running agent holds its program and TRESSEL.OCX: an upgrade and the uninstaller ask it to
+// close first, and it ends.
+struct AgentRunning {
+    const char* name;
+    bool upgrade;  // else the uninstaller
+};
+
+class RunningAgent : public testing::TestWithParam<AgentRunning> {};
+
+TEST_P(RunningAgent, IsAskedToCloseBeforeItsFilesChange) {
+    Snapshot before;
+    ASSERT_NO_FATAL_FAILURE(Install());
+    StartedAgent agent = StartAgentFromEngine();
+    ASSERT_TRUE(agent.process) << agent.failure;
+    if (GetParam().upgrade) {
+        ASSERT_NO_FATAL_FAILURE(Install());
+        EXPECT_EQ(WaitForSingleObject(agent.process.get(), 0), WAIT_OBJECT_0) << "the agent still runs";
+        Uninstall();
+    } else {
+        Uninstall();
+        EXPECT_EQ(WaitForSingleObject(agent.process.get(), 0), WAIT_OBJECT_0) << "the agent still runs";
+    }
+    agent_driver::EndRunningAgents();
+    ExpectNothingAdded(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installation, RunningAgent,
+                         testing::Values(AgentRunning{"Upgrade", true}, AgentRunning{"Uninstall", false}),
+                         [](const testing::TestParamInfo<AgentRunning>& info) { return info.param.name; });
 
 // A per-machine installation needs an administrator: without one, the setup program and the
 // uninstaller end with ERROR_ELEVATION_REQUIRED and change nothing.

@@ -1,6 +1,6 @@
 #include "setup_session.h"
 
-#include "framework/core/handles.h"
+#include "tests/fixtures/agent_driver.h"
 
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -101,6 +101,27 @@ ProgramRun UninstallSilently(const std::string& installFolder, Rights rights) {
     DWORD start = GetTickCount();
     while (ProcessRunning("Un.exe") && GetTickCount() - start < kRunLimitMs) Sleep(50);
     return run;
+}
+
+StartedAgent StartAgentFromEngine() {
+    std::string command = RegistryString(HKEY_LOCAL_MACHINE, kAgentKey, "ENGINE");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    StartedAgent agent;
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        agent.failure = "CreateProcess error " + std::to_string(GetLastError()) + ": " + command;
+        return agent;
+    }
+    KernelHandle started(process.hProcess), thread(process.hThread);
+    DWORD start = GetTickCount();
+    while (agent_driver::AgentWindows().empty() && GetTickCount() - start < 10000) Sleep(50);
+    if (agent_driver::AgentWindows().empty())
+        agent.failure = "no agent window: " + command;
+    else
+        agent.process = std::move(started);
+    return agent;
 }
 
 std::string RegistryString(HKEY root, const std::string& key, const std::string& name) {

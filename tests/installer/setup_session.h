@@ -2,6 +2,8 @@
 // program in the installer tests' own prefix; and what the installation is to be found by.
 #pragma once
 
+#include "framework/core/handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -33,6 +35,15 @@ ProgramRun InstallSilently(const std::string& arguments = "", Rights rights = Ri
 // "<folder>\uninstall.exe /S", which hands over to a copy of itself in the temporary folder;
 // waits until that copy has ended too.
 ProgramRun UninstallSilently(const std::string& installFolder, Rights rights = Rights::asTheUser);
+
+struct StartedAgent {
+    KernelHandle process;  // empty when the agent did not start or showed no window
+    std::string failure;
+};
+
+// Starts the agent as a control does, from the command in its "ENGINE" value, and waits up to
+// 10 seconds for its window.
+StartedAgent StartAgentFromEngine();
 
 // A string value, or "<missing>" when the key or value is not there.
 std::string RegistryString(HKEY root, const std::string& key, const std::string& name);
