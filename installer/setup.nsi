@@ -76,7 +76,16 @@ Section "Install"
   SetOutPath "${PLUGIN_FOLDER}"
   File "${BIN_DIR}\NPOVAX.dll"
   !insertmacro InstallSampleBase
+  ; Listed for removal before anything can fail, so that a failed step can be taken back too.
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "${PRODUCT_NAME}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${PRODUCT_VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${PRODUCT_VENDOR}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoModify 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoRepair 1
 
   ClearErrors
   RegDLL "$INSTDIR\TRESSEL.OCX"
@@ -99,15 +108,6 @@ Section "Install"
   SetOutPath "$INSTDIR"
   CreateDirectory "${START_MENU_FOLDER}"
   CreateShortCut "${START_MENU_FOLDER}\${PRODUCT_NAME}.lnk" "$INSTDIR\tarvik_agent.exe"
-
-  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "${PRODUCT_NAME}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${PRODUCT_VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${PRODUCT_VENDOR}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /S'
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoModify 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoRepair 1
 SectionEnd
 
 Section "Uninstall"

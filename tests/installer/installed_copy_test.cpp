@@ -47,6 +47,26 @@ TEST_F(InstalledCopy, GoesIntoTheMachinesProgramFolderAndListsItselfForRemoval) 
     EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName"), "Orvanta Search Agent");
 }
 
+// The product's number is the control module's: in the setup program's name and in the list of
+// the machine's programs.
+TEST_F(InstalledCopy, CarriesTheControlModulesProductVersion) {
+    const std::string module = folder_ + "\\TRESSEL.OCX";
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeA(module.c_str(), &ignored));
+    ASSERT_FALSE(block.empty()) << module;
+    ASSERT_TRUE(GetFileVersionInfoA(module.c_str(), 0, DWORD(block.size()), block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &size) && fixed);
+    const std::string version = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwProductVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwProductVersionLS)) + "." +
+                                std::to_string(LOWORD(fixed->dwProductVersionLS));
+    EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion"), version);
+    const std::string setup = SetupProgram();
+    EXPECT_EQ(setup.substr(setup.find_last_of('\\') + 1), "OrvantaSearchAgent-" + version + "-setup.exe");
+}
+
 struct ShippedFile {
     const char* installed;  // under the installation folder
     const char* built;      // in the build's bin folder
