@@ -1,0 +1,20 @@
+// What an installation leaves on the machine, as a peer sees it: every registry key and value
+// under a root, every file and folder under a folder, each as one line, so that two states
+// compare as sets and a difference names the key, value or file.
+#pragma once
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+using MachineState = std::set<std::string>;
+
+// "key\path" for each key and "key\path = name: type data" for each value under root\path.
+MachineState RegistryState(HKEY root, const std::string& path);
+
+// Each file and folder under folder, by full path; empty when the folder is not there.
+MachineState FileState(const std::string& folder);
+
+// Lines of `after` that `before` lacks.
+MachineState Added(const MachineState& before, const MachineState& after);
