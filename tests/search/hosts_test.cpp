@@ -73,7 +73,8 @@ TEST_F(InAtl, AControlLoadedFromAtlsStreamPaintsInItsSavedColour) {
         ComPtr<IPersistStreamInit> saved;
         ASSERT_EQ(Hr(fixtures::CreateControl(kSearchClsid, IID_IPersistStreamInit, saved.put_void())),
                   Hr(S_OK));
-        ComPtr<fixtures::TextBag> bag(new fixtures::TextBag(std::map<std::wstring, std::wstring>{{L"BackColor", L"255"}}));
+        ComPtr<fixtures::TextBag> bag(
+            new fixtures::TextBag(std::map<std::wstring, std::wstring>{{L"BackColor", L"255"}}));
         ASSERT_EQ(
             Hr(QueryAs<IPersistPropertyBag>(saved.get(), IID_IPersistPropertyBag)->Load(bag.get(), nullptr)),
             Hr(S_OK));
