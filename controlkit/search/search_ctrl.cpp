@@ -114,8 +114,11 @@ void CSearchCtrl::FillFromAgent(HWND agent) {
     try {
         ByteReader reader(mailbox, mailbox + kMailboxSize);
         RecordPtr<SearchAreaList> areas = ReceiveSearchAreaList(reader);
-        for (std::int32_t i = 0; i < areas->m_nNames; ++i)
-            m_comboArea.AddString(areas->m_pNames[i].m_pszName);
+        for (std::int32_t i = 0; i < areas->m_nNames; ++i) {
+            // A name sent with length 0 arrives as none: an empty entry keeps the indexes in step.
+            const char* name = areas->m_pNames[i].m_pszName;
+            m_comboArea.AddString(name ? name : "");
+        }
         m_comboArea.SetCurSel(areas->m_iCurrent);
         std::memset(mailbox, 0, kMailboxSize);
         SendCommand(agent, ID_AGENT_GETQUERY);

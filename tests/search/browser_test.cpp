@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   false},
         AreasCase{"NoNames", "14 00 00 00 00 00 00 00 00 00", {}, CB_ERR, false},
+        AreasCase{"NameSentWithLengthZero", "19 00 01 00 00 00 00 00 00 00 00 00", {""}, 0, false},
         AreasCase{"CurrentOutsideTheList", "1A 00 01 00 00 00 05 00 00 00 01 00 41", {"A"}, CB_ERR, false},
         AreasCase{"NothingWritten", "00", {}, CB_ERR, true},
         AreasCase{"NamesBeyondItsSize",
@@ -178,6 +179,14 @@ TEST_F(InBrowser, AnEmptyQueryFromTheAgentLeavesTheQueryLineAsItIs) {
     std::vector<LoggedCommand> commands = CommandsSoFar(agent, 2);
     EXPECT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002}));
     EXPECT_EQ(WindowText(query_), "");
+}
+
+TEST_F(InBrowser, APageWithoutActiveBaseAsksForAntiVirusSoTheAgentOnItKeepsRunning) {
+    AgentOnBase agent;
+    ASSERT_TRUE(agent.running());
+    Embed();
+    EXPECT_EQ(agent_driver::AgentWindows(), std::vector<HWND>{agent.Window()}) << "no other base asked for";
+    EXPECT_EQ(Identifiers(CommandsSoFar(agent, 2)), (std::vector<unsigned>{104, 2002}));
 }
 
 TEST_F(InBrowser, EnterInTheQueryLinePostsTheQueryAndLeavesTheLineAsItIs) {
