@@ -95,21 +95,43 @@ TEST_F(InAtl, AControlLoadedFromAtlsStreamPaintsInItsSavedColour) {
     PumpMessages();
 }
 
+ComPtr<IStream> Saved(IPersistStreamInit* persist) {
+    ComPtr<IStream> stream;
+    EXPECT_EQ(Hr(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())), Hr(S_OK));
+    EXPECT_EQ(Hr(persist->Save(stream.get(), FALSE)), Hr(S_OK));
+    return stream;
+}
+
+std::string Bytes(IStream* stream) {
+    STATSTG stat = {};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::string bytes(size_t(stat.cbSize.QuadPart), '\0');
+    LARGE_INTEGER start = {};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream->Read(bytes.data(), ULONG(bytes.size()), &read);
+    return bytes;
+}
+
 class Properties : public SearchTest {
 protected:
     fixtures::HostWindow host_{400, 300};
 };
 
-TEST_F(Properties, TheVerbOpensThePageWithItsFixedTextAndNoInputField) {
+TEST_F(Properties, TheVerbOpensThePageWithItsFixedTextAndOkChangesNoProperty) {
     ComPtr<IOleObject> object;
     ASSERT_EQ(Hr(fixtures::CreateControl(kSearchClsid, IID_IOleObject, object.put_void())), Hr(S_OK));
-    ASSERT_EQ(Hr(QueryAs<IPersistStreamInit>(object.get(), IID_IPersistStreamInit)->InitNew()), Hr(S_OK));
+    ComPtr<IPersistStreamInit> persist = QueryAs<IPersistStreamInit>(object.get(), IID_IPersistStreamInit);
+    ASSERT_EQ(Hr(persist->InitNew()), Hr(S_OK));
+    ComPtr<IStream> before = Saved(persist.get());
     HRESULT hr = E_FAIL;
     const fixtures::PropertyFrameView view = fixtures::CatchPropertyFrame(
         [&] { hr = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_.get(), &kPosition); });
     EXPECT_EQ(Hr(hr), Hr(S_OK));
     EXPECT_EQ(view.tabs.size(), 1u) << "one page";
     EXPECT_NE(std::find(view.texts.begin(), view.texts.end(), kPageText), view.texts.end());
+    EXPECT_EQ(Hr(persist->IsDirty()), Hr(S_FALSE)) << "OK on the page changes nothing";
+    EXPECT_EQ(Bytes(Saved(persist.get()).get()), Bytes(before.get()));
     object->Close(OLECLOSE_NOSAVE);
 }
 
