@@ -118,7 +118,7 @@ int main() {
         AgentOnBase agent("", false);
         FakeBrowser browser("NPOVAX.dll");
         BrowserWindow window(640, 120);
-        if (FAILED(server.classObjectsResult()) || !server.Mailbox() || mark.result() != S_OK)
+        if (FAILED(server.classObjectsResult()) || !server.Mailbox() || FAILED(mark.result()))
             std::printf("search_bench: TRESSEL.OCX did not serve the Search control\n");
         else if (!agent.running())
             std::printf("search_bench: the agent did not start\n");

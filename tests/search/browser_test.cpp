@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "hresult_text.h"
 #include "safe_for_initializing_mark.h"
 #include "search_fixture.h"
 #include "tests/fixtures/fake_browser.h"
@@ -50,7 +51,8 @@ class InBrowser : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
-        ASSERT_EQ(mark_.result(), S_OK);
+        // S_FALSE: the module's own registration entered the class already.
+        ASSERT_TRUE(SUCCEEDED(mark_.result())) << support::Hr(mark_.result());
         ASSERT_TRUE(browser_.started());
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hresult_text.h"
 #include "search_fixture.h"
 
 namespace search_test {
@@ -144,6 +145,7 @@ const std::string kPageKey = "CLSID\\{2E46102F-386D-11D2-AA32-00409580A05E}";
 
 TEST_F(Resources, RegistrationWritesTheControlsIdentity) {
     if (server_.String(3).empty()) GTEST_SKIP() << "the module's string 3 is not in its string table yet";
+    EXPECT_EQ(support::Hr(server_.registerResult()), support::Hr(S_OK));
     EXPECT_EQ(Value(kControlKey), "Search Control");
     EXPECT_EQ(Value(kControlKey + "\\ProgID"), "SEARCH.SearchCtrl.1");
     EXPECT_EQ(Value(kControlKey + "\\InprocServer32", "ThreadingModel"), "Apartment");

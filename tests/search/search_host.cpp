@@ -13,11 +13,18 @@ constexpr char kBase[] = "AntiVirus";
 
 using ClassObjectProc = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
 
+bool SearchClassRegistered() {
+    RegistryKey key;
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{2E46102E-386D-11D2-AA32-00409580A05E}\\InprocServer32",
+                         0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 TresselServer::TresselServer()
     : module_(LoadLibraryA((agent_driver::BinFolder() + "\\TRESSEL.OCX").c_str())) {
     if (!module_) return;
+    foundRegistered_ = SearchClassRegistered();
     registerResult_ = Call("DllRegisterServer");
     auto getClassObject = reinterpret_cast<ClassObjectProc>(
         reinterpret_cast<void*>(GetProcAddress(module_.get(), "DllGetClassObject")));
@@ -37,7 +44,7 @@ TresselServer::TresselServer()
 
 TresselServer::~TresselServer() {
     for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
-    if (module_) Call("DllUnregisterServer");
+    if (module_ && !foundRegistered_) Call("DllUnregisterServer");
 }
 
 HRESULT TresselServer::Call(const char* entry) const {

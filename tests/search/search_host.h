@@ -25,7 +25,8 @@ constexpr int kSearchButtonId = 1;
 constexpr int kAreaListId = 203;
 
 // TRESSEL.OCX registered by itself, its two classes' objects registered for this process;
-// everything undone at the end.
+// everything undone at the end, except a registration that was there before (an installer's,
+// which later tests and the agent rely on).
 class TresselServer {
 public:
     TresselServer();
@@ -45,6 +46,7 @@ private:
 
     LoadedModule module_;
     agent_driver::LoadedTressel tressel_;
+    bool foundRegistered_ = false;
     HRESULT registerResult_ = E_FAIL;
     HRESULT classObjectsResult_ = E_FAIL;
     std::vector<DWORD> cookies_;
