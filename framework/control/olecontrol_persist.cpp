@@ -31,7 +31,8 @@ void COleControl::ExchangeExtent(CPropExchange* pPX) {
 }
 
 bool COleControl::ListsStockProperty(DISPID dispid) const {
-    return AfxFindDispatchEntry(GetDispatchMap(), dispid) != nullptr;
+    const DispatchMapEntry* entry = AfxFindDispatchEntry(GetDispatchMap(), dispid);
+    return entry && entry->kind == DispatchKind::stockProperty;
 }
 
 void COleControl::ExchangeStockProps(CPropExchange* pPX) {

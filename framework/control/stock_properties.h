@@ -109,7 +109,7 @@ struct StockBind {
     {name,                                                                                                   \
      dispid,                                                                                                 \
      DispValue<type>::vt,                                                                                    \
-     DispatchKind::property,                                                                                 \
+     DispatchKind::stockProperty,                                                                            \
      nullptr,                                                                                                \
      0,                                                                                                      \
      &StockBind<cls>::Get<&CStockProperties::getter>,                                                        \

@@ -116,7 +116,7 @@ HRESULT AfxInvokeDispatchMap(CCmdTarget* target, const DispatchMap* map, DISPID 
     if (!entry) return DISP_E_MEMBERNOTFOUND;
     return AfxGuardedAs(
         [&] {
-            return entry->kind == DispatchKind::property
+            return entry->kind != DispatchKind::method
                        ? InvokeProperty(target, *entry, flags, params, result, argErr)
                        : InvokeMethod(target, *entry, flags, params, result, argErr);
         },

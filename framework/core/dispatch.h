@@ -25,7 +25,9 @@
 
 class CCmdTarget;
 
-enum class DispatchKind { property, method };
+// A stock property is one of the control's stock component (framework/control/stock_properties.h):
+// the base's persistence exchanges those, and no member property at a stock DISPID.
+enum class DispatchKind { property, stockProperty, method };
 
 struct DispatchMapEntry {
     const char* lpszName;  // null ends the table

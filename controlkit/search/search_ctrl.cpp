@@ -1,0 +1,228 @@
+#include "controlkit/search/search_ctrl.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "agentlink/agent_commands.h"
+#include "agentlink/shared_section.h"
+#include "agentlink/wire/encoder.h"
+#include "controlkit/control_module_app.h"
+#include "controlkit/module_identity.h"
+#include "controlkit/search/search_prop_page.h"
+#include "framework/control/registration.h"
+#include "framework/core/handles.h"
+#include "framework/win/app.h"
+#include "framework/win/msgbox.h"
+#include "framework/win/msgmap.h"
+#include "resources/tressel/search_resources.h"
+
+namespace {
+
+constexpr IID kDSearchIid = {0x2E46102C, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+constexpr IID kDSearchEventsIid = {
+    0x2E46102D, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+
+constexpr DWORD kSearchMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
+                                    OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_ACTSLIKEBUTTON |
+                                    OLEMISC_SETCLIENTSITEFIRST;
+static_assert(kSearchMiscStatus == 0x00021191, "the Search control's misc status");
+
+constexpr char kIncompatibleVersionText[] =
+    "Incompatible version of \"TRESSEL.OCX\" used.\nRestart Orvanta Search Agent and try again";
+constexpr char kAgentCaption[] = "Orvanta Search Agent";
+constexpr char kEmptyQueryText[] = "Empty query string!";
+
+// The size a loaded control asks for; a fixed-size form answers with its template's.
+constexpr int kLoadedWidth = 500;
+constexpr int kLoadedHeight = 200;
+
+// The layout follows the container only when it is at least this wide.
+constexpr LONG kNarrowestLayout = 200;
+
+void SendCommand(HWND agent, unsigned command) { ::SendMessageA(agent, WM_COMMAND, command, 0); }
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CSearchCtrl, CFormControl)
+IMPLEMENT_OLECREATE_EX(CSearchCtrl, "SEARCH.SearchCtrl.1", 0x2E46102E, 0x386D, 0x11D2, 0xAA, 0x32, 0x00, 0x40,
+                       0x95, 0x80, 0xA0, 0x5E)
+
+BOOL CSearchCtrl::CSearchCtrlFactory::UpdateRegistry(BOOL bRegister) {
+    if (!bRegister) return AfxOleUnregisterClass(m_clsid, m_lpszProgID);
+    return AfxOleRegisterControlClass(AfxGetInstanceHandle(), m_clsid, m_lpszProgID, IDS_SEARCH_CONTROL,
+                                      IDB_SEARCH_TOOLBOX, afxRegApartmentThreading, kSearchMiscStatus,
+                                      kHyperlinkLibId, kHyperlinkLibMajor, kHyperlinkLibMinor);
+}
+
+BEGIN_MESSAGE_MAP(CSearchCtrl, CFormControl)
+ON_MESSAGE(WM_COMMAND, OnCommand)
+ON_WM_PAINT()
+ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
+ON_WM_SIZE()
+ON_MESSAGE(WM_FORMCHILDFOCUS, OnFormChildFocus)
+END_MESSAGE_MAP()
+
+BEGIN_DISPATCH_MAP(CSearchCtrl, CFormControl)
+DISP_PROPERTY(CSearchCtrl, "QueryString", 1, m_strQueryString)
+DISP_PROPERTY(CSearchCtrl, "ActiveBase", 2, m_strActiveBase)
+DISP_STOCKPROP_ENABLED(CSearchCtrl)
+DISP_PROPERTY_NOTIFY(CSearchCtrl, "BackColor", DISPID_BACKCOLOR, m_clrBackColor, OnBackColorChanged)
+END_DISPATCH_MAP()
+
+CSearchCtrl::CSearchCtrl() : CFormControl(IDD_SEARCH_FORM, TRUE) {
+    InitializeIIDs(&kDSearchIid, &kDSearchEventsIid);
+}
+
+CSearchCtrl::~CSearchCtrl() = default;
+
+HRESULT CSearchCtrl::GetClassID(LPCLSID clsid) {
+    *clsid = guid;
+    return S_OK;
+}
+
+DWORD CSearchCtrl::GetMiscStatus() { return kSearchMiscStatus; }
+
+std::vector<CLSID> CSearchCtrl::GetPropertyPageIDs() { return {CSearchPropPage::guid}; }
+
+void CSearchCtrl::DoPropExchange(CPropExchange* pPX) {
+    ExchangeVersion(pPX, 0x00010000, TRUE);
+    CFormControl::DoPropExchange(pPX);
+    PX_Color(pPX, "BackColor", m_clrBackColor);
+    PX_String(pPX, "QueryString", m_strQueryString, "Query Text:");
+    PX_String(pPX, "ActiveBase", m_strActiveBase, "AntiVirus");
+    if (pPX->IsLoading()) SetControlSize(kLoadedWidth, kLoadedHeight);
+}
+
+void CSearchCtrl::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDC_SEARCH_AREA, m_comboArea);
+    DDX_Control(pDX, IDC_SEARCH_BUTTON, m_btnSearch);
+    DDX_Control(pDX, IDC_SEARCH_QUERY, m_editQuery);
+}
+
+void CSearchCtrl::OnInitialUpdate() {
+    CFormControl::OnInitialUpdate();
+    HWND agent = nullptr;
+    if (AfxGetControlModule().FindAgent(agent, m_strActiveBase)) FillFromAgent(agent);
+    g_hwndSearchForm = m_hWnd;
+    if (m_editQuery.m_hWnd) m_editQuery.SetFocus();
+}
+
+void CSearchCtrl::FillFromAgent(HWND agent) {
+    unsigned char* mailbox = MailboxBuffer();
+    std::memset(mailbox, 0, kMailboxSize);
+    SendCommand(agent, ID_AGENT_GETAREAS);
+    try {
+        ByteReader reader(mailbox, mailbox + kMailboxSize);
+        RecordPtr<SearchAreaList> areas = ReceiveSearchAreaList(reader);
+        for (std::int32_t i = 0; i < areas->m_nNames; ++i) {
+            // A name sent with length 0 arrives as none: an empty entry keeps the indexes in step.
+            const char* name = areas->m_pNames[i].m_pszName;
+            m_comboArea.AddString(name ? name : "");
+        }
+        m_comboArea.SetCurSel(areas->m_iCurrent);
+        std::memset(mailbox, 0, kMailboxSize);
+        SendCommand(agent, ID_AGENT_GETQUERY);
+        if (mailbox[0] != 0) {
+            const char* text = reinterpret_cast<const char*>(mailbox);
+            m_editQuery.SetWindowText(CString(text, int(strnlen(text, kMailboxSize))));
+        }
+    } catch (...) {
+        // A reply this module cannot read comes from an agent of another version.
+        ::MessageBoxA(m_hWnd, kIncompatibleVersionText, kAgentCaption, MB_OK);
+    }
+}
+
+LRESULT CSearchCtrl::OnCommand(WPARAM wParam, LPARAM) {
+    const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == IDC_SEARCH_BUTTON && code == BN_CLICKED) {
+        Search();
+        return 0;
+    }
+    if (id == IDC_SEARCH_AREA && code == CBN_SELCHANGE) {
+        ReportAreaChange();
+        return 0;
+    }
+    return Default();
+}
+
+void CSearchCtrl::Search() {
+    HWND agent = nullptr;
+    if (!AfxGetControlModule().FindAgent(agent)) return;
+    // The query goes straight into the mailbox: at most 2,047 characters and the terminator.
+    char* mailbox = reinterpret_cast<char*>(MailboxBuffer());
+    mailbox[0] = '\0';
+    if (::GetWindowTextA(m_editQuery.m_hWnd, mailbox, int(kMailboxSize)) == 0) {
+        AfxMessageBox(kEmptyQueryText, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ::PostMessageA(agent, WM_COMMAND, ID_AGENT_SEARCH, 0);
+}
+
+void CSearchCtrl::ReportAreaChange() {
+    HWND agent = nullptr;
+    if (!AfxGetControlModule().FindAgent(agent)) return;
+    const std::int32_t index = m_comboArea.GetCurSel();
+    if (index == CB_ERR) return;
+    std::memcpy(MailboxBuffer(), &index, sizeof index);
+    SendCommand(agent, ID_AGENT_SETAREA);
+}
+
+LRESULT CSearchCtrl::OnFormChildFocus(WPARAM wParam, LPARAM lParam) {
+    const LRESULT answer = CFormControl::OnFormChildFocus(wParam, lParam);
+    if (m_editQuery.m_hWnd) m_editQuery.SetFocus();
+    ::SendMessageA(m_hWnd, DM_SETDEFID, IDC_SEARCH_BUTTON, 0);
+    return answer;
+}
+
+void CSearchCtrl::OnPaint() {
+    CPaintDC dc(this);
+    PaintForm(dc, dc.m_ps.rcPaint);
+}
+
+// The form printed into a device context it is handed paints as it does on the screen.
+LRESULT CSearchCtrl::OnPrintClient(WPARAM dc, LPARAM) {
+    CRect client;
+    GetClientRect(client);
+    PaintForm(reinterpret_cast<HDC>(dc), client);
+    return 0;
+}
+
+void CSearchCtrl::PaintForm(HDC dc, const RECT& area) {
+    OwnedBrush background(::CreateSolidBrush(m_clrBackColor));
+    ::FillRect(dc, &area, background.get());
+    ::SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ previousFont = nullptr;
+    if (HFONT font = StockProperties().FontHolder().GetFontHandle()) previousFont = ::SelectObject(dc, font);
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    ::TextOutA(dc, 9, 4, m_strQueryString, m_strQueryString.GetLength());
+    if (previousFont) ::SelectObject(dc, previousFont);
+}
+
+void CSearchCtrl::OnSize(UINT, int, int) {
+    Default();
+    HWND parent = ::GetParent(m_hWnd);
+    HWND container = parent ? ::GetParent(parent) : nullptr;
+    if (!container) return;
+    CRect area;
+    ::GetClientRect(container, &area);
+    if (area.right < kNarrowestLayout) return;
+    ::MoveWindow(parent, area.left, area.top, area.Width(), area.Height(), TRUE);
+    ::MoveWindow(m_hWnd, area.left, area.top, area.Width(), area.Height(), TRUE);
+    if (m_btnSearch.m_hWnd) {
+        CRect button;
+        m_btnSearch.GetWindowRect(button);
+        m_btnSearch.MoveWindow(area.right - 90, 25, button.Width(), button.Height());
+    }
+    if (m_editQuery.m_hWnd) m_editQuery.MoveWindow(area.left + 10, 25, area.right - 110, 24);
+}
+
+void CSearchCtrl::OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) {
+    if (!m_hWnd) {
+        CFormControl::OnDraw(dc, bounds, invalid);
+        return;
+    }
+    HGDIOBJ previousPen = dc->SelectStockObject(BLACK_PEN);
+    CRect edge = bounds;
+    dc->DrawEdge(&edge, EDGE_RAISED, BF_RECT);
+    dc->SelectObject(previousPen);
+}

@@ -1,0 +1,136 @@
+#include "search_host.h"
+
+#include <ocidl.h>
+
+namespace search_test {
+
+const CLSID kSearchClsid = {0x2E46102E, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+const CLSID kSearchPageClsid = {0x2E46102F, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+
+namespace {
+
+constexpr char kBase[] = "AntiVirus";
+
+using ClassObjectProc = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+
+bool SearchClassRegistered() {
+    RegistryKey key;
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{2E46102E-386D-11D2-AA32-00409580A05E}\\InprocServer32",
+                         0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+TresselServer::TresselServer()
+    : module_(LoadLibraryA((agent_driver::BinFolder() + "\\TRESSEL.OCX").c_str())) {
+    if (!module_) return;
+    foundRegistered_ = SearchClassRegistered();
+    registerResult_ = Call("DllRegisterServer");
+    auto getClassObject = reinterpret_cast<ClassObjectProc>(
+        reinterpret_cast<void*>(GetProcAddress(module_.get(), "DllGetClassObject")));
+    if (!getClassObject) return;
+    for (const CLSID* clsid : {&kSearchClsid, &kSearchPageClsid}) {
+        IUnknown* factory = nullptr;
+        classObjectsResult_ = getClassObject(*clsid, IID_IUnknown, reinterpret_cast<void**>(&factory));
+        if (FAILED(classObjectsResult_)) return;
+        DWORD cookie = 0;
+        classObjectsResult_ =
+            CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+        factory->Release();
+        if (FAILED(classObjectsResult_)) return;
+        cookies_.push_back(cookie);
+    }
+}
+
+TresselServer::~TresselServer() {
+    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
+    if (module_ && !foundRegistered_) Call("DllUnregisterServer");
+}
+
+HRESULT TresselServer::Call(const char* entry) const {
+    auto function = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        reinterpret_cast<void*>(GetProcAddress(module_.get(), entry)));
+    return function ? function() : E_NOTIMPL;
+}
+
+std::string TresselServer::String(UINT id) const {
+    char text[256] = {};
+    int length = LoadStringA(module_.get(), id, text, sizeof text);
+    return std::string(text, length > 0 ? size_t(length) : 0);
+}
+
+namespace {
+
+std::string LogPath(const agent_driver::TempFolder& root) { return root.PathOf("commands.log"); }
+
+agent_driver::AgentSwitches Switches(const std::string& log, const std::string& areasReplyHex) {
+    agent_driver::AgentSwitches switches;
+    switches.commandLog = log;
+    switches.areasReplyHex = areasReplyHex;
+    return switches;
+}
+
+}  // namespace
+
+AgentOnBase::AgentOnBase(const std::string& areasReplyHex, bool logged)
+    : log_(logged ? LogPath(root_) : std::string()), switches_(Switches(log_, areasReplyHex)) {
+    agent_driver::EndRunningAgents();
+    root_.MakeFolder(std::string(kBase) + "\\Docs");
+    root_.MakeFolder(std::string(kBase) + "\\Mail");
+    registry_.Set("ENGINE", agent_driver::AgentExecutable());
+    registry_.Set("DataRoot", root_.Path());
+    registry_.Set("ActiveBase", kBase);
+    registry_.Set("ResultsPage", root_.PathOf("results.htm"));
+    agent_ = agent_driver::AgentProcess::Start();
+}
+
+std::vector<agent_driver::LoggedCommand> AgentOnBase::Commands(std::size_t count) const {
+    return agent_driver::WaitForCommands(log_, count, count ? 10000 : 0).commands;
+}
+
+void AgentOnBase::SetQuery(unsigned char* mailbox, const std::string& query) const {
+    lstrcpynA(reinterpret_cast<char*>(mailbox), query.c_str(), 2048);
+    SendMessageA(agent_.Window(), WM_COMMAND, 102, 0);
+}
+
+NoAgent::NoAgent() {
+    agent_driver::EndRunningAgents();
+    registry_.RemoveKey();
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+HWND FindQueryLine(HWND top) {
+    for (HWND child = GetWindow(top, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[16] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (GetDlgCtrlID(child) == kQueryId && lstrcmpiA(className, "Edit") == 0) return child;
+        if (HWND found = FindQueryLine(child)) return found;
+    }
+    return nullptr;
+}
+
+std::string WindowText(HWND window) {
+    std::string text(size_t(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(size_t(GetWindowTextA(window, text.data(), int(text.size()))));
+    return text;
+}
+
+std::vector<std::string> AreaTexts(HWND areaList) {
+    std::vector<std::string> texts;
+    const int count = int(SendMessageA(areaList, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::string text(size_t(SendMessageA(areaList, CB_GETLBTEXTLEN, i, 0)) + 1, '\0');
+        text.resize(size_t(SendMessageA(areaList, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+}  // namespace search_test

@@ -1,0 +1,107 @@
+// What the Search control's tests and benchmark share: TRESSEL.OCX loaded and registered through
+// its own DllRegisterServer (its class objects also offered to this process, so that containers
+// create the classes before the module's type-name strings exist), the substitute agent on a base
+// of its own, the mailbox as this process sees it, and the windows of a hosted Search form.
+#pragma once
+
+#include <windows.h>
+#include <olectl.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/handles.h"
+#include "tests/fixtures/agent_driver.h"
+
+namespace search_test {
+
+// {2E46102E-386D-11D2-AA32-00409580A05E} and {2E46102F-...}: the Search control and its page.
+extern const CLSID kSearchClsid;
+extern const CLSID kSearchPageClsid;
+constexpr char kSearchClassText[] = "2E46102E-386D-11D2-AA32-00409580A05E";  // as a page's classid
+constexpr OLE_COLOR kNavy = RGB(0, 0, 128);
+constexpr int kQueryId = 201;
+constexpr int kSearchButtonId = 1;
+constexpr int kAreaListId = 203;
+
+// TRESSEL.OCX registered by itself, its two classes' objects registered for this process;
+// everything undone at the end, except a registration that was there before (an installer's,
+// which later tests and the agent rely on).
+class TresselServer {
+public:
+    TresselServer();
+    ~TresselServer();
+    TresselServer(const TresselServer&) = delete;
+    TresselServer& operator=(const TresselServer&) = delete;
+
+    HMODULE module() const { return module_.get(); }
+    HRESULT registerResult() const { return registerResult_; }
+    HRESULT classObjectsResult() const { return classObjectsResult_; }
+    unsigned char* Mailbox() const { return tressel_.Mailbox(); }
+    // The module's string resource, empty when it has none.
+    std::string String(UINT id) const;
+
+private:
+    HRESULT Call(const char* entry) const;
+
+    LoadedModule module_;
+    agent_driver::LoadedTressel tressel_;
+    bool foundRegistered_ = false;
+    HRESULT registerResult_ = E_FAIL;
+    HRESULT classObjectsResult_ = E_FAIL;
+    std::vector<DWORD> cookies_;
+};
+
+// The agent on the base "AntiVirus" of a data root of its own with the areas Docs and Mail,
+// found through the agent key's "ENGINE", logging every command it handles.
+class AgentOnBase {
+public:
+    // reply: hexadecimal bytes the agent answers 104 with instead of its areas (none: its areas);
+    // logged: whether the agent logs the commands it handles.
+    explicit AgentOnBase(const std::string& areasReplyHex = "", bool logged = true);
+
+    bool running() const { return static_cast<bool>(agent_); }
+    HWND Window() const { return agent_.Window(); }
+    // The commands handled so far, waiting until there are at least count.
+    std::vector<agent_driver::LoggedCommand> Commands(std::size_t count = 0) const;
+    // Sets the agent's current query as a search from a control would.
+    void SetQuery(unsigned char* mailbox, const std::string& query) const;
+
+private:
+    agent_driver::TempFolder root_;
+    agent_driver::AgentRegistryGuard registry_;
+    std::string log_;
+    agent_driver::ScopedAgentSwitches switches_;
+    agent_driver::AgentProcess agent_;
+};
+
+// No agent running and none that can be started: the agent key is gone while the object lives.
+class NoAgent {
+public:
+    NoAgent();
+
+private:
+    agent_driver::AgentRegistryGuard registry_;
+};
+
+// Dispatches every message queued for the thread, with no pre-translation.
+void PumpMessages();
+// Pumps until the condition holds or the time is up, waking as soon as a message arrives.
+template <class Condition>
+bool PumpUntil(Condition condition, DWORD timeoutMs = 5000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (condition()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+// The Search form's query line somewhere below a window; null when there is none.
+HWND FindQueryLine(HWND top);
+std::string WindowText(HWND window);
+// The texts of the area list, in list order.
+std::vector<std::string> AreaTexts(HWND areaList);
+
+}  // namespace search_test
