@@ -164,7 +164,8 @@ bool BrowserCycle(const FormModule& module, FakeBrowser& browser, BrowserWindow&
     const LARGE_INTEGER start = Now();
     PluginInstance instance(browser, {{"classid", classid.c_str()}, {"QueryString", "bench"}});
     const LARGE_INTEGER created = Now();
-    const NPError shown = instance.SetWindow(&window.npWindow());
+    // The call alone: the fake browser's own SetWindow pumps the queue as well.
+    const NPError shown = browser.plugin().setwindow(instance.npp(), &window.npWindow());
     const LARGE_INTEGER placed = Now();
     PumpMessages();
     const LARGE_INTEGER updated = Now();

@@ -150,6 +150,10 @@ void DestroyEmbeddedContainer(EmbeddedContainer** field) {
     if (!container) return;
     if (!ViewAlive(*container)) container->view = nullptr;
     container->viewWindow = nullptr;
+    // Hidden first, the view takes the control's windows down with no repaint of their own; the
+    // browser's window repaints once, where the view was.
+    if (container->view && container->view->GetSafeHwnd())
+        ShowWindow(container->view->GetSafeHwnd(), SW_HIDE);
     if (container->item) {
         StageTimer timed(Stage::controlRelease);
         container->item->Delete(TRUE);
