@@ -207,9 +207,32 @@ std::vector<double> Column(const std::vector<Phases>& times, size_t phase) {
     return column;
 }
 
+// Active with initial update, then teardown: the last two phases.
+double CycleTime(const Phases& phases) { return phases[phases.size() - 2] + phases[phases.size() - 1]; }
+
 double PerCycle(const Host& host) {
-    const size_t phases = host.phaseNames.size();
-    return Mean(Column(host.times, phases - 2)) + Mean(Column(host.times, phases - 1));
+    std::vector<double> cycles;
+    for (const Phases& p : host.times) cycles.push_back(CycleTime(p));
+    return Mean(cycles);
+}
+
+// The hosts in turn, cycle by cycle, so that a change in the machine's load falls on both alike;
+// ours over theirs per cycle, or 0 when a cycle failed.
+double PairedRatio(Host& ours, Host& theirs) {
+    Phases mine(ours.phaseNames.size()), atl(theirs.phaseNames.size());
+    std::vector<double> ourCycles, theirCycles;
+    for (int i = 1; i <= kCycles; ++i) {
+        if (!ours.cycle(&mine) || !theirs.cycle(&atl)) {
+            std::printf("form_bench: paired cycle %d did not make, update and release the form\n", i);
+            return 0;
+        }
+        ourCycles.push_back(CycleTime(mine));
+        theirCycles.push_back(CycleTime(atl));
+    }
+    std::printf(
+        "form_bench: %d paired cycles, one in each host in turn: per cycle %.3f ms in %s, %.3f ms in %s\n",
+        kCycles, Mean(ourCycles), ours.name, Mean(theirCycles), theirs.name);
+    return Mean(ourCycles) / Mean(theirCycles);
 }
 
 // Warm-up, then the cycles with a sample every kSampleEvery; false when a cycle failed. The
@@ -280,11 +303,16 @@ int main() {
                         {}};
             if (Run(ours) && Run(theirs)) {
                 PrintStages(stages.totals(), kWarmUpCycles + kCycles);
-                const double ratio = PerCycle(ours) / PerCycle(theirs);
-                std::printf("form_bench: ours / atl per cycle %.3f (target <= %.1f: %s; aim %.1f: %s)\n",
-                            ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT met", kAimRatio,
-                            ratio <= kAimRatio ? "met" : "NOT met");
-                result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
+                const double separate = PerCycle(ours) / PerCycle(theirs);
+                const double ratio = PairedRatio(ours, theirs);
+                if (ratio > 0) {
+                    std::printf(
+                        "form_bench: ours / atl per cycle %.3f in paired cycles, %.3f in the separate runs "
+                        "(target <= %.1f: %s; aim %.1f: %s)\n",
+                        ratio, separate, kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT met", kAimRatio,
+                        ratio <= kAimRatio ? "met" : "NOT met");
+                    result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
+                }
             }
         }
     }

@@ -13,8 +13,7 @@ bool EmbedControl(NativeWindow window, AttributeMap& attributes, EmbeddedContain
 void RepaintWindow(NativeWindow window) {
     StageTimer timed(Stage::repaint);
     const HWND handle = static_cast<HWND>(window);
-    InvalidateRect(handle, nullptr, TRUE);
-    UpdateWindow(handle);
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
 }
 
 void ReleaseContainer(EmbeddedContainer** container) { DestroyEmbeddedContainer(container); }
