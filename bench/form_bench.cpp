@@ -1,17 +1,20 @@
 // How long the test form control takes from creation to active in place with its initial update
 // run, and to be let go, in "NPOVAX.dll" through the fake browser and in Wine's atl host window in
-// the same process and the same browser window; their ratio; and whether the process keeps
-// anything of a thousand forms in each host.
+// the same process and the same browser window; their ratio; where NPOVAX.dll's time goes, from
+// its stage clock; and whether the process keeps anything of a thousand forms in each host.
 #include <windows.h>
 #include <ole2.h>
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "container/stage_clock.h"
 #include "fake_browser.h"
 #include "form_test_ids.h"
+#include "framework/core/handles.h"
 #include "process_sample.h"
 #include "safe_for_initializing_mark.h"
 #include "test_control.h"
@@ -86,6 +89,55 @@ private:
     bool ready_ = false;
 };
 
+// NPOVAX.dll's stage clock: a mapping of this process, named in the environment before the
+// library loads and read after the cycles.
+class StageClock {
+public:
+    StageClock() : name_("form_bench stages " + std::to_string(GetCurrentProcessId())) {
+        mapping_.reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          sizeof(StageTotals), name_.c_str()));
+        if (mapping_) view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_WRITE, 0, 0, sizeof(StageTotals)));
+        ready_ = view_ && SetEnvironmentVariableA(kStageClockVariable, name_.c_str());
+    }
+    ~StageClock() { SetEnvironmentVariableA(kStageClockVariable, nullptr); }
+    StageClock(const StageClock&) = delete;
+    StageClock& operator=(const StageClock&) = delete;
+    bool ready() const { return ready_; }
+    const StageTotals& totals() const { return *static_cast<const StageTotals*>(view_.get()); }
+
+private:
+    std::string name_;
+    KernelHandle mapping_;
+    MappedView view_;
+    bool ready_ = false;
+};
+
+constexpr const char* kStageNames[] = {
+    "container objects (document, frame, view)",
+    "safety category check",
+    "CoCreateInstance",
+    "property-bag load",
+    "in-place activation (the form's window)",
+    "repaint of the browser window",
+    "item deleted (control closed, released)",
+    "view window destroyed",
+};
+static_assert(std::size(kStageNames) == size_t(Stage::count), "one name per stage");
+
+// Each stage's mean per call over every cycle, warm-up included, and its calls per cycle.
+void PrintStages(const StageTotals& totals, int cycles) {
+    std::printf("form_bench: NPOVAX.dll's stages, from its stage clock\n");
+    const LARGE_INTEGER zero{};
+    LARGE_INTEGER tick{};
+    tick.QuadPart = 1;
+    const double msPerTick = Milliseconds(zero, tick);
+    for (int stage = 0; stage < int(Stage::count); ++stage) {
+        const LONG calls = totals.calls[stage];
+        std::printf("  %-44s mean %7.3f ms  calls per cycle %.2f\n", kStageNames[stage],
+                    calls ? double(totals.ticks[stage]) * msPerTick / calls : 0.0, double(calls) / cycles);
+    }
+}
+
 void PumpMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -108,10 +160,12 @@ struct Host {
 bool BrowserCycle(const FormModule& module, FakeBrowser& browser, BrowserWindow& window,
                   const std::string& classid, Phases* phases) {
     const LONG updates = module.record().initialUpdates;
+    window.ClearMessages();  // the browser's paint log keeps its storage: no growth of its own
     const LARGE_INTEGER start = Now();
     PluginInstance instance(browser, {{"classid", classid.c_str()}, {"QueryString", "bench"}});
     const LARGE_INTEGER created = Now();
-    const NPError shown = instance.SetWindow(&window.npWindow());
+    // The call alone: the fake browser's own SetWindow pumps the queue as well.
+    const NPError shown = browser.plugin().setwindow(instance.npp(), &window.npWindow());
     const LARGE_INTEGER placed = Now();
     PumpMessages();
     const LARGE_INTEGER updated = Now();
@@ -153,13 +207,38 @@ std::vector<double> Column(const std::vector<Phases>& times, size_t phase) {
     return column;
 }
 
+// Active with initial update, then teardown: the last two phases.
+double CycleTime(const Phases& phases) { return phases[phases.size() - 2] + phases[phases.size() - 1]; }
+
 double PerCycle(const Host& host) {
-    const size_t phases = host.phaseNames.size();
-    return Mean(Column(host.times, phases - 2)) + Mean(Column(host.times, phases - 1));
+    std::vector<double> cycles;
+    for (const Phases& p : host.times) cycles.push_back(CycleTime(p));
+    return Mean(cycles);
 }
 
-// Warm-up, then the cycles with a sample every kSampleEvery; false when a cycle failed.
+// The hosts in turn, cycle by cycle, so that a change in the machine's load falls on both alike;
+// ours over theirs per cycle, or 0 when a cycle failed.
+double PairedRatio(Host& ours, Host& theirs) {
+    Phases mine(ours.phaseNames.size()), atl(theirs.phaseNames.size());
+    std::vector<double> ourCycles, theirCycles;
+    for (int i = 1; i <= kCycles; ++i) {
+        if (!ours.cycle(&mine) || !theirs.cycle(&atl)) {
+            std::printf("form_bench: paired cycle %d did not make, update and release the form\n", i);
+            return 0;
+        }
+        ourCycles.push_back(CycleTime(mine));
+        theirCycles.push_back(CycleTime(atl));
+    }
+    std::printf(
+        "form_bench: %d paired cycles, one in each host in turn: per cycle %.3f ms in %s, %.3f ms in %s\n",
+        kCycles, Mean(ourCycles), ours.name, Mean(theirCycles), theirs.name);
+    return Mean(ourCycles) / Mean(theirCycles);
+}
+
+// Warm-up, then the cycles with a sample every kSampleEvery; false when a cycle failed. The
+// figures' storage is made before the first sample, so that the heap shows only the hosts.
 bool Run(Host& host) {
+    host.times.assign(kCycles, Phases(host.phaseNames.size()));
     for (int i = 0; i < kWarmUpCycles; ++i)
         if (!host.cycle(nullptr)) {
             std::printf("form_bench: %s: a warm-up cycle did not make, update and release the form\n",
@@ -169,12 +248,10 @@ bool Run(Host& host) {
     const Sample first = TakeSample();
     std::vector<Sample> checkpoints;
     for (int i = 1; i <= kCycles; ++i) {
-        Phases phases;
-        if (!host.cycle(&phases)) {
+        if (!host.cycle(&host.times[i - 1])) {
             std::printf("form_bench: %s: cycle %d did not make, update and release the form\n", host.name, i);
             return false;
         }
-        host.times.push_back(phases);
         if (i % kSampleEvery == 0) checkpoints.push_back(TakeSample());
     }
     std::printf("form_bench: %s, %d cycles of the sizable test form in a 320x200 browser window "
@@ -196,6 +273,7 @@ int main() {
     }
     int result = 1;
     {
+        StageClock stages;  // before the browser loads NPOVAX.dll
         FormModule module;
         fixtures::SafeForInitializingMark mark(kSizableClsid);
         FakeBrowser browser("NPOVAX.dll");
@@ -207,6 +285,8 @@ int main() {
             std::printf("form_bench: NPOVAX.dll did not start\n");
         else if (!atl.ready())
             std::printf("form_bench: atl.dll has no AtlAxWinInit\n");
+        else if (!stages.ready())
+            std::printf("form_bench: NPOVAX.dll's stage clock could not be set up\n");
         else {
             const std::string classid = fixtures::PageClassId(kSizableClsid);
             wchar_t clsidText[40] = {};
@@ -222,11 +302,17 @@ int main() {
                         [&](Phases* p) { return AtlCycle(module, atl, window.handle(), clsidText, p); },
                         {}};
             if (Run(ours) && Run(theirs)) {
-                const double ratio = PerCycle(ours) / PerCycle(theirs);
-                std::printf("form_bench: ours / atl per cycle %.3f (target <= %.1f: %s; aim %.1f: %s)\n",
-                            ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT met", kAimRatio,
-                            ratio <= kAimRatio ? "met" : "NOT met");
-                result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
+                PrintStages(stages.totals(), kWarmUpCycles + kCycles);
+                const double separate = PerCycle(ours) / PerCycle(theirs);
+                const double ratio = PairedRatio(ours, theirs);
+                if (ratio > 0) {
+                    std::printf(
+                        "form_bench: ours / atl per cycle %.3f in paired cycles, %.3f in the separate runs "
+                        "(target <= %.1f: %s; aim %.1f: %s)\n",
+                        ratio, separate, kTargetRatio, ratio <= kTargetRatio ? "met" : "NOT met", kAimRatio,
+                        ratio <= kAimRatio ? "met" : "NOT met");
+                    result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
+                }
             }
         }
     }

@@ -4,7 +4,8 @@
 #include <unknwn.h>
 
 // True when the class is registered as safe for initialising from persistent data; asks the
-// registered categories only, so nothing of the class runs.
+// registered categories only, so nothing of the class runs. The answer is kept for the process
+// until something under the registry's class key changes.
 bool IsMarkedSafeForInitializing(REFCLSID clsid);
 
 // The in-process part of contexts: where a class that is not marked may be created just to be

@@ -6,6 +6,7 @@
 #include "container/control_safety.h"
 #include "container/document.h"
 #include "container/error_log.h"
+#include "container/stage_clock.h"
 #include "container/view.h"
 #include "framework/core/exceptions.h"
 #include "framework/ole/connection.h"
@@ -104,8 +105,7 @@ BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID per
     // that naming it starts no program, and a control that refuses the data never sees it, nor a site.
     const bool askControl = IsEqualIID(persistIID, IID_IPropertyBag) && !IsMarkedSafeForInitializing(clsid);
     const DWORD contexts = askControl ? InProcessContexts(kControlContexts) : kControlContexts;
-    HRESULT hr =
-        CoCreateInstance(clsid, nullptr, contexts, IID_IOleObject, reinterpret_cast<void**>(&m_lpObject));
+    HRESULT hr = CreateObject(clsid, contexts);
     if (SUCCEEDED(hr)) m_strDisplayName.Empty();
     if (SUCCEEDED(hr) && askControl && !AcceptsUntrustedData(m_lpObject)) hr = E_ACCESSDENIED;
     if (SUCCEEDED(hr)) hr = ReadTypeInfo();
@@ -125,7 +125,13 @@ BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID per
     return FinishCreate(hr);
 }
 
+HRESULT CTestContainer98Item::CreateObject(REFCLSID clsid, DWORD contexts) {
+    StageTimer timed(Stage::controlCreation);
+    return CoCreateInstance(clsid, nullptr, contexts, IID_IOleObject, reinterpret_cast<void**>(&m_lpObject));
+}
+
 HRESULT CTestContainer98Item::InitControlState(REFIID persistIID, IUnknown* persistObject) {
+    StageTimer timed(Stage::stateLoad);
     if (IsEqualIID(persistIID, IID_NULL)) {
         if (auto stream = QueryAs<IPersistStreamInit>(m_lpObject, IID_IPersistStreamInit)) {
             HRESULT hr = stream->InitNew();
@@ -251,6 +257,7 @@ BOOL CTestContainer98Item::FinishCreate(SCODE result) {
     if (ShouldActivateWhenVisible()) {
         CTestContainer98Doc* doc = GetDocument();
         const bool hidden = doc && doc->GetUserMode() && (m_dwMiscStatus & OLEMISC_INVISIBLEATRUNTIME);
+        StageTimer timed(Stage::inPlaceActivation);
         DoVerb(hidden ? OLEIVERB_HIDE : OLEIVERB_INPLACEACTIVATE, doc ? doc->FirstContainerView() : nullptr,
                nullptr);
     }

@@ -78,6 +78,8 @@ protected:
     HRESULT ReadTypeInfo();
     // Hands the control its sinks and ambient values at once; TRUE when the control took them.
     BOOL TryQuickActivate();
+    // CoCreateInstance of the control for IOleObject into m_lpObject.
+    HRESULT CreateObject(REFCLSID clsid, DWORD contexts);
     // Initialises the control's state from persistObject as persistIID says.
     HRESULT InitControlState(REFIID persistIID, IUnknown* persistObject);
 

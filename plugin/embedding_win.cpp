@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "container/stage_clock.h"
 #include "plugin/instantiation.h"
 
 bool EmbedControl(NativeWindow window, AttributeMap& attributes, EmbeddedContainer** container) {
@@ -10,9 +11,9 @@ bool EmbedControl(NativeWindow window, AttributeMap& attributes, EmbeddedContain
 }
 
 void RepaintWindow(NativeWindow window) {
+    StageTimer timed(Stage::repaint);
     const HWND handle = static_cast<HWND>(window);
-    InvalidateRect(handle, nullptr, TRUE);
-    UpdateWindow(handle);
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
 }
 
 void ReleaseContainer(EmbeddedContainer** container) { DestroyEmbeddedContainer(container); }

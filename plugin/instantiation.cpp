@@ -7,6 +7,7 @@
 
 #include "container/document.h"
 #include "container/item.h"
+#include "container/stage_clock.h"
 #include "container/view.h"
 #include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
@@ -45,29 +46,35 @@ CTestContainer98View* NewViewOn(HWND viewWindow) {
     return view.release();
 }
 
+// The document, the frame on the window and the view in its child window.
+void BuildDocumentAndView(HWND window, EmbeddedContainer& container) {
+    StageTimer timed(Stage::containerObjects);
+    container.document = new CTestContainer98Doc;
+    container.frame = new CFrameWnd;
+    container.frame->SubclassWindow(window);
+    container.document->m_bEmbedded = TRUE;
+    container.document->m_bAutoDelete = FALSE;
+    RECT outer = {};
+    GetWindowRect(window, &outer);
+    // The child keeps this size for the container's lifetime.
+    const HWND viewWindow = CreateWindowExA(0, kViewWindowClassName, kViewWindowClassName, kViewWindowStyle,
+                                            0, 0, outer.right - outer.left, outer.bottom - outer.top, window,
+                                            nullptr, AfxGetInstanceHandle(), nullptr);
+    container.view = NewViewOn(viewWindow);
+    // A view without a window stays in the record but shows nothing of the document.
+    if (container.view->GetSafeHwnd()) {
+        container.viewWindow = viewWindow;
+        container.document->AddView(container.view);
+    }
+}
+
 // Builds the document, the frame on the window, the view in its child window and the control
 // item.  Each object enters the record as soon as it exists, so whatever a failure leaves is
 // taken down with the record; a failure is not reported beyond that.
 void BuildContainerObjects(HWND window, const CLSID& classId, IPropertyBag& bag,
                            EmbeddedContainer& container) {
     AfxGuarded([&] {
-        container.document = new CTestContainer98Doc;
-        container.frame = new CFrameWnd;
-        container.frame->SubclassWindow(window);
-        container.document->m_bEmbedded = TRUE;
-        container.document->m_bAutoDelete = FALSE;
-        RECT outer = {};
-        GetWindowRect(window, &outer);
-        // The child keeps this size for the container's lifetime.
-        const HWND viewWindow = CreateWindowExA(
-            0, kViewWindowClassName, kViewWindowClassName, kViewWindowStyle, 0, 0, outer.right - outer.left,
-            outer.bottom - outer.top, window, nullptr, AfxGetInstanceHandle(), nullptr);
-        container.view = NewViewOn(viewWindow);
-        // A view without a window stays in the record but shows nothing of the document.
-        if (container.view->GetSafeHwnd()) {
-            container.viewWindow = viewWindow;
-            container.document->AddView(container.view);
-        }
+        BuildDocumentAndView(window, container);
         container.item = container.document->CreateControlItem(classId, nullptr, IID_IPropertyBag, &bag);
         container.view->m_bRouteMessages = TRUE;
         container.item->InvalidateItem();
@@ -84,6 +91,7 @@ bool ViewAlive(const EmbeddedContainer& container) {
 
 // Destroying the view's window ends the view; a view that never got its window is freed here.
 void EndView(CTestContainer98View* view) {
+    StageTimer timed(Stage::viewEnd);
     if (view->GetSafeHwnd())
         view->DestroyWindow();
     else
@@ -142,7 +150,12 @@ void DestroyEmbeddedContainer(EmbeddedContainer** field) {
     if (!container) return;
     if (!ViewAlive(*container)) container->view = nullptr;
     container->viewWindow = nullptr;
+    // Hidden first, the view takes the control's windows down with no repaint of their own; the
+    // browser's window repaints once, where the view was.
+    if (container->view && container->view->GetSafeHwnd())
+        ShowWindow(container->view->GetSafeHwnd(), SW_HIDE);
     if (container->item) {
+        StageTimer timed(Stage::controlRelease);
         container->item->Delete(TRUE);
         container->item = nullptr;
     }

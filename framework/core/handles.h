@@ -52,6 +52,7 @@ void DeleteGdiObject(GdiObject h) {
     ::DeleteObject(h);
 }
 inline void DeleteMemoryDC(HDC h) { ::DeleteDC(h); }
+inline void UnmapView(void* view) { ::UnmapViewOfFile(view); }
 
 using KernelHandle = OwnedHandle<HANDLE, CloseKernelHandle>;
 using RegistryKey = OwnedHandle<HKEY, CloseRegistryKey>;
@@ -64,6 +65,7 @@ using OwnedFont = OwnedHandle<HFONT, DeleteGdiObject<HFONT>>;
 using OwnedPen = OwnedHandle<HPEN, DeleteGdiObject<HPEN>>;
 using OwnedBitmap = OwnedHandle<HBITMAP, DeleteGdiObject<HBITMAP>>;
 using MemoryDC = OwnedHandle<HDC, DeleteMemoryDC>;  // from CreateCompatibleDC
+using MappedView = OwnedHandle<void*, UnmapView>;   // from MapViewOfFile
 
 // The device context GetDC lends for a window, given back to that same window.
 class WindowDC {
