@@ -34,6 +34,11 @@ std::string EngineExecutable(const std::string& engineValue) {
     if (first == std::string::npos) return {};
     std::size_t last = engineValue.find_last_not_of(blanks);
     std::string trimmed = engineValue.substr(first, last - first + 1);
+    // A path with blanks is written in quotes, as installers do: the path is what they enclose.
+    if (trimmed.front() == '"') {
+        if (trimmed.size() < 2 || trimmed.back() != '"') return {};
+        trimmed = trimmed.substr(1, trimmed.size() - 2);
+    }
 
     char full[MAX_PATH];
     DWORD length = GetFullPathNameA(trimmed.c_str(), sizeof(full), full, nullptr);

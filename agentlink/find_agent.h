@@ -20,6 +20,7 @@ public:
     bool DiscoverAgent(HWND& hwndAgent);
 };
 
-// The executable that an "ENGINE" value names: blanks trimmed, made absolute against the current
-// directory; empty when the value is empty or names no existing file.
+// The executable that an "ENGINE" value names: blanks trimmed, the quotes around a quoted path
+// taken away, made absolute against the current directory; empty when the value is empty or
+// names no existing file.
 std::string EngineExecutable(const std::string& engineValue);

@@ -6,9 +6,10 @@
 #   demo/prefix.sh BUILD_DIR PREFIX RESULTS_DIR [ACTIVE_BASE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$1
-prefix=$2
-results=$3
+build=$(realpath "$1")
+mkdir -p "$(dirname "$2")" "$3"
+prefix=$(realpath "$2")
+results=$(realpath "$3")
 registry_base=${4:-Archive}
 
 "$root/cmake/make-wineprefix.sh" "$prefix"
@@ -18,7 +19,6 @@ run reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null || true
 win() { run winepath -w "$1"; }
 
 bin=$(win "$build/bin")
-mkdir -p "$results"
 (cd "$build/bin" && wine regsvr32 /s TRESSEL.OCX </dev/null >/dev/null 2>&1) || {
   echo "demo: regsvr32 could not register TRESSEL.OCX in $prefix" >&2
   exit 1

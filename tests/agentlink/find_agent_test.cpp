@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartableCase{"AbsolutePath", [] { return AgentExecutable(); }},
                       StartableCase{"PaddedWithBlanks", [] { return "  " + AgentExecutable() + " \t"; }},
                       StartableCase{"FileNameOnly", [] { return std::string("tarvik_agent.exe"); }},
+                      // As an installer writes a path that may hold blanks.
+                      StartableCase{"QuotedPath", [] { return " \"" + AgentExecutable() + "\" "; }},
                       StartableCase{"RelativeFolder",
                                     [] { return std::string("..\\bin\\tarvik_agent.exe"); }},
                       // 259 characters and the terminator: the longest value the key may hold.

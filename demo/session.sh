@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The scripted search on a display: opens the sample page in pagehost, waits for the Search
+# control to bring the agent up, clicks into the query line, types a query, presses Enter, waits
+# for the agent's results page, hovers over the first link and clicks it. A PNG of the screen is
+# saved after each step into OUT_DIR; pagehost's report goes to OUT_DIR/pagehost.log.
+#   demo/session.sh BUILD_DIR PREFIX OUT_DIR QUERY
+# DISPLAY must name a running X server; the prefix is one that demo/prefix.sh prepared.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+prefix=$2
+out=$3
+query=$4
+export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$out"
+log=$out/pagehost.log
+# The agent that the Search control starts inherits this: it logs every command it handles.
+export TARVIK_AGENT_LOG
+TARVIK_AGENT_LOG=$(wine winepath -w "$out/agent.log" 2>/dev/null | tr -d '\r')
+rm -f "$out/agent.log"
+
+fail() { echo "demo: $*" >&2; exit 1; }
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
+picture() {
+  sleep 0.5  # let the windows finish painting
+  import -window root "$out/$1.png"
+  echo "demo: $out/$1.png: $2"
+}
+# The last NPP_SetWindow position of embed N in pagehost's report: "x y width height".
+embed_rect() {
+  grep "embed $1 .*NPP_SetWindow" "$log" | tail -n 1 |
+    sed -E 's/.* x=(-?[0-9]+) y=(-?[0-9]+) width=([0-9]+) height=([0-9]+).*/\1 \2 \3 \4/'
+}
+# Moves the pointer to (x, y) of the page window's client area.
+pointer_to() {
+  local window=$1 x=$2 y=$3
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + x)) $((Y + y))
+}
+
+bin=$(wine winepath -w "$build/bin" 2>/dev/null | tr -d '\r')
+page=$(wine winepath -w "$root/demo/search.html" 2>/dev/null | tr -d '\r')
+wine "$build/bin/pagehost.exe" --plugins "$bin" --hold 4294967295 "$page" </dev/null >"$log" 2>&1 &
+pagehost=$!
+trap 'kill $pagehost 2>/dev/null || true' EXIT
+
+wait_for 60 window_named "sample page" || fail "pagehost showed no page window (see $log)"
+page_window=$(window_named "sample page")
+wait_for 60 window_named "Search Agent .substitute." || fail "the Search control did not start the agent"
+agent_window=$(window_named "Search Agent .substitute.")
+xdotool windowactivate --sync "$page_window" || true
+wait_for 20 grep -q "embed 1 .*NPP_SetWindow.* -> 0" "$log" || fail "the Search embed was not shown"
+picture 1-search-page "the sample page; the agent came up on the page's base and its current query is in the query line"
+
+read -r x y _ _ < <(embed_rect 1)
+pointer_to "$page_window" $((x + 40)) $((y + 32))
+xdotool click 1
+xdotool key --clearmodifiers ctrl+a BackSpace
+xdotool type --delay 60 "$query"
+picture 2-query-typed "the query typed into the Search control"
+
+xdotool key Return
+wait_for 30 grep -q "navigate .*results" "$log" || fail "the agent's results page did not reach pagehost"
+wait_for 20 bash -c "grep -c 'NPP_SetWindow.* -> 0' '$log' | awk '{exit !(\$1 >= 3)}'" ||
+  fail "the results page shows no link"
+page_window=$(window_named "Search results")
+xdotool windowactivate --sync "$page_window" || true
+picture 3-results "the agent's results page: the Search control and one link per document found"
+
+# The first link is the second embed of the results page.
+read -r x y _ h < <(embed_rect 2)
+pointer_to "$page_window" $((x + 12)) $((y + h - 6))
+sleep 2  # the tooltip's delay
+picture 4-tooltip "the pointer over the first link: its tooltip shows the document's path"
+
+xdotool click 1
+sleep 1
+xdotool windowactivate --sync "$agent_window" || true
+picture 5-document-opened "the agent's window after the click: the document it was asked to open"
