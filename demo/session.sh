@@ -54,7 +54,9 @@ wait_for 60 window_named "sample page" || fail "pagehost showed no page window (
 page_window=$(window_named "sample page")
 wait_for 60 window_named "Search Agent .substitute." || fail "the Search control did not start the agent"
 agent_window=$(window_named "Search Agent .substitute.")
-xdotool windowactivate --sync "$page_window" || true
+# No window manager: the page on top, wide enough for the Search control, the agent below it.
+xdotool windowmove "$page_window" 0 0 windowsize "$page_window" 1420 380
+xdotool windowmove "$agent_window" 0 400 windowsize "$agent_window" 900 480
 wait_for 20 grep -q "embed 1 .*NPP_SetWindow.* -> 0" "$log" || fail "the Search embed was not shown"
 picture 1-search-page "the sample page; the agent came up on the page's base and its current query is in the query line"
 
@@ -70,16 +72,14 @@ wait_for 30 grep -q "navigate .*results" "$log" || fail "the agent's results pag
 wait_for 20 bash -c "grep -c 'NPP_SetWindow.* -> 0' '$log' | awk '{exit !(\$1 >= 3)}'" ||
   fail "the results page shows no link"
 page_window=$(window_named "Search results")
-xdotool windowactivate --sync "$page_window" || true
 picture 3-results "the agent's results page: the Search control and one link per document found"
 
 # The first link is the second embed of the results page.
-read -r x y _ h < <(embed_rect 2)
-pointer_to "$page_window" $((x + 12)) $((y + h - 6))
+read -r x y _ _ < <(embed_rect 2)
+pointer_to "$page_window" $((x + 12)) $((y + 8))
 sleep 2  # the tooltip's delay
 picture 4-tooltip "the pointer over the first link: its tooltip shows the document's path"
 
 xdotool click 1
-sleep 1
-xdotool windowactivate --sync "$agent_window" || true
+wait_for 10 grep -q "^2000 " "$out/agent.log" || fail "the click on the link did not reach the agent"
 picture 5-document-opened "the agent's window after the click: the document it was asked to open"

@@ -31,7 +31,7 @@ std::string ResultsPageHtml(const std::string& base, int area, const std::string
     std::string html = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
                        "charset=windows-1251\">\n<title>Search results</title>\n</head>\n<body>\n";
     html += "<p><embed type=\"application/x-oleobject\"" + Attribute("classid", kSearchClassId) +
-            " width=\"420\" height=\"32\"" + Attribute("QueryString", query) + Attribute("ActiveBase", base) +
+            " width=\"1380\" height=\"66\"" + Attribute("QueryString", query) + Attribute("ActiveBase", base) +
             "></p>\n";
     html += "<p>" + std::to_string(hits.size()) + " document(s) found for \"" + AttributeText(query) +
             "\".</p>\n";
