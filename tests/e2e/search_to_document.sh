@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The whole search on a real display: pagehost with NPOVAX.dll and TRESSEL.OCX, the substitute
+# agent and this script, under an X server of its own with real X input. Asserts on what the
+# agent logged, what the registry holds and what the pages showed, never on timing.
+#   search_to_document.sh SOURCE_DIR BUILD_DIR WORK_DIR
+set -uo pipefail
+root=$1
+build=$2
+work=$3
+rm -rf "$work/out"
+mkdir -p "$work"
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+display=120
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+prefix=$work/prefix
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+"$root/demo/prefix.sh" "$build" "$prefix" "$work/results" Archive || exit 1
+"$root/demo/session.sh" "$build" "$prefix" "$work/out" "agent"
+session=$?
+check "the scripted session went from the page to the opened document" test "$session" -eq 0
+
+log=$work/out/agent.log
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+registry_base=$(wine reg query 'HKLM\Software\Orvanta\Tarvik\1.0' /v ActiveBase 2>/dev/null | tr -d '\r' |
+                awk '/ActiveBase/ {print $3}')
+commands=$(awk '{print $1}' "$log" 2>/dev/null | tr '\n' ' ')
+hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
+
+check "the Search control started the agent from ENGINE" grep -q '^start ' "$log"
+check "the page's base replaced the registry's (Archive -> Handbook)" test "$registry_base" = "Handbook"
+check "the initial update asked for the areas, then the current query" \
+  grep -qE '^104 ' <(sed -n 2p "$log")
+check "... and 2002 right after it" grep -qE '^2002 ' <(sed -n 3p "$log")
+check "Enter handed the query to the agent (102 with \"agent\" and its zero)" \
+  grep -qE "^102 $(hex agent)00" "$log"
+# The DocumentRequest: 34 bytes, one item, search-set index 0, the first hit's handle 1, the
+# query "agent" with its length.
+check "the click on the first link posted 2000 with its request" \
+  grep -qE "^2000 22000100000000000000010000000500$(hex agent)" "$log"
+check "the results page reached the open page window" grep -q '^navigate .*results.htm' "$work/out/pagehost.log"
+check "the agent showed the document" test -s "$work/out/5-document-opened.png"
+echo "commands the agent handled: $commands"
+exit $((failures > 0))
