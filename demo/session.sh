@@ -63,7 +63,7 @@ picture 1-search-page "the sample page; the agent came up on the page's base and
 read -r x y _ _ < <(embed_rect 1)
 pointer_to "$page_window" $((x + 40)) $((y + 32))
 xdotool click 1
-xdotool key --clearmodifiers ctrl+a BackSpace
+xdotool key --clearmodifiers End shift+Home BackSpace
 xdotool type --delay 60 "$query"
 picture 2-query-typed "the query typed into the Search control"
 

@@ -8,7 +8,7 @@
 #include "controlkit/hyperlink/hyperlink_identity.h"
 #include "controlkit/hyperlink/hyperlink_proppage.h"
 #include "controlkit/hyperlink/link_text_extent.h"
-#include "controlkit/hyperlink/version_mismatch.h"
+#include "controlkit/version_mismatch.h"
 #include "controlkit/module_identity.h"
 #include "framework/control/registration.h"
 #include "framework/win/gdi.h"

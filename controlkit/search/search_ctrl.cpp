@@ -9,6 +9,7 @@
 #include "controlkit/control_module_app.h"
 #include "controlkit/module_identity.h"
 #include "controlkit/search/search_prop_page.h"
+#include "controlkit/version_mismatch.h"
 #include "framework/control/registration.h"
 #include "framework/core/handles.h"
 #include "framework/win/app.h"
@@ -27,9 +28,6 @@ constexpr DWORD kSearchMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINK
                                     OLEMISC_SETCLIENTSITEFIRST;
 static_assert(kSearchMiscStatus == 0x00021191, "the Search control's misc status");
 
-constexpr char kIncompatibleVersionText[] =
-    "Incompatible version of \"TRESSEL.OCX\" used.\nRestart Orvanta Search Agent and try again";
-constexpr char kAgentCaption[] = "Orvanta Search Agent";
 constexpr char kEmptyQueryText[] = "Empty query string!";
 
 // The size a loaded control asks for; a fixed-size form answers with its template's.
@@ -128,7 +126,7 @@ void CSearchCtrl::FillFromAgent(HWND agent) {
         }
     } catch (...) {
         // A reply this module cannot read comes from an agent of another version.
-        ::MessageBoxA(m_hWnd, kIncompatibleVersionText, kAgentCaption, MB_OK);
+        ShowVersionMismatch(m_hWnd);
     }
 }
 

@@ -28,9 +28,22 @@ struct Snapshot {
     MachineState startMenu = FileState(ShellFolder(CSIDL_COMMON_PROGRAMS));
 };
 
+// The two safety categories are the system's, shared by every control marked safe: registering
+// creates them when the machine had none, and nothing removes them.
+MachineState WithoutSharedCategories(const MachineState& lines) {
+    MachineState kept;
+    for (const std::string& line : lines)
+        if (line.rfind("Software\\Classes\\Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}",
+                       0) != 0 &&
+            line.rfind("Software\\Classes\\Component Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}",
+                       0) != 0)
+            kept.insert(line);
+    return kept;
+}
+
 void ExpectNothingAdded(const Snapshot& before) {
     Snapshot after;
-    EXPECT_EQ(Listed(Added(before.machineKeys, after.machineKeys)), "");
+    EXPECT_EQ(Listed(WithoutSharedCategories(Added(before.machineKeys, after.machineKeys))), "");
     EXPECT_EQ(Listed(Added(before.programFiles, after.programFiles)), "");
     EXPECT_EQ(Listed(Added(before.startMenu, after.startMenu)), "");
 }

@@ -1,3 +1,3 @@
-#include "controlkit/hyperlink/version_mismatch.h"
+#include "controlkit/version_mismatch.h"
 
 void ShowVersionMismatch(HWND owner) { MessageBoxA(owner, kVersionMismatchText, kAgentCaption, MB_OK); }

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# What a person at the Search control notices, on a real display with real X input: Tab from the
+# query line to the Search button, the button searching, a link whose STATE is set asking with
+# 2001, the box for an empty query, and nothing shown when the agent cannot be started. Asserts on the agent's log and on the windows shown.
+#   search_cases.sh SOURCE_DIR BUILD_DIR WORK_DIR
+set -uo pipefail
+root=$1
+build=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+checks=0
+check() {  # check DESCRIPTION COMMAND...; the screen after each check is kept for a failure's reader
+  local what=$1; shift
+  checks=$((checks + 1))
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+  import -window root "$work/check-$checks.png" 2>/dev/null || true
+}
+wait_for() {  # wait_for SECONDS COMMAND...
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+display=140
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+prefix=$work/prefix
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+"$root/demo/prefix.sh" "$build" "$prefix" "$work/results" Handbook || exit 1
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+win() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+bin=$(win "$build/bin")
+log=$work/agent.log
+export TARVIK_AGENT_LOG
+TARVIK_AGENT_LOG=$(win "$log")
+hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
+window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
+# Opens a page in pagehost and waits for its Search control; the page window on top, the agent's
+# window (when there is one) below it.
+open_page() {  # open_page FILE TITLE [agent]: "agent" waits for the agent's window too
+  wine "$build/bin/pagehost.exe" --plugins "$bin" --hold 4294967295 "$(win "$1")" </dev/null \
+    >"$work/pagehost.log" 2>&1 &
+  wait_for 60 window_named "$2" || return 1
+  page_window=$(window_named "$2")
+  wait_for 60 grep -q "embed 1 .*NPP_SetWindow.* -> 0" "$work/pagehost.log" || return 1
+  if [ "${3:-}" = agent ]; then
+    wait_for 30 window_named "Search Agent .substitute." || return 1
+    xdotool windowmove "$(window_named "Search Agent .substitute.")" 0 420
+  fi
+  sleep 1
+  xdotool windowmove "$page_window" 0 0 windowsize "$page_window" 1420 400
+  xdotool windowraise "$page_window"
+  sleep 0.5
+}
+# Clicks at (x, y) of the page window's client area. Without a window manager the keyboard stays
+# with the window that last took it (the agent's, after a search): the page window takes it first.
+click_at() {
+  xdotool windowfocus "$page_window" 2>/dev/null || true
+  eval "$(xdotool getwindowgeometry --shell "$page_window")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+}
+embed_rect() {
+  grep "embed $1 .*NPP_SetWindow" "$work/pagehost.log" | tail -n 1 |
+    sed -E 's/.* x=(-?[0-9]+) y=(-?[0-9]+) width=([0-9]+) height=([0-9]+).*/\1 \2 \3 \4/'
+}
+into_query_line() {
+  read -r x y _ _ < <(embed_rect 1)
+  click_at $((x + 40)) $((y + 32))
+  xdotool key --clearmodifiers End shift+Home BackSpace
+}
+lines_of() { grep -c "^$1 " "$log" 2>/dev/null || true; }
+close_pages() { WINEPREFIX="$prefix" wineserver -k 2>/dev/null; sleep 1; rm -f "$log"; }
+
+# The page stays where it is after each search: no viewer opens the agent's results.
+wine reg delete 'HKLM\Software\Orvanta\Tarvik\1.0' /v ResultsViewer /f >/dev/null 2>&1
+page=$root/demo/search.html
+
+# Tab from the query line to the Search button, then Space on it: the button searches.
+open_page "$page" "sample page" agent || { echo "FAILED: the sample page did not come up"; exit 1; }
+into_query_line
+xdotool type --delay 40 "search"
+xdotool key Tab space
+check "Tab moves from the query line to the Search button, which searches" \
+  wait_for 10 grep -qE "^102 $(hex search)00" "$log"
+
+# The Search button clicked with the mouse.
+into_query_line
+xdotool type --delay 40 "areas"
+read -r x y _ _ < <(embed_rect 1)
+eval "$(xdotool getwindowgeometry --shell "$page_window")"
+click_at $((x + 1290)) $((y + 34))
+check "the Search button searches" wait_for 10 grep -qE "^102 $(hex areas)00" "$log"
+
+# An empty query: the control's own box, and nothing for the agent.
+searches=$(lines_of 102)
+into_query_line
+xdotool key Return
+check "an empty search shows the control's message box" wait_for 10 window_named "^TRESSEL$"
+check "... and hands nothing to the agent" test "$(lines_of 102)" -eq "$searches"
+if box=$(window_named "^TRESSEL$") && [ -n "$box" ]; then xdotool key --window "$box" Return; fi
+close_pages
+
+# A link whose STATE is set asks with 2001.
+links=$work/links.html
+cat >"$links" <<PAGE
+<html><head><title>Links to open</title></head><body>
+<embed type="application/x-oleobject" classid="2E46102E-386D-11D2-AA32-00409580A05E"
+       width=1380 height=66 QueryString="Query Text:" ActiveBase="Handbook">
+<embed type="application/x-oleobject" classid="2E46102A-386D-11D2-AA32-00409580A05E"
+       width=320 height=22 Title="Switching bases" Path="Guides\\bases.txt"
+       HSEARCHDOCUMENT=1 Query="agent" SEARCHSET_INDEX=0 STATE=1>
+</body></html>
+PAGE
+open_page "$links" "Links to open" agent || { echo "FAILED: the links page did not come up"; exit 1; }
+wait_for 20 grep -q "embed 2 .*NPP_SetWindow.* -> 0" "$work/pagehost.log"
+read -r x y _ _ < <(embed_rect 2)
+click_at $((x + 12)) $((y + 8))
+check "a link with STATE set asks the agent with 2001" wait_for 10 grep -q "^2001 " "$log"
+close_pages
+
+# The agent cannot be started: the page comes up, and no window says anything.
+wine reg add 'HKLM\Software\Orvanta\Tarvik\1.0' /v ENGINE /d 'C:\no\such\agent.exe' /f >/dev/null 2>&1
+open_page "$page" "sample page" || { echo "FAILED: the page did not come up without an agent"; exit 1; }
+sleep 2
+windows=$(xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done |
+          grep -v "Default IME" | sort -u)
+check "without an agent the page alone is shown (no agent, no message)" \
+  test "$(printf '%s\n' "$windows" | grep -vc "sample page")" -eq 0
+
+exit $((failures > 0))
