@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a person at the Search control notices, on a real display with real X input: Tab from the
-# query line to the Search button, the button searching, a link whose STATE is set asking with
-# 2001, the box for an empty query, and nothing shown when the agent cannot be started. Asserts on the agent's log and on the windows shown.
+# query line to the Search button, the button searching, a Cyrillic query finding the Cyrillic
+# document, a link whose STATE is set asking with 2001, the box for an empty query, and nothing
+# shown when the agent cannot be started. Asserts on the agent's log and on the windows shown.
 #   search_cases.sh SOURCE_DIR BUILD_DIR WORK_DIR
 set -uo pipefail
 root=$1
@@ -89,13 +90,26 @@ xdotool key Tab space
 check "Tab moves from the query line to the Search button, which searches" \
   wait_for 10 grep -qE "^102 $(hex search)00" "$log"
 
-# The Search button clicked with the mouse.
+# The Search button clicked with the mouse, once the first search is done.
+wait_for 10 grep -q "^102 " "$log"
 into_query_line
 xdotool type --delay 40 "areas"
+sleep 0.5  # the typed keys are handled before the click that reads them
 read -r x y _ _ < <(embed_rect 1)
 eval "$(xdotool getwindowgeometry --shell "$page_window")"
 click_at $((x + 1290)) $((y + 34))
 check "the Search button searches" wait_for 10 grep -qE "^102 $(hex areas)00" "$log"
+
+# A Cyrillic query finds the Cyrillic document of the current area (its text is in code page
+# 1251). xdotool reads its text as UTF-8, Wine's programs run in the Cyrillic locale.
+into_query_line
+LC_ALL=C.UTF-8 xdotool type --delay 80 "кириллицей"
+sleep 0.5
+xdotool key Return
+check "a Cyrillic query reaches the agent in code page 1251" \
+  wait_for 10 grep -qE "^102 $(hex "$(printf 'кириллицей' | iconv -f UTF-8 -t CP1251)")00" "$log"
+check "... and finds the Cyrillic document" \
+  wait_for 10 grep -qa "$(printf 'Поиск по-русски' | iconv -f UTF-8 -t CP1251)" "$work/results/results.htm"
 
 # An empty query: the control's own box, and nothing for the agent.
 searches=$(lines_of 102)
