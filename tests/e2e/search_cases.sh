@@ -82,23 +82,21 @@ close_pages() { WINEPREFIX="$prefix" wineserver -k 2>/dev/null; sleep 1; rm -f "
 wine reg delete 'HKLM\Software\Orvanta\Tarvik\1.0' /v ResultsViewer /f >/dev/null 2>&1
 page=$root/demo/search.html
 
-# Tab from the query line to the Search button, then Space on it: the button searches.
+# The Search button clicked with the mouse.
 open_page "$page" "sample page" agent || { echo "FAILED: the sample page did not come up"; exit 1; }
+into_query_line
+xdotool type --delay 40 "areas"
+sleep 0.5  # the typed keys are handled before the click that reads them
+read -r x y _ _ < <(embed_rect 1)
+click_at $((x + 1290)) $((y + 34))
+check "the Search button searches" wait_for 10 grep -qE "^102 $(hex areas)00" "$log"
+
+# Tab from the query line to the Search button, then Space on it: the button searches.
 into_query_line
 xdotool type --delay 40 "search"
 xdotool key Tab space
 check "Tab moves from the query line to the Search button, which searches" \
   wait_for 10 grep -qE "^102 $(hex search)00" "$log"
-
-# The Search button clicked with the mouse, once the first search is done.
-wait_for 10 grep -q "^102 " "$log"
-into_query_line
-xdotool type --delay 40 "areas"
-sleep 0.5  # the typed keys are handled before the click that reads them
-read -r x y _ _ < <(embed_rect 1)
-eval "$(xdotool getwindowgeometry --shell "$page_window")"
-click_at $((x + 1290)) $((y + 34))
-check "the Search button searches" wait_for 10 grep -qE "^102 $(hex areas)00" "$log"
 
 # A Cyrillic query finds the Cyrillic document of the current area (its text is in code page
 # 1251). xdotool reads its text as UTF-8, Wine's programs run in the Cyrillic locale.
