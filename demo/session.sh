@@ -19,23 +19,12 @@ export TARVIK_AGENT_LOG
 TARVIK_AGENT_LOG=$(wine winepath -w "$out/agent.log" 2>/dev/null | tr -d '\r')
 rm -f "$out/agent.log"
 
+source "$root/demo/x11.sh"
 fail() { echo "demo: $*" >&2; exit 1; }
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
 picture() {
   sleep 0.5  # let the windows finish painting
   import -window root "$out/$1.png"
   echo "demo: $out/$1.png: $2"
-}
-# The last NPP_SetWindow position of embed N in pagehost's report: "x y width height".
-embed_rect() {
-  grep "embed $1 .*NPP_SetWindow" "$log" | tail -n 1 |
-    sed -E 's/.* x=(-?[0-9]+) y=(-?[0-9]+) width=([0-9]+) height=([0-9]+).*/\1 \2 \3 \4/'
 }
 # Moves the pointer to (x, y) of the page window's client area.
 pointer_to() {
@@ -60,7 +49,7 @@ xdotool windowmove "$agent_window" 0 400 windowsize "$agent_window" 900 480
 wait_for 20 grep -q "embed 1 .*NPP_SetWindow.* -> 0" "$log" || fail "the Search embed was not shown"
 picture 1-search-page "the sample page; the agent came up on the page's base and its current query is in the query line"
 
-read -r x y _ _ < <(embed_rect 1)
+read -r x y _ _ < <(embed_rect 1 "$log")
 pointer_to "$page_window" $((x + 40)) $((y + 32))
 xdotool click 1
 xdotool key --clearmodifiers End shift+Home BackSpace
@@ -75,7 +64,7 @@ page_window=$(window_named "Search results")
 picture 3-results "the agent's results page: the Search control and one link per document found"
 
 # The first link is the second embed of the results page.
-read -r x y _ _ < <(embed_rect 2)
+read -r x y _ _ < <(embed_rect 2 "$log")
 pointer_to "$page_window" $((x + 12)) $((y + 8))
 sleep 2  # the tooltip's delay
 picture 4-tooltip "the pointer over the first link: its tooltip shows the document's path"

@@ -18,20 +18,11 @@ check() {  # check DESCRIPTION COMMAND...; the screen after each check is kept f
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
   import -window root "$work/check-$checks.png" 2>/dev/null || true
 }
-wait_for() {  # wait_for SECONDS COMMAND...
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 
-display=140
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+source "$root/demo/x11.sh"
+start_display 140 "$work/xvfb.log"
 prefix=$work/prefix
-trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=":$display"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
 "$root/demo/prefix.sh" "$build" "$prefix" "$work/results" Handbook || exit 1
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
@@ -41,7 +32,6 @@ log=$work/agent.log
 export TARVIK_AGENT_LOG
 TARVIK_AGENT_LOG=$(win "$log")
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
-window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
 # Opens a page in pagehost and waits for its Search control; the page window on top, the agent's
 # window (when there is one) below it.
 open_page() {  # open_page FILE TITLE [agent]: "agent" waits for the agent's window too
@@ -66,12 +56,8 @@ click_at() {
   eval "$(xdotool getwindowgeometry --shell "$page_window")"
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1
 }
-embed_rect() {
-  grep "embed $1 .*NPP_SetWindow" "$work/pagehost.log" | tail -n 1 |
-    sed -E 's/.* x=(-?[0-9]+) y=(-?[0-9]+) width=([0-9]+) height=([0-9]+).*/\1 \2 \3 \4/'
-}
 into_query_line() {
-  read -r x y _ _ < <(embed_rect 1)
+  read -r x y _ _ < <(embed_rect 1 "$work/pagehost.log")
   click_at $((x + 40)) $((y + 32))
   xdotool key --clearmodifiers End shift+Home BackSpace
 }
@@ -87,7 +73,7 @@ open_page "$page" "sample page" agent || { echo "FAILED: the sample page did not
 into_query_line
 xdotool type --delay 40 "areas"
 sleep 0.5  # the typed keys are handled before the click that reads them
-read -r x y _ _ < <(embed_rect 1)
+read -r x y _ _ < <(embed_rect 1 "$work/pagehost.log")
 click_at $((x + 1290)) $((y + 34))
 check "the Search button searches" wait_for 10 grep -qE "^102 $(hex areas)00" "$log"
 
@@ -99,7 +85,10 @@ check "Tab moves from the query line to the Search button, which searches" \
   wait_for 10 grep -qE "^102 $(hex search)00" "$log"
 
 # A Cyrillic query finds the Cyrillic document of the current area (its text is in code page
-# 1251). xdotool reads its text as UTF-8, Wine's programs run in the Cyrillic locale.
+# 1251). xdotool reads its text as UTF-8, Wine's programs run in the Cyrillic locale. A fresh
+# page: the case does not depend on where the last one left the focus.
+close_pages
+open_page "$page" "sample page" agent || { echo "FAILED: the sample page did not come up again"; exit 1; }
 into_query_line
 LC_ALL=C.UTF-8 xdotool type --delay 80 "кириллицей"
 sleep 0.5
@@ -131,7 +120,7 @@ cat >"$links" <<PAGE
 PAGE
 open_page "$links" "Links to open" agent || { echo "FAILED: the links page did not come up"; exit 1; }
 wait_for 20 grep -q "embed 2 .*NPP_SetWindow.* -> 0" "$work/pagehost.log"
-read -r x y _ _ < <(embed_rect 2)
+read -r x y _ _ < <(embed_rect 2 "$work/pagehost.log")
 click_at $((x + 12)) $((y + 8))
 check "a link with STATE set asks the agent with 2001" wait_for 10 grep -q "^2001 " "$log"
 close_pages
