@@ -13,8 +13,9 @@
 
 #include "fake_browser.h"
 #include "process_sample.h"
-#include "safe_for_initializing_mark.h"
 #include "search_host.h"
+#include "tests/fixtures/agent_driver.h"
+#include "tests/fixtures/tressel_registration.h"
 
 using fake_browser::BrowserWindow;
 using fake_browser::FakeBrowser;
@@ -113,20 +114,21 @@ int main() {
     }
     int result = 1;
     {
-        TresselServer server;
-        fixtures::SafeForInitializingMark mark(kSearchClsid);
+        // The registration also enters the control in the category the container asks.
+        fixtures::TresselRegistration registration;
+        agent_driver::LoadedTressel tressel;
         AgentOnBase agent("", false);
         FakeBrowser browser("NPOVAX.dll");
         BrowserWindow window(640, 120);
-        if (FAILED(server.classObjectsResult()) || !server.Mailbox() || FAILED(mark.result()))
+        if (FAILED(registration.result()) || !tressel.Mailbox())
             std::printf("search_bench: TRESSEL.OCX did not serve the Search control\n");
         else if (!agent.running())
             std::printf("search_bench: the agent did not start\n");
         else if (!browser.started())
             std::printf("search_bench: NPOVAX.dll did not start\n");
         else {
-            agent.SetQuery(server.Mailbox(), kAgentQuery);
-            if (Run(browser, window, agent.Window(), server.Mailbox()))
+            agent.SetQuery(tressel.Mailbox(), kAgentQuery);
+            if (Run(browser, window, agent.Window(), tressel.Mailbox()))
                 result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
         }
     }

@@ -6,62 +6,6 @@
 
 namespace hyperlink_test {
 
-namespace {
-
-std::string ClsidText(const CLSID& clsid) {
-    wchar_t wide[40] = {};
-    StringFromGUID2(clsid, wide, 40);
-    char narrow[40] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-    return narrow;
-}
-
-bool ClassRegistered(const CLSID& clsid) {
-    RegistryKey key;
-    const std::string name = "CLSID\\" + ClsidText(clsid) + "\\InprocServer32";
-    return RegOpenKeyExA(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
-
-}  // namespace
-
-std::string TresselPath() { return agent_driver::BinFolder() + "\\TRESSEL.OCX"; }
-
-TresselRegistration::TresselRegistration() : module_(LoadLibraryA(TresselPath().c_str())) {
-    if (!module_) {
-        result_ = HRESULT_FROM_WIN32(GetLastError());
-        return;
-    }
-    wasRegistered_ = ClassRegistered(kHyperlinkClsid);
-    result_ = Call("DllRegisterServer");
-    if (ClassRegistered(kHyperlinkClsid)) return;
-    auto getClassObject = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
-        reinterpret_cast<void*>(GetProcAddress(module_.get(), "DllGetClassObject")));
-    for (const CLSID& clsid : {kHyperlinkClsid, kPropPageClsid}) {
-        ComPtr<IUnknown> factory;
-        DWORD cookie = 0;
-        if (getClassObject && SUCCEEDED(getClassObject(clsid, IID_IUnknown, factory.put_void())) &&
-            SUCCEEDED(CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                            &cookie)))
-            cookies_.push_back(cookie);
-    }
-}
-
-TresselRegistration::~TresselRegistration() {
-    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
-    if (module_ && !wasRegistered_) Call("DllUnregisterServer");
-}
-
-HRESULT TresselRegistration::Call(const char* entry) const {
-    auto function = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(module_.get(), entry)));
-    return function ? function() : E_NOTIMPL;
-}
-
-bool TresselRegistration::HasString(UINT id) const {
-    char text[8] = {};
-    return LoadStringA(module_.get(), id, text, sizeof text) > 0;
-}
-
 FakeAgent::FakeAgent(const unsigned char* mailbox) : mailbox_(mailbox) {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = WindowProc;

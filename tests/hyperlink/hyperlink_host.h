@@ -1,7 +1,6 @@
-// What the Hyperlink tests share: TRESSEL.OCX registered by its own DllRegisterServer while a
-// test runs, a stand-in agent window in this process that records the commands it gets with the
-// mailbox as it found them, and one Hyperlink control loaded from a page's texts and active in
-// place in the bare test site.
+// What the Hyperlink tests share: TRESSEL.OCX registered while a test runs, a stand-in agent
+// window in this process that records the commands it gets with the mailbox as it found them,
+// and one Hyperlink control loaded from a page's texts and active in place in the bare test site.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +16,7 @@
 #include "framework/core/variant.h"
 #include "test_site.h"
 #include "tests/fixtures/agent_driver.h"
+#include "tests/fixtures/tressel_registration.h"
 
 #include <gtest/gtest.h>
 
@@ -31,33 +31,6 @@ constexpr char kHyperlinkClassId[] = "2E46102A-386D-11D2-AA32-00409580A05E";
 constexpr int kLinkButtonId = 204;
 constexpr char kVersionMismatch[] =
     "Incompatible version of \"TRESSEL.OCX\" used.\nRestart Orvanta Search Agent and try again";
-
-std::string TresselPath();
-
-// TRESSEL.OCX loaded and registered by itself. Until the module carries the classes' type-name
-// strings its registration of the classes fails; its class objects then serve this process
-// directly, so that hosting still goes through CoCreateInstance. A module that was not
-// registered before is unregistered at the end.
-class TresselRegistration {
-public:
-    TresselRegistration();
-    ~TresselRegistration();
-    TresselRegistration(const TresselRegistration&) = delete;
-    TresselRegistration& operator=(const TresselRegistration&) = delete;
-
-    HRESULT result() const { return result_; }
-    HMODULE module() const { return module_.get(); }
-    // The module's DllRegisterServer or DllUnregisterServer.
-    HRESULT Call(const char* entry) const;
-    // Whether the module holds string resource id.
-    bool HasString(UINT id) const;
-
-private:
-    LoadedModule module_;
-    HRESULT result_ = E_FAIL;
-    bool wasRegistered_ = false;
-    std::vector<DWORD> cookies_;
-};
 
 // A top-level window of the agent's class in this process: FindAgent finds it, and every
 // WM_COMMAND it is sent or posted is recorded with the mailbox as it was when it arrived.
@@ -112,7 +85,7 @@ protected:
 
     static constexpr RECT kPosition{10, 20, 250, 60};
     support::Apartment com_{support::Apartment::Kind::ole};
-    TresselRegistration registration_;
+    fixtures::TresselRegistration registration_;
     agent_driver::LoadedTressel tressel_;
     fixtures::HostWindow host_{400, 300};
     ComPtr<fixtures::TestSite> site_;

@@ -70,7 +70,6 @@ TEST_F(PropertyPage, ThePropertiesVerbShowsTheFixedTextAndApplyingItChangesNothi
 }
 
 TEST_F(PropertyPage, ThePageIsCaptionedGeneral) {
-    if (!registration_.HasString(200)) GTEST_SKIP() << "TRESSEL.OCX has no string 200 yet";
     Load({});
     Activate();
     EXPECT_EQ(ShowProperties().tabs, std::vector<std::string>{"General"});
@@ -92,8 +91,6 @@ bool KeyExists(const std::string& key) {
 }
 
 TEST_F(HyperlinkTest, TheModuleRegistersTheControlAndItsPageAndRemovesThem) {
-    if (!registration_.HasString(1) || !registration_.HasString(2))
-        GTEST_SKIP() << "TRESSEL.OCX has no type-name strings yet";
     ASSERT_EQ(Hr(registration_.result()), Hr(S_OK));
     char path[MAX_PATH] = {};
     GetModuleFileNameA(registration_.module(), path, MAX_PATH);

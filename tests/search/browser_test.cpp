@@ -9,7 +9,6 @@
 #include <string>
 
 #include "hresult_text.h"
-#include "safe_for_initializing_mark.h"
 #include "search_fixture.h"
 #include "tests/fixtures/fake_browser.h"
 #include "tests/fixtures/message_box_catcher.h"
@@ -51,8 +50,7 @@ class InBrowser : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
-        // S_FALSE: the module's own registration entered the class already.
-        ASSERT_TRUE(SUCCEEDED(mark_.result())) << support::Hr(mark_.result());
+        // The module's registration entered the control in the category the container asks.
         ASSERT_TRUE(browser_.started());
     }
     void TearDown() override {
@@ -97,7 +95,6 @@ protected:
         return commands;
     }
 
-    fixtures::SafeForInitializingMark mark_{kSearchClsid};
     FakeBrowser browser_;
     BrowserWindow window_{640, 120};
     std::unique_ptr<PluginInstance> instance_;
@@ -107,7 +104,7 @@ protected:
 TEST_F(InBrowser, InitialUpdateFillsTheAreasThenTheQueryFromAClearedMailboxEach) {
     AgentOnBase agent;
     ASSERT_TRUE(agent.running());
-    agent.SetQuery(server_.Mailbox(), "virus scan");
+    agent.SetQuery(tressel_.Mailbox(), "virus scan");
     MessageBoxCatcher catcher;
     Embed();
     std::vector<LoggedCommand> commands = CommandsSoFar(agent, 3);
@@ -135,7 +132,7 @@ TEST_P(AreasReply, FillsTheListOrShowsTheVersionMismatch) {
     const AreasCase& c = GetParam();
     AgentOnBase agent(c.replyHex);
     ASSERT_TRUE(agent.running());
-    agent.SetQuery(server_.Mailbox(), "abc");
+    agent.SetQuery(tressel_.Mailbox(), "abc");
     MessageBoxCatcher catcher;
     Embed();
     EXPECT_EQ(AreaTexts(areas_), c.areas);
@@ -246,7 +243,7 @@ TEST_F(InBrowser, SearchWithAnEmptyQueryShowsTheWarningOnceAndPostsNothing) {
     EXPECT_EQ(catcher.boxes()[0].caption, "TRESSEL") << "the module's application title";
     EXPECT_EQ(catcher.boxes()[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(Identifiers(CommandsSoFar(agent, 2)), (std::vector<unsigned>{104, 2002}));
-    EXPECT_EQ(server_.Mailbox()[0], 0) << "the mailbox holds the empty text";
+    EXPECT_EQ(tressel_.Mailbox()[0], 0) << "the mailbox holds the empty text";
 }
 
 TEST_F(InBrowser, WithoutAnAgentTheFormComesUpEmptyAndSearchShowsNothing) {
@@ -265,7 +262,7 @@ TEST_F(InBrowser, AnotherAreaPickedSendsItsIndexAndTouchesNothingElseOfTheMailbo
     AgentOnBase agent;
     ASSERT_TRUE(agent.running());
     Embed();
-    std::memset(server_.Mailbox(), 0xAB, 2048);
+    std::memset(tressel_.Mailbox(), 0xAB, 2048);
     SendMessageA(areas_, CB_SETCURSEL, 1, 0);
     SendMessageA(form_, WM_COMMAND, MAKEWPARAM(kAreaListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(areas_));
     std::vector<LoggedCommand> commands = CommandsSoFar(agent, 3);

@@ -136,7 +136,6 @@ TEST_F(Properties, TheVerbOpensThePageWithItsFixedTextAndOkChangesNoProperty) {
 }
 
 TEST_F(Properties, ThePageIsCaptionedGeneral) {
-    if (server_.String(201).empty()) GTEST_SKIP() << "the module's string 201 is not in its string table yet";
     ComPtr<ISpecifyPropertyPages> pages;
     ASSERT_EQ(Hr(fixtures::CreateControl(kSearchClsid, IID_ISpecifyPropertyPages, pages.put_void())),
               Hr(S_OK));

@@ -101,7 +101,7 @@ void ExpectItem(const Item& item, const Item& expected) {
 class Resources : public SearchTest {};
 
 TEST_F(Resources, TheSearchFormIsAChildDialogWithItsFourItemsInTabOrder) {
-    const Template form = Read(server_.module(), 202);
+    const Template form = Read(registration_.module(), 202);
     EXPECT_EQ(form.style, 0x40000040u) << std::hex << form.style;
     EXPECT_EQ(form.cx, 790);
     EXPECT_EQ(form.cy, 38);
@@ -115,7 +115,7 @@ TEST_F(Resources, TheSearchFormIsAChildDialogWithItsFourItemsInTabOrder) {
 }
 
 TEST_F(Resources, ThePageIsAChildDialogWithItsFixedText) {
-    const Template page = Read(server_.module(), 201);
+    const Template page = Read(registration_.module(), 201);
     EXPECT_EQ(page.style, 0x40000040u) << std::hex << page.style;
     EXPECT_EQ(page.cx, 250);
     EXPECT_EQ(page.cy, 62);
@@ -144,8 +144,7 @@ const std::string kControlKey = "CLSID\\{2E46102E-386D-11D2-AA32-00409580A05E}";
 const std::string kPageKey = "CLSID\\{2E46102F-386D-11D2-AA32-00409580A05E}";
 
 TEST_F(Resources, RegistrationWritesTheControlsIdentity) {
-    if (server_.String(3).empty()) GTEST_SKIP() << "the module's string 3 is not in its string table yet";
-    EXPECT_EQ(support::Hr(server_.registerResult()), support::Hr(S_OK));
+    EXPECT_EQ(support::Hr(registration_.result()), support::Hr(S_OK));
     EXPECT_EQ(Value(kControlKey), "Search Control");
     EXPECT_EQ(Value(kControlKey + "\\ProgID"), "SEARCH.SearchCtrl.1");
     EXPECT_EQ(Value(kControlKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
@@ -158,7 +157,6 @@ TEST_F(Resources, RegistrationWritesTheControlsIdentity) {
 }
 
 TEST_F(Resources, RegistrationWritesThePagesIdentity) {
-    if (server_.String(4).empty()) GTEST_SKIP() << "the module's string 4 is not in its string table yet";
     EXPECT_EQ(Value(kPageKey), "Search Property Page");
     EXPECT_EQ(Value(kPageKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
 }

@@ -11,56 +11,6 @@ namespace {
 
 constexpr char kBase[] = "AntiVirus";
 
-using ClassObjectProc = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-
-bool SearchClassRegistered() {
-    RegistryKey key;
-    return RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{2E46102E-386D-11D2-AA32-00409580A05E}\\InprocServer32",
-                         0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
-
-}  // namespace
-
-TresselServer::TresselServer()
-    : module_(LoadLibraryA((agent_driver::BinFolder() + "\\TRESSEL.OCX").c_str())) {
-    if (!module_) return;
-    foundRegistered_ = SearchClassRegistered();
-    registerResult_ = Call("DllRegisterServer");
-    auto getClassObject = reinterpret_cast<ClassObjectProc>(
-        reinterpret_cast<void*>(GetProcAddress(module_.get(), "DllGetClassObject")));
-    if (!getClassObject) return;
-    for (const CLSID* clsid : {&kSearchClsid, &kSearchPageClsid}) {
-        IUnknown* factory = nullptr;
-        classObjectsResult_ = getClassObject(*clsid, IID_IUnknown, reinterpret_cast<void**>(&factory));
-        if (FAILED(classObjectsResult_)) return;
-        DWORD cookie = 0;
-        classObjectsResult_ =
-            CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-        factory->Release();
-        if (FAILED(classObjectsResult_)) return;
-        cookies_.push_back(cookie);
-    }
-}
-
-TresselServer::~TresselServer() {
-    for (DWORD cookie : cookies_) CoRevokeClassObject(cookie);
-    if (module_ && !foundRegistered_) Call("DllUnregisterServer");
-}
-
-HRESULT TresselServer::Call(const char* entry) const {
-    auto function = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
-        reinterpret_cast<void*>(GetProcAddress(module_.get(), entry)));
-    return function ? function() : E_NOTIMPL;
-}
-
-std::string TresselServer::String(UINT id) const {
-    char text[256] = {};
-    int length = LoadStringA(module_.get(), id, text, sizeof text);
-    return std::string(text, length > 0 ? size_t(length) : 0);
-}
-
-namespace {
-
 std::string LogPath(const agent_driver::TempFolder& root) { return root.PathOf("commands.log"); }
 
 agent_driver::AgentSwitches Switches(const std::string& log, const std::string& areasReplyHex) {

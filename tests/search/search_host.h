@@ -24,34 +24,6 @@ constexpr int kQueryId = 201;
 constexpr int kSearchButtonId = 1;
 constexpr int kAreaListId = 203;
 
-// TRESSEL.OCX registered by itself, its two classes' objects registered for this process;
-// everything undone at the end, except a registration that was there before (an installer's,
-// which later tests and the agent rely on).
-class TresselServer {
-public:
-    TresselServer();
-    ~TresselServer();
-    TresselServer(const TresselServer&) = delete;
-    TresselServer& operator=(const TresselServer&) = delete;
-
-    HMODULE module() const { return module_.get(); }
-    HRESULT registerResult() const { return registerResult_; }
-    HRESULT classObjectsResult() const { return classObjectsResult_; }
-    unsigned char* Mailbox() const { return tressel_.Mailbox(); }
-    // The module's string resource, empty when it has none.
-    std::string String(UINT id) const;
-
-private:
-    HRESULT Call(const char* entry) const;
-
-    LoadedModule module_;
-    agent_driver::LoadedTressel tressel_;
-    bool foundRegistered_ = false;
-    HRESULT registerResult_ = E_FAIL;
-    HRESULT classObjectsResult_ = E_FAIL;
-    std::vector<DWORD> cookies_;
-};
-
 // The agent on the base "AntiVirus" of a data root of its own with the areas Docs and Mail,
 // found through the agent key's "ENGINE", logging every command it handles.
 class AgentOnBase {
