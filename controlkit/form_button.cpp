@@ -7,6 +7,8 @@ BEGIN_MESSAGE_MAP(CFormButton, CButton)
 ON_WM_LBUTTONUP()
 ON_WM_KILLFOCUS()
 ON_WM_SETFOCUS()
+ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
+ON_MESSAGE(WM_KEYUP, OnKeyUp)
 END_MESSAGE_MAP()
 
 void CFormButton::OnLButtonUp(UINT flags, CPoint point) {
@@ -20,3 +22,11 @@ void CFormButton::OnKillFocus(CWnd*) {
 }
 
 void CFormButton::OnSetFocus(CWnd*) { Default(); }
+
+LRESULT CFormButton::OnKeyDown(WPARAM key, LPARAM repeatAndFlags) {
+    return form_child::ForwardFormKey(m_hWnd, WM_KEYDOWN, key, repeatAndFlags) ? 0 : Default();
+}
+
+LRESULT CFormButton::OnKeyUp(WPARAM key, LPARAM repeatAndFlags) {
+    return form_child::ForwardFormKey(m_hWnd, WM_KEYUP, key, repeatAndFlags) ? 0 : Default();
+}

@@ -1,6 +1,9 @@
 // CFormButton: a push button of a form. Its mouse release reaches the form's PreTranslateMessage
-// after the button's own processing, and losing the focus leaves the form without a default
-// push button (DM_SETDEFID 0); it changes no button's style.
+// after the button's own processing; its Enter and Tab keys go to the form's PreTranslateMessage
+// instead of its own processing (as the edit line's do), so that Tab moves on and Enter presses
+// the focused button even in a host that never pre-translates the control's keys. Losing the
+// focus leaves the form without a default push button (DM_SETDEFID 0); it changes no button's
+// style.
 #pragma once
 #include "framework/win/controls.h"
 
@@ -12,6 +15,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point);
     void OnKillFocus(CWnd* newWnd);
     void OnSetFocus(CWnd* oldWnd);
+    LRESULT OnKeyDown(WPARAM key, LPARAM repeatAndFlags);
+    LRESULT OnKeyUp(WPARAM key, LPARAM repeatAndFlags);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -21,8 +21,4 @@ protected:
     LRESULT OnChar(WPARAM code, LPARAM repeatAndFlags);
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    // Enter and Tab go to the form (TRUE); other codes to the edit's processing.
-    BOOL ForwardFormKey(UINT message, WPARAM code, LPARAM repeatAndFlags);
 };

@@ -3,6 +3,9 @@
 // on its background colour along its bottom edge, and shows the document's path as a tooltip
 // while the mouse is over it. The control hands it the colour and the text at each property
 // exchange and the text's extent when properties are loaded; the path is taken at creation.
+// Without a tab stop of its own it takes the focus that the form hands its first child, draws
+// a focus rectangle round itself while it has it, takes Enter and Space as a click (BN_CLICKED
+// to the control) and passes Tab on to the form as every form button does.
 #pragma once
 
 #include <windows.h>
@@ -30,11 +33,17 @@ protected:
     void OnPaint();
     void OnMouseMove(UINT flags, CPoint point);
     void OnSetFocus(CWnd* oldWnd);
+    void OnKillFocus(CWnd* newWnd);
+    LRESULT OnKeyDown(WPARAM key, LPARAM repeatAndFlags);
+    LRESULT OnKeyUp(WPARAM key, LPARAM repeatAndFlags);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     void CreateToolTip(const char* path);
+    // Tells the control that the link was clicked, as the button's own click does.
+    void Click();
+    void DrawFocusFrame(HDC dc, const CRect& client);
 
     OLE_COLOR m_clrBack = 0;
     CString m_strText;
