@@ -55,8 +55,9 @@ xdotool windowmove "$page_window" 0 0 windowsize "$page_window" 1420 400
 wait_for 20 grep -q "embed 1 .*NPP_SetWindow.* -> 0" "$work/pagehost.log"
 sleep 1
 
-# From the page into the query line, the agent's current query cleared, the query typed, Enter.
-keys_to_page Tab End shift+Home BackSpace
+# The Search control's initial update focused its query line: Shift+Tab leaves it for the page,
+# Tab from the page enters it again; the agent's current query cleared, the query typed, Enter.
+keys_to_page shift+Tab Tab End shift+Home BackSpace
 xdotool type --delay 60 "$query"
 xdotool key Return
 check "Tab from the page reached the query line: Enter searched" \
@@ -71,8 +72,9 @@ wait_for 30 grep -q "embed 4 .*NPP_SetWindow.* -> 0" <(sed -n '/^navigate/,$p' "
 xdotool windowmove "$page_window" 0 0
 sleep 1
 
-# Query line, Search button, first, second and third link; Enter opens the third document.
-keys_to_page Tab Tab Tab Tab Tab Return
+# From the query line that the new page's Search control focused: out to the page and back in,
+# then the Search button, the first, second and third link; Enter opens the third document.
+keys_to_page shift+Tab Tab Tab Tab Tab Tab Return
 check "Tab reached the third link, whose Enter asked the agent for the third document (2000)" \
   wait_for 20 grep -qE "^2000 $(request 3 "$query")" "$log"
 
