@@ -92,6 +92,7 @@ void CLinkButton::OnSetFocus(CWnd* oldWnd) {
 
 void CLinkButton::OnKillFocus(CWnd* newWnd) {
     CFormButton::OnKillFocus(newWnd);
+    m_bSpacePressed = FALSE;
     Invalidate(TRUE);
 }
 
@@ -100,9 +101,12 @@ void CLinkButton::Click() {
                    LPARAM(m_hWnd));
 }
 
-// Enter clicks at once; Space, as on a push button, when it is released.
+// Enter clicks at once; Space, as on a push button, when it is released after a press here.
 LRESULT CLinkButton::OnKeyDown(WPARAM key, LPARAM repeatAndFlags) {
-    if (key == VK_SPACE) return 0;
+    if (key == VK_SPACE) {
+        m_bSpacePressed = TRUE;
+        return 0;
+    }
     if (key != VK_RETURN) return CFormButton::OnKeyDown(key, repeatAndFlags);
     if (!IsRepeat(repeatAndFlags)) Click();
     return 0;
@@ -111,6 +115,7 @@ LRESULT CLinkButton::OnKeyDown(WPARAM key, LPARAM repeatAndFlags) {
 LRESULT CLinkButton::OnKeyUp(WPARAM key, LPARAM repeatAndFlags) {
     if (key == VK_RETURN) return 0;
     if (key != VK_SPACE) return CFormButton::OnKeyUp(key, repeatAndFlags);
-    Click();
+    if (m_bSpacePressed) Click();
+    m_bSpacePressed = FALSE;
     return 0;
 }

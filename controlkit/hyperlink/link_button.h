@@ -50,6 +50,7 @@ private:
     CSize m_sizeText;
     CString m_strToolTip;
     CToolTipCtrl m_toolTip;
+    BOOL m_bSpacePressed = FALSE;  // Space went down on the link and is not released yet
 };
 
 // A colour of the palette nearest to color's low 24 bits, as the link and its form paint.

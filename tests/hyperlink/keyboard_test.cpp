@@ -116,6 +116,15 @@ TEST_P(ClickKeys, TheKeyOnTheFocusedLinkAsksTheAgentOnce) {
 INSTANTIATE_TEST_SUITE_P(Keys, ClickKeys, ::testing::Values(UINT(VK_RETURN), UINT(VK_SPACE)),
                          [](const auto& info) { return info.param == VK_RETURN ? "Enter" : "Space"; });
 
+TEST_F(LinkInBrowser, ASpaceReleasedWithoutItsPressOnTheLinkClicksNothing) {
+    FakeAgent agent(tressel_.Mailbox());
+    FocusThePluginsWindow();
+    ASSERT_EQ(GetFocus(), link_);
+    PostMessageA(link_, WM_KEYUP, VK_SPACE, LPARAM(0xC0000001));
+    PumpMessages();
+    EXPECT_TRUE(agent.commands().empty());
+}
+
 class LeavingKeys : public LinkInBrowser, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LeavingKeys, TabOnTheLinkHandsTheFocusAndTheKeyToTheBrowsersWindow) {
