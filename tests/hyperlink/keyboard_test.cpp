@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agentlink/agent_commands.h"
+#include "held_keys.h"
 #include "hyperlink_host.h"
 #include "tests/fixtures/fake_browser.h"
 #include "window_pixels.h"
@@ -21,23 +22,6 @@ using fake_browser::BrowserWindow;
 const Bytes kRequest = {0x20, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
                         0x07, 0x00, 0x00, 0x00, 0x03, 0x00, 0x61, 0x62, 0x63};
 constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
-
-// The thread's key state with Shift held or not, given back at the end.
-class ShiftState {
-public:
-    explicit ShiftState(bool held) {
-        GetKeyboardState(saved_);
-        BYTE state[256] = {};
-        if (held) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
-        SetKeyboardState(state);
-    }
-    ~ShiftState() { SetKeyboardState(saved_); }
-    ShiftState(const ShiftState&) = delete;
-    ShiftState& operator=(const ShiftState&) = delete;
-
-private:
-    BYTE saved_[256] = {};
-};
 
 class LinkInBrowser : public HyperlinkTest {
 protected:
@@ -133,7 +117,7 @@ TEST_P(LeavingKeys, TabOnTheLinkHandsTheFocusAndTheKeyToTheBrowsersWindow) {
     FocusThePluginsWindow();
     ASSERT_EQ(GetFocus(), link_);
     {
-        ShiftState keys(shift);
+        support::HeldKeys keys(shift ? std::vector<int>{VK_SHIFT} : std::vector<int>{});
         Press(VK_TAB);
     }
     EXPECT_EQ(GetFocus(), window_.handle());
