@@ -81,7 +81,8 @@ protected:
 };
 
 TEST_F(PageWindow, ReportsAWindowOfTheClassAndTextInsideThePageInItsClientCoordinates) {
-    const Outcome run = WindowRect(Quoted("page " + std::to_string(GetCurrentProcessId())) + " button Search");
+    const Outcome run =
+        WindowRect(Quoted("page " + std::to_string(GetCurrentProcessId())) + " button Search");
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.out, "175 18 80 23\n") << "the panel's offset added, the hidden button left out";
 }
