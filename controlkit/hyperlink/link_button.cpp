@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CLinkButton, CFormButton)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_SETFOCUS()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, UINT id, const char* path) {
@@ -36,6 +37,12 @@ void CLinkButton::CreateToolTip(const char* path) {
     m_strToolTip = path;
     // A link without its tooltip still works.
     if (m_toolTip.Create(this, 0) && m_toolTip.AddTool(this, m_strToolTip)) m_toolTip.Activate(TRUE);
+}
+
+// The page's window owns the tooltip and outlives every link on it.
+void CLinkButton::OnDestroy() {
+    m_toolTip.DestroyWindow();
+    Default();
 }
 
 void CLinkButton::PlaceAtBottomLeft(int clientHeight) {
