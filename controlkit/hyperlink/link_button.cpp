@@ -26,6 +26,8 @@ BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, 
     const CRect rect(parentCreation.x - 2, parentCreation.y - 2, parentCreation.x + parentCreation.cx + 2,
                      parentCreation.y + parentCreation.cy + 2);
     if (!CreateControl(kCustomButtonClass, "Image", kLinkButtonStyle, rect, parent, id)) return FALSE;
+    // Screen readers name the link by the title it shows, not by its window text.
+    SetAccessibleName([this] { return m_strText; });
     CRect client;
     parent->GetClientRect(&client);
     PlaceAtBottomLeft(client.bottom);
