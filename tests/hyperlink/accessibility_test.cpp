@@ -2,6 +2,7 @@
 // keeps the class, id, style and text "Image" that containers and scripts see; the rest of what
 // it hears is the standard button's. A page that nobody asks does not load oleacc.
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include "accessibility.h"
 #include "hresult_text.h"
@@ -48,6 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"Cyrillic",
                                 L"\x041E\x0442\x0447\x0451\x0442 \x0437\x0430 \x043C\x0430\x0439"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A screen reader may keep what it was answered after the page has gone: the answer still
+// names the link, and the module stays loaded until the reader lets it go.
+TEST_F(HyperlinkTest, AnAnswerAReaderKeepsNamesTheLinkAndHoldsTheModuleAfterThePageWent) {
+    Load({{L"Title", L"Getting started"}, {L"HSEARCHDOCUMENT", L"7"}});
+    Activate();
+    IAccessible* kept = support::HoldAccessibleClient(LinkButton());
+    ASSERT_NE(kept, nullptr);
+    Release();
+    EXPECT_EQ(Hr(registration_.Call("DllCanUnloadNow")), Hr(S_FALSE)) << "while the reader holds the answer";
+    EXPECT_EQ(support::ViewOf(kept).name, L"Getting started");
+    kept->Release();
+    EXPECT_EQ(Hr(registration_.Call("DllCanUnloadNow")), Hr(S_OK)) << "once the reader let it go";
+}
 
 }  // namespace
 }  // namespace hyperlink_test

@@ -1,10 +1,13 @@
 // What a screen reader learns of a window through oleacc: the client object that
-// AccessibleObjectFromWindow answers (or the system's standard one), with its own name and role. oleacc is loaded for the
-// question only, so that a test can also see whether anything else loaded it.
+// AccessibleObjectFromWindow answers (or the system's standard one), with its own name and role.
+// oleacc is loaded for the question only, so that a test can also see whether anything else
+// loaded it.
 #pragma once
 #include <windows.h>
 
 #include <string>
+
+struct IAccessible;
 
 namespace support {
 
@@ -17,6 +20,12 @@ struct AccessibleView {
 AccessibleView AccessibleClientOf(HWND window);
 // The system's standard client object of the window, which the window's own answer may replace.
 AccessibleView StandardClientOf(HWND window);
+
+// The name and role that an object answers for itself.
+AccessibleView ViewOf(IAccessible* object);
+// The object that AccessibleObjectFromWindow answers, for a test that holds it as a client
+// does (null on failure); the caller releases it, and oleacc stays loaded for the process.
+IAccessible* HoldAccessibleClient(HWND window);
 
 // Whether oleacc.dll is loaded in this process.
 bool OleaccLoaded();
