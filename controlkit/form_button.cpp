@@ -9,6 +9,7 @@ ON_WM_KILLFOCUS()
 ON_WM_SETFOCUS()
 ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
 ON_MESSAGE(WM_KEYUP, OnKeyUp)
+ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 void CFormButton::OnLButtonUp(UINT flags, CPoint point) {
@@ -29,4 +30,8 @@ LRESULT CFormButton::OnKeyDown(WPARAM key, LPARAM repeatAndFlags) {
 
 LRESULT CFormButton::OnKeyUp(WPARAM key, LPARAM repeatAndFlags) {
     return form_child::ForwardFormKey(m_hWnd, WM_KEYUP, key, repeatAndFlags) ? 0 : Default();
+}
+
+LRESULT CFormButton::OnGetObject(WPARAM flags, LPARAM objectId) {
+    return accessible_name::Answer(*this, m_accessibleName, flags, objectId);
 }

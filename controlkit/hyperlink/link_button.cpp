@@ -22,6 +22,7 @@ BEGIN_MESSAGE_MAP(CLinkButton, CFormButton)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_SETFOCUS()
+ON_WM_DESTROY()
 ON_WM_KILLFOCUS()
 ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
 ON_MESSAGE(WM_KEYUP, OnKeyUp)
@@ -31,6 +32,8 @@ BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, 
     const CRect rect(parentCreation.x - 2, parentCreation.y - 2, parentCreation.x + parentCreation.cx + 2,
                      parentCreation.y + parentCreation.cy + 2);
     if (!CreateControl(kCustomButtonClass, "Image", kLinkButtonStyle, rect, parent, id)) return FALSE;
+    // Screen readers name the link by the title it shows, not by its window text.
+    SetAccessibleName([this] { return m_strText; });
     CRect client;
     parent->GetClientRect(&client);
     PlaceAtBottomLeft(client.bottom);
@@ -42,6 +45,12 @@ void CLinkButton::CreateToolTip(const char* path) {
     m_strToolTip = path;
     // A link without its tooltip still works.
     if (m_toolTip.Create(this, 0) && m_toolTip.AddTool(this, m_strToolTip)) m_toolTip.Activate(TRUE);
+}
+
+// The page's window owns the tooltip and outlives every link on it.
+void CLinkButton::OnDestroy() {
+    m_toolTip.DestroyWindow();
+    Default();
 }
 
 void CLinkButton::PlaceAtBottomLeft(int clientHeight) {

@@ -2,10 +2,11 @@
 // class "CUSTOM_BUTTON" (the pointing hand). It draws its text in the module's link font, blue,
 // on its background colour along its bottom edge, and shows the document's path as a tooltip
 // while the mouse is over it. The control hands it the colour and the text at each property
-// exchange and the text's extent when properties are loaded; the path is taken at creation.
+// exchange and the text's extent when properties are loaded; the path is taken at creation. Its
+// tooltip is a popup of the page's top-level window, so the button ends it when it ends itself.
 // Without a tab stop of its own it takes the focus that the form hands its first child, draws
-// a focus rectangle round itself while it has it, takes Enter and Space as a click (BN_CLICKED
-// to the control) and passes Tab on to the form as every form button does.
+// a focus frame round itself while it has it, takes Enter and Space as a click (BN_CLICKED to
+// the control) and passes Tab on to the form as every form button does.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +34,7 @@ protected:
     void OnPaint();
     void OnMouseMove(UINT flags, CPoint point);
     void OnSetFocus(CWnd* oldWnd);
+    void OnDestroy();
     void OnKillFocus(CWnd* newWnd);
     LRESULT OnKeyDown(WPARAM key, LPARAM repeatAndFlags);
     LRESULT OnKeyUp(WPARAM key, LPARAM repeatAndFlags);

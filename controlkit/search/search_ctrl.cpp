@@ -69,6 +69,8 @@ END_DISPATCH_MAP()
 
 CSearchCtrl::CSearchCtrl() : CFormControl(IDD_SEARCH_FORM, TRUE) {
     InitializeIIDs(&kDSearchIid, &kDSearchEventsIid);
+    // The query line holds the query; screen readers name it by the caption painted above it.
+    m_editQuery.SetAccessibleName([this] { return m_strQueryString; });
 }
 
 CSearchCtrl::~CSearchCtrl() = default;

@@ -1,18 +1,20 @@
-// The Search control active in place in the bare test site: its query line makes the Search
-// button the default push button whenever it takes the focus, the form fills a container at
-// least 200 pixels wide and leaves its template's layout in a narrower one, a picture asked of
-// an active control is a raised edge, and a back colour put through automation waits for the
-// next paint.
+// The Search control active in place in the bare test site: its form is drawn in the prefix's
+// pinned font, its query line makes the Search button the default push button whenever it takes
+// the focus, the form fills a container at least 200 pixels wide and leaves its template's layout
+// in a narrower one, a picture asked of an active control is a raised edge, and a back colour put
+// through automation waits for the next paint.
 #include <gtest/gtest.h>
 
 #include <ocidl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
+#include "pinned_fonts.h"
 #include "search_fixture.h"
 #include "test_site.h"
 #include "window_pixels.h"
@@ -75,6 +77,17 @@ bool IsDefaultSearchButton(HWND form) {
            (style & 0x0F) == BS_DEFPUSHBUTTON;
 }
 
+TEST_F(InSite, TheFormIsDrawnInThePinnedFontOfItsTemplatesFace) {
+    Activate(640);
+    const auto pinned = support::PinnedFonts();
+    const auto dialogFace = std::find_if(pinned.begin(), pinned.end(), [](const support::PinnedFont& font) {
+        return font.face == "MS Sans Serif";
+    });
+    ASSERT_NE(dialogFace, pinned.end()) << "the template's face is pinned";
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(form_, WM_GETFONT, 0, 0));
+    EXPECT_EQ(support::FamilyDrawnFor(font), dialogFace->family);
+}
+
 TEST_F(InSite, TheQueryLineTakingTheFocusMakesTheSearchButtonTheDefault) {
     Activate(640);
     EXPECT_TRUE(IsDefaultSearchButton(form_)) << "after the initial update";
@@ -113,12 +126,14 @@ TEST_P(Layout, TheFormFillsAContainerAtLeast200PixelsWideWhenItIsSized) {
         EXPECT_EQ(button.left, c.width - 90);
         EXPECT_EQ(button.top, 25);
     } else {
-        RECT fromTemplate = {7, 16, 7 + 717, 16 + 15};
+        // The dialog manager maps an item's place and its size each on its own, in the form's
+        // font: left and width, not left and right, round alike.
+        RECT fromTemplate = {7, 16, 717, 15};
         MapDialogRect(form_, &fromTemplate);
         EXPECT_EQ(query.left, fromTemplate.left);
         EXPECT_EQ(query.top, fromTemplate.top);
-        EXPECT_EQ(query.right, fromTemplate.right);
-        EXPECT_EQ(query.bottom, fromTemplate.bottom);
+        EXPECT_EQ(query.right - query.left, fromTemplate.right);
+        EXPECT_EQ(query.bottom - query.top, fromTemplate.bottom);
     }
 }
 
