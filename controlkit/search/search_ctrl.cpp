@@ -80,6 +80,8 @@ HRESULT CSearchCtrl::GetClassID(LPCLSID clsid) {
 
 DWORD CSearchCtrl::GetMiscStatus() { return kSearchMiscStatus; }
 
+UINT CSearchCtrl::GetUserTypeNameID() { return IDS_SEARCH_CONTROL; }
+
 std::vector<CLSID> CSearchCtrl::GetPropertyPageIDs() { return {CSearchPropPage::guid}; }
 
 void CSearchCtrl::DoPropExchange(CPropExchange* pPX) {

@@ -38,6 +38,7 @@ public:
     BOOL IsSubclassedControl() override { return TRUE; }
     std::vector<CLSID> GetPropertyPageIDs() override;
     DWORD GetMiscStatus() override;
+    UINT GetUserTypeNameID() override;
     void OnInitialUpdate() override;
 
 protected:

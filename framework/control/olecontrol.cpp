@@ -90,6 +90,22 @@ DWORD COleControl::GetMiscStatus() {
     return SUCCEEDED(OleRegGetMiscStatus(ClassID(), DVASPECT_CONTENT, &status)) ? status : 0;
 }
 
+UINT COleControl::GetUserTypeNameID() { return 0; }
+
+HRESULT COleControl::GetUserType(DWORD form, LPOLESTR* type) {
+    const HRESULT registered = OleRegGetUserType(ClassID(), form, type);
+    if (SUCCEEDED(registered)) return registered;
+    const UINT id = GetUserTypeNameID();
+    const wchar_t* text = nullptr;
+    const int length = id ? LoadStringW(AfxGetInstanceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0) : 0;
+    if (length <= 0 || !text) return registered;
+    *type = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(wchar_t)));
+    if (!*type) return E_OUTOFMEMORY;
+    CopyMemory(*type, text, length * sizeof(wchar_t));
+    (*type)[length] = L'\0';
+    return S_OK;
+}
+
 CLSID COleControl::ClassID() {
     CLSID clsid = CLSID_NULL;
     GetClassID(&clsid);
@@ -337,7 +353,7 @@ HRESULT COleControl::OnProperties(LPMSG, HWND parent, LPCRECT) {
     std::vector<CLSID> pages = GetPropertyPageIDs();
     if (pages.empty()) return E_NOTIMPL;
     LPOLESTR type = nullptr;
-    OleRegGetUserType(ClassID(), USERCLASSTYPE_SHORT, &type);
+    GetUserType(USERCLASSTYPE_SHORT, &type);
     IUnknown* object = GetControllingUnknown();
     const HRESULT hr = OleCreatePropertyFrame(parent, 0, 0, type, 1, &object, ULONG(pages.size()),
                                               pages.data(), GetUserDefaultLCID(), 0, nullptr);

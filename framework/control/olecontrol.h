@@ -4,10 +4,10 @@
 // IOleWindow), IOleInPlaceActiveObject, IOleControl, IViewObject2, IDispatch, IConnectionPoint-
 // Container, IProvideClassInfo2, ISpecifyPropertyPages, IPersistStreamInit (and IPersistStream,
 // IPersist), IPersistPropertyBag, IPersistStorage and IQuickActivate; every method runs guarded
-// and answers an HRESULT. A derived class supplies its class identifier and its drawing, and
-// may change how its window is made (CreateControlWindow), whether it is a subclassed system
-// control, which extents it accepts, which property pages it shows and how it pre-translates
-// keys.
+// and answers an HRESULT. A derived class supplies its class identifier, its drawing and the
+// string that names it where the registry does not (GetUserTypeNameID), and may change how its
+// window is made (CreateControlWindow), whether it is a subclassed system control, which extents
+// it accepts, which property pages it shows and how it pre-translates keys.
 //
 // Automation: the derived class's dispatch map, its dispatch and event interfaces named by
 // InitializeIIDs in its constructor, type information from the module's type library. Stock
@@ -63,6 +63,8 @@ public:
     virtual HRESULT GetClassID(LPCLSID clsid) = 0;
     // OLEMISC flags for the content aspect: by default the class's registered MiscStatus.
     virtual DWORD GetMiscStatus();
+    // The module's string resource naming the class, for when the registry names none: 0, none.
+    virtual UINT GetUserTypeNameID();
 
     // Drawing: into the window's paint DC, or into any DC a container hands IViewObject::Draw.
     virtual void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid);
@@ -162,6 +164,8 @@ protected:
 
 private:
     HRESULT DoVerb(LONG verb, LPMSG msg, HWND parent, LPCRECT position);
+    // The registry's user type of the class, else the module's string of GetUserTypeNameID.
+    HRESULT GetUserType(DWORD form, LPOLESTR* type);
     HRESULT SetExtent(DWORD aspect, SIZEL* size);
     HRESULT Draw(DWORD aspect, HDC dc, LPCRECTL bounds);
     void SetClientSite(IOleClientSite* site);
