@@ -191,8 +191,7 @@ void CSearchCtrl::PaintForm(HDC dc, const RECT& area) {
     OwnedBrush background(::CreateSolidBrush(m_clrBackColor));
     ::FillRect(dc, &area, background.get());
     ::SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ previousFont = nullptr;
-    if (HFONT font = StockProperties().FontHolder().GetFontHandle()) previousFont = ::SelectObject(dc, font);
+    HGDIOBJ previousFont = SelectStockFont(dc);
     ::SetTextColor(dc, RGB(255, 255, 255));
     ::TextOutA(dc, 9, 4, m_strQueryString, m_strQueryString.GetLength());
     if (previousFont) ::SelectObject(dc, previousFont);

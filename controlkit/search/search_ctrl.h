@@ -1,5 +1,6 @@
 // CSearchCtrl: the agent's query box, a fixed-size form (template 202) with a query line, a
-// Search button and a hidden search-area list, painted in its back colour under a white caption.
+// Search button and a hidden search-area list, painted in its back colour under a white caption in
+// the stock font.
 //
 // Properties: QueryString (1, the caption, "Query Text:"), ActiveBase (2, the agent base the page
 // works on, "AntiVirus"), the stock Enabled and BackColor (-501, no persisted default: navy until

@@ -114,6 +114,11 @@ CLSID COleControl::ClassID() {
 
 void COleControl::OnDraw(CDC*, const CRect&, const CRect&) {}
 
+HGDIOBJ COleControl::SelectStockFont(HDC dc) {
+    HFONT font = m_stock.GetFontHandle();
+    return font ? ::SelectObject(dc, font) : nullptr;
+}
+
 DWORD COleControl::GetControlFlags() { return clipPaintDC; }
 
 void COleControl::OnPaint() {

@@ -68,6 +68,9 @@ public:
 
     // Drawing: into the window's paint DC, or into any DC a container hands IViewObject::Draw.
     virtual void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid);
+    // Selects the stock font into dc (the default one when the control holds none yet), whether
+    // or not the dispatch map lists Font; answers the font it replaced, to select back.
+    HGDIOBJ SelectStockFont(HDC dc);
 
     // Optional behaviours a control asks for.
     enum ControlFlags : DWORD {

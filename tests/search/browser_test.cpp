@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+#include <olectl.h>
+
+#include "framework/core/comptr.h"
+#include "framework/core/handles.h"
 #include "hresult_text.h"
 #include "search_fixture.h"
 #include "tests/fixtures/fake_browser.h"
@@ -312,6 +316,38 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"PageColour", {{"BackColor", "65280"}}, RGB(0, 255, 0), true},
         PaintCase{"BlankCaption", {{"QueryString", " "}, {"BackColor", "255"}}, RGB(255, 0, 0), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The extent of a text in the stock font's default description ("MS Sans Serif", 8 points, normal
+// weight), made as a control makes its stock font.
+SIZE ExtentInStockFont(const char* text) {
+    wchar_t face[] = L"MS Sans Serif";
+    FONTDESC description = {sizeof(FONTDESC), face,  {{80000, 0}}, FW_NORMAL,
+                            DEFAULT_CHARSET,  FALSE, FALSE,        FALSE};
+    ComPtr<IFont> font;
+    SIZE extent = {};
+    HFONT handle = nullptr;
+    EXPECT_EQ(support::Hr(OleCreateFontIndirect(&description, IID_IFont, font.put_void())),
+              support::Hr(S_OK));
+    if (!font || FAILED(font->get_hFont(&handle))) return extent;
+    WindowDC screen(nullptr);
+    HGDIOBJ previous = SelectObject(screen.get(), handle);
+    GetTextExtentPoint32A(screen.get(), text, lstrlenA(text), &extent);
+    SelectObject(screen.get(), previous);
+    return extent;
+}
+
+TEST_F(InBrowser, TheCaptionIsWrittenInTheStockFont) {
+    NoAgent none;
+    Embed();
+    const RECT ink = fixtures::WindowPixels::Capture(form_).Extent(RGB(255, 255, 255), RECT{0, 0, 640, 25});
+    const SIZE extent = ExtentInStockFont("Query Text:");
+    ASSERT_GT(extent.cx, 0);
+    EXPECT_GE(ink.left, 9);
+    EXPECT_GE(ink.top, 4);
+    EXPECT_LE(ink.right, 9 + extent.cx) << "no wider than the text in the stock font";
+    EXPECT_LE(ink.bottom, 4 + extent.cy) << "no taller than the text in the stock font";
+    EXPECT_GE(ink.right - ink.left, extent.cx * 3 / 4) << "the whole caption";
+}
 
 }  // namespace
 }  // namespace search_test
