@@ -146,6 +146,8 @@ LRESULT CSearchCtrl::OnCommand(WPARAM wParam, LPARAM) {
 }
 
 void CSearchCtrl::Search() {
+    // A disabled form takes no query, whichever way a click or Enter still reaches it.
+    if (!StockProperties().GetEnabled()) return;
     HWND agent = nullptr;
     if (!AfxGetControlModule().FindAgent(agent)) return;
     // The query goes straight into the mailbox: at most 2,047 characters and the terminator.

@@ -266,6 +266,7 @@ HRESULT COleControl::OnActivateInPlace(BOOL uiActivate, LPMSG) {
             hr = site->GetWindowContext(m_pInPlaceFrame.put(), m_pInPlaceDoc.put(), &position, &clip,
                                         &frameInfo);
         if (SUCCEEDED(hr) && !CreateControlWindow(parent, position, &clip)) hr = E_FAIL;
+        if (SUCCEEDED(hr)) ApplyEnabled();
         if (FAILED(hr)) {
             m_pInPlaceFrame.reset();
             m_pInPlaceDoc.reset();
@@ -388,6 +389,19 @@ void COleControl::OnGetControlInfo(LPCONTROLINFO info) {
 }
 void COleControl::OnMnemonic(LPMSG) {}
 void COleControl::OnFontChanged() {}
+
+void COleControl::OnEnabledChanged() { ApplyEnabled(); }
+
+void COleControl::ApplyEnabled() {
+    if (m_hWnd) EnableControlWindow(m_stock.GetEnabled());
+}
+
+void COleControl::EnableControlWindow(BOOL enabled) {
+    HWND focus = ::GetFocus();
+    if (!enabled && focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
+        ::SetFocus(::GetParent(GetOuterWindow()));
+    ::EnableWindow(m_hWnd, enabled);
+}
 
 IOleAdviseHolder* COleControl::AdviseHolder() {
     if (!m_pOleAdviseHolder) {

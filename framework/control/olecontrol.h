@@ -12,9 +12,11 @@
 // Automation: the derived class's dispatch map, its dispatch and event interfaces named by
 // InitializeIIDs in its constructor, type information from the module's type library. Stock
 // properties live in StockProperties() and are listed in the dispatch map
-// (DISP_STOCKPROP_ENABLED...). The connection points (the event interface and
-// IPropertyNotifySink) are made when first asked for, so InitializeIIDs may come at any point of
-// the constructor. IOleControl::FreezeEvents freezes the events FireEvent sends.
+// (DISP_STOCKPROP_ENABLED...); a control that lists Enabled has its windows disabled while it is
+// false (EnableControlWindow), from each change, each load and the moment they are made. The
+// connection points (the event interface and IPropertyNotifySink) are made when first asked for,
+// so InitializeIIDs may come at any point of the constructor. IOleControl::FreezeEvents freezes
+// the events FireEvent sends.
 //
 // Persistence: one exchange routine, DoPropExchange, serves stream, property bag, storage and
 // reset (framework/control/propexchange.h). The base's own exchange, which a derived routine
@@ -115,6 +117,8 @@ public:
     virtual void OnGetControlInfo(LPCONTROLINFO info);  // no mnemonics
     virtual void OnMnemonic(LPMSG msg);
     void OnFontChanged() override;
+    // The stock Enabled changed: the control's windows follow it. An override calls this first.
+    void OnEnabledChanged() override;
     virtual void OnSetClientSite();  // after the site changed; the ambient state is read
     int GetFreezeEvents() const { return m_nFreezeEvents; }
 
@@ -153,6 +157,11 @@ protected:
     void DestroyControlWindows();
 
     void OnPaint();
+    // Enables or disables the control's windows for the stock Enabled (a disabled control takes no
+    // input; the keyboard focus inside it moves to the container's window); a control with windows
+    // of its own inside its window extends it.
+    virtual void EnableControlWindow(BOOL enabled);
+
     // The extent part of the base's exchange, for a control whose own property sits at a stock
     // DISPID that the base would otherwise exchange as the stock one.
     void ExchangeExtent(CPropExchange* pPX);
@@ -178,6 +187,8 @@ private:
     CLSID ClassID();
     PropExchangeRoutine Exchange();
     void ExchangeStockProps(CPropExchange* pPX);
+    // The windows as the stock Enabled says, once they exist.
+    void ApplyEnabled();
     bool ListsStockProperty(DISPID dispid) const;
     // After a load: the control is clean and shows what it loaded.
     HRESULT Loaded(HRESULT hr);

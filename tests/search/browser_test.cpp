@@ -1,7 +1,8 @@
 // The Search control in NPOVAX.dll through the fake browser, with the substitute agent on the
 // other side: what the initial update asks the agent and shows, what Enter, Tab and typed
 // characters do in the query line (the browser pre-translates nothing), the queries and area
-// changes that reach the agent's mailbox, the messages a user sees and the form's colours.
+// changes that reach the agent's mailbox, a page's Enabled, the messages a user sees and the
+// form's colours and caption font.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,8 +69,8 @@ protected:
     }
 
     // The page's embed tag: the Search control with the attributes given; its form is up and
-    // its initial update has given the query line the focus.
-    void Embed(const Attributes& extra = {}) {
+    // its initial update has given the query line the focus (unless told that it cannot).
+    void Embed(const Attributes& extra = {}, bool focused = true) {
         Attributes attributes = {{"classid", kSearchClassText}};
         attributes.insert(attributes.end(), extra.begin(), extra.end());
         instance_ = std::make_unique<PluginInstance>(browser_, attributes);
@@ -77,7 +78,7 @@ protected:
         ASSERT_EQ(instance_->SetWindow(&window_.npWindow()), NPERR_NO_ERROR);
         ASSERT_TRUE(PumpUntil([&] {
             query_ = FindQueryLine(window_.handle());
-            return query_ && GetFocus() == query_;
+            return query_ && (GetFocus() == query_ || !focused);
         })) << "the form's initial update focuses its query line";
         form_ = GetParent(query_);
         button_ = GetDlgItem(form_, kSearchButtonId);
@@ -285,6 +286,43 @@ TEST_F(InBrowser, AnAreaListWithoutSelectionSendsNothing) {
     SendMessageA(form_, WM_COMMAND, MAKEWPARAM(kAreaListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(areas_));
     EXPECT_EQ(Identifiers(CommandsSoFar(agent, 2)), (std::vector<unsigned>{104, 2002}));
 }
+
+struct EnabledCase {
+    const char* name;
+    const char* attribute;  // the page's "Enabled"
+    bool enabled;
+};
+
+class EnabledFromThePage : public InBrowser, public ::testing::WithParamInterface<EnabledCase> {};
+
+TEST_P(EnabledFromThePage, DecidesWhetherTheFormAndItsChildrenTakeInputAndSearch) {
+    const EnabledCase& c = GetParam();
+    AgentOnBase agent;
+    ASSERT_TRUE(agent.running());
+    Embed({{"Enabled", c.attribute}}, c.enabled);
+    ASSERT_EQ(Identifiers(agent.Commands(2)), (std::vector<unsigned>{104, 2002})) << "the initial update ran";
+    EXPECT_EQ(IsWindowEnabled(form_) != FALSE, c.enabled);
+    EXPECT_EQ(IsWindowEnabled(query_) != FALSE, c.enabled);
+    EXPECT_EQ(IsWindowEnabled(button_) != FALSE, c.enabled);
+    EXPECT_EQ(GetFocus() == query_, c.enabled) << "a disabled query line takes no focus";
+    SetWindowTextA(query_, "asked");
+    Press(query_, VK_RETURN);
+    if (!c.enabled) SendMessageA(button_, BM_CLICK, 0, 0);
+    PumpMessages();
+    std::vector<LoggedCommand> commands = CommandsSoFar(agent, c.enabled ? 3 : 2);
+    if (c.enabled) {
+        ASSERT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002, 102}));
+        EXPECT_EQ(TextAt(commands[2].mailbox), "asked");
+    } else {
+        EXPECT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002})) << "neither Enter nor a click";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, EnabledFromThePage,
+                         ::testing::Values(EnabledCase{"Zero", "0", false},
+                                           EnabledCase{"False", "False", false},
+                                           EnabledCase{"True", "-1", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PaintCase {
     const char* name;

@@ -36,6 +36,9 @@ public:
     HWND Window() const { return agent_.Window(); }
     // The commands handled so far, waiting until there are at least count.
     std::vector<agent_driver::LoggedCommand> Commands(std::size_t count = 0) const;
+    // The commands handled before a sentinel command posted now (posted commands arrive in order),
+    // waiting for the expected count and the sentinel; the sentinel is not among them.
+    std::vector<agent_driver::LoggedCommand> CommandsBeforeNow(std::size_t expected) const;
     // Sets the agent's current query as a search from a control would.
     void SetQuery(unsigned char* mailbox, const std::string& query) const;
 
@@ -55,6 +58,9 @@ public:
 private:
     agent_driver::AgentRegistryGuard registry_;
 };
+
+// Puts the stock Enabled through the control's IDispatch, as a script does.
+HRESULT PutEnabled(IUnknown* control, bool enabled);
 
 // Dispatches every message queued for the thread, with no pre-translation.
 void PumpMessages();
