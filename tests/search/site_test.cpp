@@ -158,12 +158,14 @@ TEST_P(Layout, TheFormFillsAContainerAtLeast200PixelsWideWhenItIsSized) {
         EXPECT_EQ(button.left, c.width - 90);
         EXPECT_EQ(button.top, 25);
     } else {
-        RECT fromTemplate = {7, 16, 7 + 717, 16 + 15};
+        // The dialog manager maps the template's origin and size each on its own (x, y, cx, cy),
+        // so the right edge is the mapped x plus the mapped width, not the mapped x + cx.
+        RECT fromTemplate = {7, 16, 717, 15};
         MapDialogRect(form_, &fromTemplate);
         EXPECT_EQ(query.left, fromTemplate.left);
         EXPECT_EQ(query.top, fromTemplate.top);
-        EXPECT_EQ(query.right, fromTemplate.right);
-        EXPECT_EQ(query.bottom, fromTemplate.bottom);
+        EXPECT_EQ(query.right - query.left, fromTemplate.right);
+        EXPECT_EQ(query.bottom - query.top, fromTemplate.bottom);
     }
 }
 
