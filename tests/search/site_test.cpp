@@ -106,6 +106,9 @@ TEST_F(InSite, EnabledPutThroughAutomationDisablesTheFormUntilItIsPutBack) {
     ASSERT_EQ(Hr(point->Advise(static_cast<IPropertyNotifySink*>(sink.get()), &cookie)), Hr(S_OK));
     HWND button = GetDlgItem(form_, kSearchButtonId);
     const HWND windows[] = {form_, query_, button};
+    // A child disabled by someone else: the form enables again only what it disabled itself.
+    HWND areas = GetDlgItem(form_, kAreaListId);
+    EnableWindow(areas, FALSE);
 
     ASSERT_EQ(Hr(PutEnabled(object_.get(), false)), Hr(S_OK));
     for (HWND window : windows) EXPECT_FALSE(IsWindowEnabled(window));
@@ -118,6 +121,7 @@ TEST_F(InSite, EnabledPutThroughAutomationDisablesTheFormUntilItIsPutBack) {
 
     ASSERT_EQ(Hr(PutEnabled(object_.get(), true)), Hr(S_OK));
     for (HWND window : windows) EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_FALSE(IsWindowEnabled(areas));
     EXPECT_EQ(sink->editRequests, (std::vector<DISPID>{DISPID_ENABLED, DISPID_ENABLED}));
     EXPECT_EQ(sink->changes, (std::vector<DISPID>{DISPID_ENABLED, DISPID_ENABLED}));
     SetWindowTextA(query_, "enabled again");
