@@ -55,8 +55,8 @@ public:
     virtual void OnInitialUpdate();
 
 protected:
-    // The form and its children: a disabled form greys the children it disabled and enables
-    // those again, leaving a child the template disabled as it is.
+    // The form and its children: disabling greys every enabled child, enabling gives back only
+    // those, so a child that the template or the control disabled stays disabled.
     void EnableControlWindow(BOOL enabled) override;
 
     void OnSetFocus(CWnd* oldWnd);
