@@ -392,8 +392,11 @@ void COleControl::OnFontChanged() {}
 
 void COleControl::OnEnabledChanged() { ApplyEnabled(); }
 
+// A window already in the state is left alone: on a real display, Wine's EnableWindow of an
+// enabled form before its first layout leaves the form at its template's layout.
 void COleControl::ApplyEnabled() {
-    if (m_hWnd) EnableControlWindow(m_stock.GetEnabled());
+    const bool enabled = m_stock.GetEnabled();
+    if (m_hWnd && (::IsWindowEnabled(m_hWnd) != FALSE) != enabled) EnableControlWindow(enabled);
 }
 
 void COleControl::EnableControlWindow(BOOL enabled) {
