@@ -37,7 +37,13 @@ constexpr int kLoadedHeight = 200;
 // The layout follows the container only when it is at least this wide.
 constexpr LONG kNarrowestLayout = 200;
 
-void SendCommand(HWND agent, unsigned command) { ::SendMessageA(agent, WM_COMMAND, command, 0); }
+// Sends a command whose answer the agent writes into the mailbox before it returns. False when
+// the agent did not answer in time: it may still be writing, so nothing is read from it.
+bool SendCommand(HWND agent, unsigned command) {
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutA(agent, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, kAgentAnswerTimeoutMs,
+                                 &answer) != 0;
+}
 
 }  // namespace
 
@@ -108,7 +114,7 @@ void CSearchCtrl::OnInitialUpdate() {
 void CSearchCtrl::FillFromAgent(HWND agent) {
     unsigned char* mailbox = MailboxBuffer();
     std::memset(mailbox, 0, kMailboxSize);
-    SendCommand(agent, ID_AGENT_GETAREAS);
+    if (!SendCommand(agent, ID_AGENT_GETAREAS)) return;
     try {
         ByteReader reader(mailbox, mailbox + kMailboxSize);
         RecordPtr<SearchAreaList> areas = ReceiveSearchAreaList(reader);
@@ -119,8 +125,7 @@ void CSearchCtrl::FillFromAgent(HWND agent) {
         }
         m_comboArea.SetCurSel(areas->m_iCurrent);
         std::memset(mailbox, 0, kMailboxSize);
-        SendCommand(agent, ID_AGENT_GETQUERY);
-        if (mailbox[0] != 0) {
+        if (SendCommand(agent, ID_AGENT_GETQUERY) && mailbox[0] != 0) {
             const char* text = reinterpret_cast<const char*>(mailbox);
             m_editQuery.SetWindowText(CString(text, int(strnlen(text, kMailboxSize))));
         }
