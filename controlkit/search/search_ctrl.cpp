@@ -45,6 +45,9 @@ bool SendCommand(HWND agent, unsigned command) {
                                  &answer) != 0;
 }
 
+// What an earlier request left after this one's data is no one's to read.
+void ClearMailboxAfter(std::size_t used) { std::memset(MailboxBuffer() + used, 0, kMailboxSize - used); }
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CSearchCtrl, CFormControl)
@@ -154,7 +157,10 @@ void CSearchCtrl::Search() {
     // The query goes straight into the mailbox: at most 2,047 characters and the terminator.
     char* mailbox = reinterpret_cast<char*>(MailboxBuffer());
     mailbox[0] = '\0';
-    if (::GetWindowTextA(m_editQuery.m_hWnd, mailbox, int(kMailboxSize)) == 0) {
+    ::GetWindowTextA(m_editQuery.m_hWnd, mailbox, int(kMailboxSize));
+    const std::size_t length = strnlen(mailbox, kMailboxSize - 1);
+    ClearMailboxAfter(length);
+    if (length == 0) {
         AfxMessageBox(kEmptyQueryText, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -167,6 +173,7 @@ void CSearchCtrl::ReportAreaChange() {
     const std::int32_t index = m_comboArea.GetCurSel();
     if (index == CB_ERR) return;
     std::memcpy(MailboxBuffer(), &index, sizeof index);
+    ClearMailboxAfter(sizeof index);
     SendCommand(agent, ID_AGENT_SETAREA);
 }
 
