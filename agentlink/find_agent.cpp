@@ -65,7 +65,8 @@ bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
     }
 
     if (!g_hAgentEvent) g_hAgentEvent = CreateEventA(nullptr, TRUE, FALSE, kAgentEventName);
-    // Its own 20 seconds are over: this request gives up at once rather than wait again.
+    // The request that started it has waited for it already: this one neither starts a second
+    // agent nor waits again.
     if (StartedAgentStillStarting()) return false;
 
     RegistryKey key;
