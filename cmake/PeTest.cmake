@@ -16,7 +16,11 @@ function(add_pe_gtest name)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   if(T_RESOURCE_LOCK)
-    list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    # Several locks stay one list value only when their separators are escaped for each of the
+    # three list expansions between here and the discovered tests' properties; unescaped, a
+    # case took its first lock only.
+    string(REPLACE ";" [[\\\\\\\\;]] locks "${T_RESOURCE_LOCK}")
+    list(APPEND props RESOURCE_LOCK "${locks}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}

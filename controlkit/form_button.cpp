@@ -7,6 +7,7 @@ BEGIN_MESSAGE_MAP(CFormButton, CButton)
 ON_WM_LBUTTONUP()
 ON_WM_KILLFOCUS()
 ON_WM_SETFOCUS()
+ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 void CFormButton::OnLButtonUp(UINT flags, CPoint point) {
@@ -20,3 +21,7 @@ void CFormButton::OnKillFocus(CWnd*) {
 }
 
 void CFormButton::OnSetFocus(CWnd*) { Default(); }
+
+LRESULT CFormButton::OnGetObject(WPARAM flags, LPARAM objectId) {
+    return accessible_name::Answer(*this, m_accessibleName, flags, objectId);
+}

@@ -11,6 +11,7 @@ ON_WM_SETFOCUS()
 ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
 ON_MESSAGE(WM_KEYUP, OnKeyUp)
 ON_MESSAGE(WM_CHAR, OnChar)
+ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
 namespace {
@@ -70,4 +71,8 @@ LRESULT CFormEdit::OnChar(WPARAM code, LPARAM repeatAndFlags) {
     if (code & 0x0400) code = ToAnsiCodePage(code);
     if (ForwardFormKey(WM_CHAR, code, repeatAndFlags)) return 0;
     return DefWindowProc(WM_CHAR, code, repeatAndFlags);
+}
+
+LRESULT CFormEdit::OnGetObject(WPARAM flags, LPARAM objectId) {
+    return accessible_name::Answer(*this, m_accessibleName, flags, objectId);
 }

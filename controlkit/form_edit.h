@@ -4,13 +4,19 @@
 // never pre-translates the control's keys. Characters that arrive as UTF-16 codes (bit 0x0400)
 // are inserted as the ANSI code page's byte. Taking the focus takes the default-push-button look
 // from the window that lost it and tells the form (WM_FORMCHILDFOCUS); losing it leaves the form
-// with no default push button and none drawn as one.
+// with no default push button and none drawn as one. An edit given an accessible name tells
+// screen readers that name instead of its text.
 #pragma once
+#include <utility>
+#include "controlkit/accessible_name.h"
 #include "framework/win/controls.h"
 
 class CFormEdit : public CEdit {
 public:
     ~CFormEdit() override = default;
+
+    // The name a screen reader is told instead of the window text (none: the text's).
+    void SetAccessibleName(accessible_name::NameSource name) { m_accessibleName = std::move(name); }
 
 protected:
     void OnKillFocus(CWnd* newWnd);
@@ -19,10 +25,13 @@ protected:
     LRESULT OnKeyDown(WPARAM key, LPARAM repeatAndFlags);
     LRESULT OnKeyUp(WPARAM key, LPARAM repeatAndFlags);
     LRESULT OnChar(WPARAM code, LPARAM repeatAndFlags);
+    LRESULT OnGetObject(WPARAM flags, LPARAM objectId);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    accessible_name::NameSource m_accessibleName;
+
     // Enter and Tab go to the form (TRUE); other codes to the edit's processing.
     BOOL ForwardFormKey(UINT message, WPARAM code, LPARAM repeatAndFlags);
 };

@@ -26,11 +26,13 @@ picture() {
   import -window root "$out/$1.png"
   echo "demo: $out/$1.png: $2"
 }
-# Moves the pointer to (x, y) of the page window's client area.
-pointer_to() {
-  local window=$1 x=$2 y=$3
+# Moves the pointer to the middle of a control's window in embed N of the page window whose
+# title holds TITLE (found in Wine: its size follows the prefix's fonts).
+pointer_to() {  # pointer_to WINDOW TITLE N CLASS
+  local window=$1 x y width height
+  read -r x y width height < <(window_in_embed "$3" "$log" "$2" "$4") || fail "no $4 window in embed $3 of \"$2\""
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $((X + x)) $((Y + y))
+  xdotool mousemove $((X + x + width / 2)) $((Y + y + height / 2))
 }
 
 bin=$(wine winepath -w "$build/bin" 2>/dev/null | tr -d '\r')
@@ -49,8 +51,7 @@ xdotool windowmove "$agent_window" 0 400 windowsize "$agent_window" 900 480
 wait_for 20 grep -q "embed 1 .*NPP_SetWindow.* -> 0" "$log" || fail "the Search embed was not shown"
 picture 1-search-page "the sample page; the agent came up on the page's base and its current query is in the query line"
 
-read -r x y _ _ < <(embed_rect 1 "$log")
-pointer_to "$page_window" $((x + 40)) $((y + 32))
+pointer_to "$page_window" "sample page" 1 Edit
 xdotool click 1
 xdotool key --clearmodifiers End shift+Home BackSpace
 xdotool type --delay 60 "$query"
@@ -64,8 +65,7 @@ page_window=$(window_named "Search results")
 picture 3-results "the agent's results page: the Search control and one link per document found"
 
 # The first link is the second embed of the results page.
-read -r x y _ _ < <(embed_rect 2 "$log")
-pointer_to "$page_window" $((x + 12)) $((y + 8))
+pointer_to "$page_window" "Search results" 2 CUSTOM_BUTTON
 sleep 2  # the tooltip's delay
 picture 4-tooltip "the pointer over the first link: its tooltip shows the document's path"
 

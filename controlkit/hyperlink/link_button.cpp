@@ -19,12 +19,15 @@ BEGIN_MESSAGE_MAP(CLinkButton, CFormButton)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_SETFOCUS()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, UINT id, const char* path) {
     const CRect rect(parentCreation.x - 2, parentCreation.y - 2, parentCreation.x + parentCreation.cx + 2,
                      parentCreation.y + parentCreation.cy + 2);
     if (!CreateControl(kCustomButtonClass, "Image", kLinkButtonStyle, rect, parent, id)) return FALSE;
+    // Screen readers name the link by the title it shows, not by its window text.
+    SetAccessibleName([this] { return m_strText; });
     CRect client;
     parent->GetClientRect(&client);
     PlaceAtBottomLeft(client.bottom);
@@ -36,6 +39,12 @@ void CLinkButton::CreateToolTip(const char* path) {
     m_strToolTip = path;
     // A link without its tooltip still works.
     if (m_toolTip.Create(this, 0) && m_toolTip.AddTool(this, m_strToolTip)) m_toolTip.Activate(TRUE);
+}
+
+// The page's window owns the tooltip and outlives every link on it.
+void CLinkButton::OnDestroy() {
+    m_toolTip.DestroyWindow();
+    Default();
 }
 
 void CLinkButton::PlaceAtBottomLeft(int clientHeight) {

@@ -2,7 +2,8 @@
 // class "CUSTOM_BUTTON" (the pointing hand). It draws its text in the module's link font, blue,
 // on its background colour along its bottom edge, and shows the document's path as a tooltip
 // while the mouse is over it. The control hands it the colour and the text at each property
-// exchange and the text's extent when properties are loaded; the path is taken at creation.
+// exchange and the text's extent when properties are loaded; the path is taken at creation. Its
+// tooltip is a popup of the page's top-level window, so the button ends it when it ends itself.
 #pragma once
 
 #include <windows.h>
@@ -30,6 +31,7 @@ protected:
     void OnPaint();
     void OnMouseMove(UINT flags, CPoint point);
     void OnSetFocus(CWnd* oldWnd);
+    void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 

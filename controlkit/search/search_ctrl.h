@@ -13,7 +13,9 @@
 // focuses the query line; a reply that does not decode shows the version-mismatch message. The
 // Search button (or Enter in the query line) copies the query into the mailbox and posts 102; an
 // empty query shows "Empty query string!" instead. Another area picked sends 107 with its index.
-// Nothing reaches the agent, and nothing is shown, when no agent is found.
+// Every request leaves zeros after its data. Nothing reaches the agent, and nothing is shown, when
+// no agent is found. An agent that does not answer a sent command within kAgentAnswerTimeoutMs
+// counts as not answering: nothing is read from the mailbox, silently.
 #pragma once
 
 #include <vector>

@@ -25,6 +25,8 @@ TOOLINFOA ToolFor(CWnd* wnd, LPCRECT rect, UINT_PTR id) {
 
 }  // namespace
 
+CToolTipCtrl::~CToolTipCtrl() { DestroyWindow(); }
+
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
     if (!InitCommonControlsEx(&classes)) return FALSE;

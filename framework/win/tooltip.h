@@ -1,6 +1,7 @@
 // The common controls' tooltip as a window object: created for an owner window, tools added for
 // windows of that owner, mouse messages relayed to it. Creation registers the tooltip class
-// (InitCommonControlsEx) first.
+// (InitCommonControlsEx) first. The popup is owned by the parent's top-level window, which may
+// outlive the parent by far, so the object's end destroys a popup that is still there.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -8,6 +9,8 @@
 
 class CToolTipCtrl : public CWnd {
 public:
+    ~CToolTipCtrl() override;
+
     // A popup tooltip owned by parent; FALSE when the window cannot be made.
     BOOL Create(CWnd* parent, DWORD style = 0);
     // A tool for a window: the tooltip shows text while the mouse is over the window (rect null)

@@ -165,5 +165,19 @@ TEST(ToolTip, IsOwnedByItsParentsTopWindowAndKnowsTheToolOfAWindow) {
     tip.DestroyWindow();
 }
 
+TEST(ToolTip, ItsEndDestroysThePopupThatItsParentsTopWindowOwns) {
+    FormHost host;
+    ASSERT_TRUE(host.made());
+    ASSERT_TRUE(host.form().UpdateData(FALSE));
+    HWND popup = nullptr;
+    {
+        CToolTipCtrl tip;
+        ASSERT_TRUE(tip.Create(&host.form().m_btnSearch));
+        popup = tip.m_hWnd;
+        ASSERT_TRUE(tip.AddTool(&host.form().m_btnSearch, "C:\\docs\\report.txt"));
+    }
+    EXPECT_FALSE(IsWindow(popup)) << "the host window lives on, and the popup went with its object";
+}
+
 }  // namespace
 }  // namespace control_windows

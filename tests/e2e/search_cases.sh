@@ -3,6 +3,8 @@
 # query line to the Search button, the button searching, a Cyrillic query finding the Cyrillic
 # document, a link whose STATE is set asking with 2001, the box for an empty query, and nothing
 # shown when the agent cannot be started. Asserts on the agent's log and on the windows shown.
+# Clicks go to the middle of the control's window as Wine has it, since its size follows the
+# prefix's fonts; the prefix's fonts are checked too.
 #   search_cases.sh SOURCE_DIR BUILD_DIR WORK_DIR
 set -uo pipefail
 root=$1
@@ -38,6 +40,7 @@ open_page() {  # open_page FILE TITLE [agent]: "agent" waits for the agent's win
   wine "$build/bin/pagehost.exe" --plugins "$bin" --hold 4294967295 "$(win "$1")" </dev/null \
     >"$work/pagehost.log" 2>&1 &
   wait_for 60 window_named "$2" || return 1
+  page_title=$2
   page_window=$(window_named "$2")
   wait_for 60 grep -q "embed 1 .*NPP_SetWindow.* -> 0" "$work/pagehost.log" || return 1
   if [ "${3:-}" = agent ]; then
@@ -56,13 +59,24 @@ click_at() {
   eval "$(xdotool getwindowgeometry --shell "$page_window")"
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1
 }
+# Clicks the middle of a control's window in embed N of the page (its size follows the fonts).
+click_on() {  # click_on N CLASS [TEXT]
+  local x y width height
+  read -r x y width height < <(window_in_embed "$1" "$work/pagehost.log" "$page_title" "${@:2}") || {
+    echo "no $2 window ${3:+\"$3\" }in embed $1 of \"$page_title\""
+    return 1
+  }
+  click_at $((x + width / 2)) $((y + height / 2))
+}
 into_query_line() {
-  read -r x y _ _ < <(embed_rect 1 "$work/pagehost.log")
-  click_at $((x + 40)) $((y + 32))
+  click_on 1 Edit
   xdotool key --clearmodifiers End shift+Home BackSpace
 }
 lines_of() { grep -c "^$1 " "$log" 2>/dev/null || true; }
 close_pages() { WINEPREFIX="$prefix" wineserver -k 2>/dev/null; sleep 1; rm -f "$log"; }
+
+pinned_fonts_drawn() { wine "$build/bin/prefix_tests.exe" --gtest_brief=1 </dev/null >"$work/prefix_tests.log" 2>&1; }
+check "the case's prefix draws the system's faces in the pinned fonts (see prefix_tests.log)" pinned_fonts_drawn
 
 # The page stays where it is after each search: no viewer opens the agent's results.
 wine reg delete 'HKLM\Software\Orvanta\Tarvik\1.0' /v ResultsViewer /f >/dev/null 2>&1
@@ -73,8 +87,7 @@ open_page "$page" "sample page" agent || { echo "FAILED: the sample page did not
 into_query_line
 xdotool type --delay 40 "areas"
 sleep 0.5  # the typed keys are handled before the click that reads them
-read -r x y _ _ < <(embed_rect 1 "$work/pagehost.log")
-click_at $((x + 1290)) $((y + 34))
+click_on 1 Button Search
 check "the Search button searches" wait_for 10 grep -qE "^102 $(hex areas)00" "$log"
 
 # Tab from the query line to the Search button, then Space on it: the button searches.
@@ -120,8 +133,7 @@ cat >"$links" <<PAGE
 PAGE
 open_page "$links" "Links to open" agent || { echo "FAILED: the links page did not come up"; exit 1; }
 wait_for 20 grep -q "embed 2 .*NPP_SetWindow.* -> 0" "$work/pagehost.log"
-read -r x y _ _ < <(embed_rect 2 "$work/pagehost.log")
-click_at $((x + 12)) $((y + 8))
+click_on 2 CUSTOM_BUTTON
 check "a link with STATE set asks the agent with 2001" wait_for 10 grep -q "^2001 " "$log"
 close_pages
 

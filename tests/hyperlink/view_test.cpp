@@ -135,6 +135,17 @@ TEST_F(HyperlinkTest, TheLinkShowsThePathAsItsTooltip) {
     EXPECT_STREQ(text, "C:\\docs\\\xE0\xE1\xE2.txt") << "the path in the code page 1251";
 }
 
+TEST_F(HyperlinkTest, TheTooltipEndsWithTheLinksWindowsWhileTheControlLivesOn) {
+    Load({{L"Title", L"Report"}, {L"Path", L"C:\\docs\\report.txt"}, {L"HSEARCHDOCUMENT", L"7"}});
+    Activate();
+    HWND tooltip = ToolTipFor(LinkButton());
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_EQ(GetWindow(tooltip, GW_OWNER), host_.get()) << "the page's window owns the tooltip";
+    ASSERT_EQ(Hr(object_->Close(OLECLOSE_NOSAVE)), Hr(S_OK));
+    EXPECT_EQ(Control(), nullptr);
+    EXPECT_FALSE(IsWindow(tooltip)) << "the container still holds the control";
+}
+
 TEST_F(HyperlinkTest, TheLinkIsAnOwnerDrawnPointingHandButtonThatStaysOwnerDrawnWithTheFocus) {
     Load({{L"Title", L"Report"}, {L"HSEARCHDOCUMENT", L"7"}});
     Activate();

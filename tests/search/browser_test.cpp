@@ -5,6 +5,7 @@
 // form's colours and caption font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -263,20 +264,41 @@ TEST_F(InBrowser, WithoutAnAgentTheFormComesUpEmptyAndSearchShowsNothing) {
     EXPECT_TRUE(agent_driver::AgentWindows().empty()) << "nothing started an agent";
 }
 
-TEST_F(InBrowser, AnotherAreaPickedSendsItsIndexAndTouchesNothingElseOfTheMailbox) {
+struct ShortRequestCase {
+    const char* name;
+    unsigned command;
+    std::vector<unsigned char> data;  // what the short request puts ahead of the zeros
+};
+
+class ShortAfterLong : public InBrowser, public ::testing::WithParamInterface<ShortRequestCase> {};
+
+// A long query went before: none of it may be read after the short request's own bytes.
+TEST_P(ShortAfterLong, LeavesOnlyZerosAfterTheShortRequestsData) {
     AgentOnBase agent;
     ASSERT_TRUE(agent.running());
     Embed();
-    std::memset(tressel_.Mailbox(), 0xAB, 2048);
-    SendMessageA(areas_, CB_SETCURSEL, 1, 0);
-    SendMessageA(form_, WM_COMMAND, MAKEWPARAM(kAreaListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(areas_));
-    std::vector<LoggedCommand> commands = CommandsSoFar(agent, 3);
-    ASSERT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002, 107}));
-    std::vector<unsigned char> expected(2048, 0xAB);
-    expected[0] = 1;
-    expected[1] = expected[2] = expected[3] = 0;
-    EXPECT_EQ(commands[2].mailbox, expected);
+    SetWindowTextA(query_, ("..\\..\\outside\\secret.txt" + std::string(1500, 'x')).c_str());
+    SendMessageA(button_, BM_CLICK, 0, 0);
+    ASSERT_EQ(agent.Commands(3).size(), 3u) << "the agent has read the long query";
+    if (GetParam().command == 102) {
+        SetWindowTextA(query_, "ab");
+        SendMessageA(button_, BM_CLICK, 0, 0);
+    } else {
+        SendMessageA(areas_, CB_SETCURSEL, 1, 0);
+        SendMessageA(form_, WM_COMMAND, MAKEWPARAM(kAreaListId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(areas_));
+    }
+    std::vector<LoggedCommand> commands = CommandsSoFar(agent, 4);
+    ASSERT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002, 102, GetParam().command}));
+    std::vector<unsigned char> expected(2048, 0);
+    std::copy(GetParam().data.begin(), GetParam().data.end(), expected.begin());
+    EXPECT_EQ(commands[3].mailbox, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, ShortAfterLong,
+                         ::testing::Values(ShortRequestCase{"Search", 102, {'a', 'b', 0}},
+                                           ShortRequestCase{"AreaPicked", 107, {1, 0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InBrowser, AnAreaListWithoutSelectionSendsNothing) {
     AgentOnBase agent;

@@ -15,20 +15,30 @@ constexpr char kBase[] = "AntiVirus";
 
 std::string LogPath(const agent_driver::TempFolder& root) { return root.PathOf("commands.log"); }
 
-agent_driver::AgentSwitches Switches(const std::string& log, const std::string& areasReplyHex) {
+agent_driver::AgentSwitches WithReply(const std::string& areasReplyHex) {
     agent_driver::AgentSwitches switches;
-    switches.commandLog = log;
     switches.areasReplyHex = areasReplyHex;
+    return switches;
+}
+
+agent_driver::AgentSwitches WithLog(agent_driver::AgentSwitches switches, const std::string& log) {
+    switches.commandLog = log;
     return switches;
 }
 
 }  // namespace
 
 AgentOnBase::AgentOnBase(const std::string& areasReplyHex, bool logged)
-    : log_(logged ? LogPath(root_) : std::string()), switches_(Switches(log_, areasReplyHex)) {
+    : AgentOnBase(WithReply(areasReplyHex), logged) {}
+
+AgentOnBase::AgentOnBase(agent_driver::AgentSwitches switches) : AgentOnBase(std::move(switches), true) {}
+
+AgentOnBase::AgentOnBase(agent_driver::AgentSwitches switches, bool logged)
+    : log_(logged ? LogPath(root_) : std::string()), switches_(WithLog(std::move(switches), log_)) {
     agent_driver::EndRunningAgents();
     root_.MakeFolder(std::string(kBase) + "\\Docs");
     root_.MakeFolder(std::string(kBase) + "\\Mail");
+    root_.MakeFolder("Library\\Books");
     registry_.Set("ENGINE", agent_driver::AgentExecutable());
     registry_.Set("DataRoot", root_.Path());
     registry_.Set("ActiveBase", kBase);

@@ -1,14 +1,14 @@
-// The Search control active in place in the bare test site: its query line makes the Search
-// button the default push button whenever it takes the focus, the stock Enabled put through
-// automation disables the form and tells the container, the form fills a container at
-// least 200 pixels wide and leaves its template's layout in a narrower one, a picture asked of
-// an active control is a raised edge, and a back colour put through automation waits for the
-// next paint.
+// The Search control active in place in the bare test site: its form is drawn in the prefix's
+// pinned font, its query line makes the Search button the default push button whenever it takes
+// the focus, the stock Enabled put through automation disables the form and tells the container,
+// the form fills a container at least 200 pixels wide and leaves its template's layout in a
+// narrower one, a picture asked of an active control is a raised edge, and a back colour put
+// through automation waits for the next paint.
 #include <gtest/gtest.h>
 
 #include <ocidl.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@
 
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
+#include "pinned_fonts.h"
 #include "search_fixture.h"
 #include "test_site.h"
 #include "window_pixels.h"
@@ -76,6 +77,17 @@ bool IsDefaultSearchButton(HWND form) {
     const LONG style = GetWindowLongA(GetDlgItem(form, kSearchButtonId), GWL_STYLE);
     return HIWORD(defId) == DC_HASDEFID && LOWORD(defId) == kSearchButtonId &&
            (style & 0x0F) == BS_DEFPUSHBUTTON;
+}
+
+TEST_F(InSite, TheFormIsDrawnInThePinnedFontOfItsTemplatesFace) {
+    Activate(640);
+    const auto pinned = support::PinnedFonts();
+    const auto dialogFace = std::find_if(pinned.begin(), pinned.end(), [](const support::PinnedFont& font) {
+        return font.face == "MS Sans Serif";
+    });
+    ASSERT_NE(dialogFace, pinned.end()) << "the template's face is pinned";
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(form_, WM_GETFONT, 0, 0));
+    EXPECT_EQ(support::FamilyDrawnFor(font), dialogFace->family);
 }
 
 TEST_F(InSite, TheQueryLineTakingTheFocusMakesTheSearchButtonTheDefault) {
@@ -162,8 +174,8 @@ TEST_P(Layout, TheFormFillsAContainerAtLeast200PixelsWideWhenItIsSized) {
         EXPECT_EQ(button.left, c.width - 90);
         EXPECT_EQ(button.top, 25);
     } else {
-        // The dialog manager maps the template's origin and size each on its own (x, y, cx, cy),
-        // so the right edge is the mapped x plus the mapped width, not the mapped x + cx.
+        // The dialog manager maps an item's place and its size each on its own, in the form's
+        // font: left and width, not left and right, round alike.
         RECT fromTemplate = {7, 16, 717, 15};
         MapDialogRect(form_, &fromTemplate);
         EXPECT_EQ(query.left, fromTemplate.left);

@@ -24,6 +24,38 @@ struct HandleTable {
 constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
 constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
 
+// One entry of Wine's GDI handle table, as wide in 32-bit processes as in 64-bit ones; a free
+// entry has type 0.
+struct GdiTableEntry {
+    ULONGLONG object;
+    USHORT ownerProcess;
+    USHORT lockAndCount;
+    USHORT instance;
+    BYTE type;
+    BYTE flags;
+    ULONGLONG userData;
+};
+static_assert(sizeof(GdiTableEntry) == 24, "the table's entry");
+constexpr size_t kGdiTableEntries = 0x10000;
+// GdiSharedHandleTable in the PEB.
+constexpr size_t kGdiTableOffset = sizeof(void*) == 4 ? 0x94 : 0xF8;
+
+const GdiTableEntry* GdiTable() {
+    PROCESS_BASIC_INFORMATION process = {};
+    if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process, sizeof process,
+                                  nullptr) < 0)
+        return nullptr;
+    const BYTE* peb = reinterpret_cast<const BYTE*>(process.PebBaseAddress);
+    return *reinterpret_cast<const GdiTableEntry* const*>(peb + kGdiTableOffset);
+}
+
+BOOL CALLBACK CountOwnWindow(HWND window, LPARAM count) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) ++*reinterpret_cast<size_t*>(count);
+    return TRUE;
+}
+
 }  // namespace
 
 size_t OpenHandles() {
@@ -61,6 +93,21 @@ DWORD NextTlsSlot() {
     const DWORD slot = TlsAlloc();
     TlsFree(slot);
     return slot;
+}
+
+size_t GdiObjects() {
+    const GdiTableEntry* table = GdiTable();
+    if (!table) return 0;
+    size_t used = 0;
+    for (size_t i = 0; i < kGdiTableEntries; ++i)
+        if (table[i].type) ++used;
+    return used;
+}
+
+size_t TopLevelWindows() {
+    size_t count = 0;
+    EnumWindows(CountOwnWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
 }
 
 Resources Measure() { return Resources{OpenHandles(), HeapBytesInUse(), NextTlsSlot()}; }

@@ -1,5 +1,6 @@
 // What a process holds, as a tool that watches it would count: kernel handles, heap bytes in
-// use and the next free TLS slot. Each measure is taken on its own and compared by the caller.
+// use, the next free TLS slot, GDI objects and top-level windows. Each measure is taken on its
+// own and compared by the caller.
 #pragma once
 #include <windows.h>
 
@@ -14,6 +15,11 @@ size_t OpenHandles();
 size_t HeapBytesInUse();
 // The slot that TlsAlloc would give now: it moves up while slots stay taken.
 DWORD NextTlsSlot();
+// GDI objects of this process: the used entries of the GDI handle table that its PEB names
+// (Wine's GetGuiResources is a stub; the table is the process's own, stock objects included).
+size_t GdiObjects();
+// Top-level windows of this process's threads, owned popups such as tooltips among them.
+size_t TopLevelWindows();
 
 struct Resources {
     size_t handles;

@@ -33,4 +33,37 @@ TEST(ProcessResources, AHeapBlockInUseCountsItsBytes) {
     EXPECT_LT(unload_test::HeapBytesInUse(), during);
 }
 
+TEST(ProcessResources, AFontAndABrushAreTwoGdiObjectsMore) {
+    const size_t before = unload_test::GdiObjects();
+    HFONT font =
+        CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    const size_t during = unload_test::GdiObjects();
+    DeleteObject(font);
+    DeleteObject(brush);
+    EXPECT_GT(before, 0u) << "the stock objects";
+    EXPECT_EQ(during, before + 2);
+    EXPECT_EQ(unload_test::GdiObjects(), before);
+}
+
+TEST(ProcessResources, APopupMadeForAChildIsOneTopLevelWindowMoreUntilItsOwnerEnds) {
+    // The thread's first window brings the system's own windows of the thread along.
+    HWND anchor =
+        CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    const size_t before = unload_test::TopLevelWindows();
+    HWND top =
+        CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+    HWND popup = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, child, nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), top) << "a popup made for a child is owned by its top window";
+    EXPECT_EQ(unload_test::TopLevelWindows(), before + 2);
+    DestroyWindow(child);
+    EXPECT_EQ(unload_test::TopLevelWindows(), before + 2) << "the child's end leaves the popup";
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(popup)) << "the owner's end takes its popups";
+    EXPECT_EQ(unload_test::TopLevelWindows(), before);
+    DestroyWindow(anchor);
+}
+
 }  // namespace
