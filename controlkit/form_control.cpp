@@ -113,6 +113,7 @@ BOOL CFormControl::CreateControlWindow(HWND parent, const CRect& position, const
         ShowExistingForm(parent, position, clipRect);
     } else {
         focusWasInSearchForm = IsFocusInLastSearchForm();
+        m_childrenDisabled.clear();
         if (!NeedsReflector()) {
             if (!CreateFormDirectly(parent, position)) return FALSE;
         } else {
@@ -189,6 +190,21 @@ BOOL CFormControl::PreTranslateMessage(MSG* msg) {
         }
     }
     return PreTranslateInput(msg);
+}
+
+void CFormControl::EnableControlWindow(BOOL enabled) {
+    COleControl::EnableControlWindow(enabled);
+    if (enabled) {
+        for (HWND child : m_childrenDisabled)
+            if (::IsChild(m_hWnd, child)) ::EnableWindow(child, TRUE);
+        m_childrenDisabled.clear();
+        return;
+    }
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowEnabled(child)) {
+            ::EnableWindow(child, FALSE);
+            m_childrenDisabled.push_back(child);
+        }
 }
 
 void CFormControl::OnSetFocus(CWnd*) {

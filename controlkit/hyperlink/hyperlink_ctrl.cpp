@@ -66,6 +66,8 @@ HRESULT CHyperlinkCtrl::GetClassID(LPCLSID clsid) {
 
 DWORD CHyperlinkCtrl::GetMiscStatus() { return kHyperlinkMiscStatus; }
 
+UINT CHyperlinkCtrl::GetUserTypeNameID() { return IDS_HYPERLINK; }
+
 BOOL CHyperlinkCtrl::IsSubclassedControl() { return TRUE; }
 
 std::vector<CLSID> CHyperlinkCtrl::GetPropertyPageIDs() { return {CHyperlinkPropPage::guid}; }

@@ -91,6 +91,8 @@ HRESULT CSearchCtrl::GetClassID(LPCLSID clsid) {
 
 DWORD CSearchCtrl::GetMiscStatus() { return kSearchMiscStatus; }
 
+UINT CSearchCtrl::GetUserTypeNameID() { return IDS_SEARCH_CONTROL; }
+
 std::vector<CLSID> CSearchCtrl::GetPropertyPageIDs() { return {CSearchPropPage::guid}; }
 
 void CSearchCtrl::DoPropExchange(CPropExchange* pPX) {
@@ -154,6 +156,8 @@ LRESULT CSearchCtrl::OnCommand(WPARAM wParam, LPARAM) {
 }
 
 void CSearchCtrl::Search() {
+    // A disabled form takes no query, whichever way a click or Enter still reaches it.
+    if (!StockProperties().GetEnabled()) return;
     HWND agent = nullptr;
     if (!AfxGetControlModule().FindAgent(agent)) return;
     // The query goes straight into the mailbox: at most 2,047 characters and the terminator.
@@ -203,8 +207,7 @@ void CSearchCtrl::PaintForm(HDC dc, const RECT& area) {
     OwnedBrush background(::CreateSolidBrush(m_clrBackColor));
     ::FillRect(dc, &area, background.get());
     ::SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ previousFont = nullptr;
-    if (HFONT font = StockProperties().FontHolder().GetFontHandle()) previousFont = ::SelectObject(dc, font);
+    HGDIOBJ previousFont = SelectStockFont(dc);
     ::SetTextColor(dc, RGB(255, 255, 255));
     ::TextOutA(dc, 9, 4, m_strQueryString, m_strQueryString.GetLength());
     if (previousFont) ::SelectObject(dc, previousFont);

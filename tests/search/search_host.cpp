@@ -2,6 +2,8 @@
 
 #include <ocidl.h>
 
+#include "framework/core/comptr.h"
+
 namespace search_test {
 
 const CLSID kSearchClsid = {0x2E46102E, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
@@ -48,6 +50,14 @@ std::vector<agent_driver::LoggedCommand> AgentOnBase::Commands(std::size_t count
     return agent_driver::WaitForCommands(log_, count, count ? 10000 : 0).commands;
 }
 
+std::vector<agent_driver::LoggedCommand> AgentOnBase::CommandsBeforeNow(std::size_t expected) const {
+    constexpr unsigned kSentinel = 9999;  // a command the agent logs as unknown
+    PostMessageA(agent_.Window(), WM_COMMAND, kSentinel, 0);
+    std::vector<agent_driver::LoggedCommand> commands = Commands(expected + 1);
+    if (!commands.empty() && commands.back().identifier == kSentinel) commands.pop_back();
+    return commands;
+}
+
 void AgentOnBase::SetQuery(unsigned char* mailbox, const std::string& query) const {
     lstrcpynA(reinterpret_cast<char*>(mailbox), query.c_str(), 2048);
     SendMessageA(agent_.Window(), WM_COMMAND, 102, 0);
@@ -64,6 +74,18 @@ void PumpMessages() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+HRESULT PutEnabled(IUnknown* control, bool enabled) {
+    ComPtr<IDispatch> dispatch = QueryAs<IDispatch>(control, IID_IDispatch);
+    if (!dispatch) return E_NOINTERFACE;
+    VARIANT value;
+    V_VT(&value) = VT_BOOL;
+    V_BOOL(&value) = enabled ? VARIANT_TRUE : VARIANT_FALSE;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {&value, &named, 1, 1};
+    return dispatch->Invoke(DISPID_ENABLED, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                            nullptr);
 }
 
 HWND FindQueryLine(HWND top) {

@@ -39,6 +39,9 @@ public:
     HWND Window() const { return agent_.Window(); }
     // The commands handled so far, waiting until there are at least count.
     std::vector<agent_driver::LoggedCommand> Commands(std::size_t count = 0) const;
+    // The commands handled before a sentinel command posted now (posted commands arrive in order),
+    // waiting for the expected count and the sentinel; the sentinel is not among them.
+    std::vector<agent_driver::LoggedCommand> CommandsBeforeNow(std::size_t expected) const;
     agent_driver::CommandLogContents Log() const { return agent_driver::ReadCommandLog(log_); }
     // Sets the agent's current query as a search from a control would.
     void SetQuery(unsigned char* mailbox, const std::string& query) const;
@@ -61,6 +64,9 @@ public:
 private:
     agent_driver::AgentRegistryGuard registry_;
 };
+
+// Puts the stock Enabled through the control's IDispatch, as a script does.
+HRESULT PutEnabled(IUnknown* control, bool enabled);
 
 // Dispatches every message queued for the thread, with no pre-translation.
 void PumpMessages();
