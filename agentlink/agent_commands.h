@@ -12,6 +12,12 @@ constexpr char kActiveBaseValue[] = "ActiveBase";
 // Room for a registry string of the agent key, terminator included.
 constexpr unsigned kAgentValueCapacity = 260;
 
+// How long a control waits for the agent to answer a sent command (104, 107, 2002) before it
+// takes the command as unanswered. A healthy agent answers these from memory in milliseconds;
+// five seconds leave it room on a loaded machine and match the system's own rule that a thread
+// which has not fetched a message for five seconds is hung (those sends then fail at once).
+constexpr unsigned kAgentAnswerTimeoutMs = 5000;
+
 // Posted: the query text, zero-terminated, is in the mailbox.
 constexpr unsigned ID_AGENT_SEARCH = 102;
 // Sent: the agent writes a SearchAreaList into the mailbox before returning.

@@ -10,8 +10,16 @@ namespace {
 
 HWND FindAgentWindow() { return FindWindowA(kAgentWindowClass, nullptr); }
 
+// The agent process this module started last, kept until its window is found: while it runs
+// without a window it is still getting ready, and a second start would only add a second agent.
+KernelHandle g_startingAgent;
+
+bool StartedAgentStillStarting() {
+    return g_startingAgent && WaitForSingleObject(g_startingAgent.get(), 0) == WAIT_TIMEOUT;
+}
+
 // Starts exactly the executable that was checked (an unquoted path with blanks would let the
-// system try other programs first), shown normally.
+// system try other programs first), shown normally; keeps its process as the starting agent.
 bool StartAgent(const std::string& executable) {
     std::string commandLine = "\"" + executable + "\"";
     STARTUPINFOA startup = {};
@@ -22,7 +30,8 @@ bool StartAgent(const std::string& executable) {
     if (!CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
         return false;
-    KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    KernelHandle threadHandle(process.hThread);
+    g_startingAgent.reset(process.hProcess);
     return true;
 }
 
@@ -50,9 +59,15 @@ std::string EngineExecutable(const std::string& engineValue) {
 
 bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
     hwndAgent = FindAgentWindow();
-    if (hwndAgent) return true;
+    if (hwndAgent) {
+        g_startingAgent.reset();
+        return true;
+    }
 
     if (!g_hAgentEvent) g_hAgentEvent = CreateEventA(nullptr, TRUE, FALSE, kAgentEventName);
+    // The request that started it has waited for it already: this one neither starts a second
+    // agent nor waits again.
+    if (StartedAgentStillStarting()) return false;
 
     RegistryKey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
@@ -64,5 +79,6 @@ bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
     if (!executable.empty() && StartAgent(executable) &&
         WaitForSingleObject(g_hAgentEvent, kReadyTimeoutMs) == WAIT_OBJECT_0)
         hwndAgent = FindAgentWindow();
+    if (hwndAgent) g_startingAgent.reset();
     return hwndAgent != nullptr;
 }

@@ -15,8 +15,9 @@ public:
     static constexpr DWORD kReadyTimeoutMs = 20000;
 
     // Looks for the agent window; when there is none, starts the agent named by "ENGINE" and
-    // waits for its ready event. Stores the window found (or null) and answers whether there
-    // is one.
+    // waits for its ready event. While an agent that this module started is still running
+    // without a window, nothing is started and the answer is false at once. Stores the window
+    // found (or null) and answers whether there is one.
     bool DiscoverAgent(HWND& hwndAgent);
 };
 

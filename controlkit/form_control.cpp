@@ -124,6 +124,7 @@ BOOL CFormControl::CreateControlWindow(HWND parent, const CRect& position, const
         ShowExistingForm(parent, position, clipRect);
     } else {
         focusWasInSearchForm = IsFocusInLastSearchForm();
+        m_childrenDisabled.clear();
         if (!NeedsReflector()) {
             if (!CreateFormDirectly(parent, position)) return FALSE;
         } else {
@@ -212,6 +213,21 @@ BOOL CFormControl::PreTranslateMessage(MSG* msg) {
 bool CFormControl::ContainerTakesTab(MSG* msg) {
     auto site = QueryAs<IOleControlSite>(GetClientSite(), IID_IOleControlSite);
     return site && site->TranslateAccelerator(msg, IsHeld(VK_SHIFT) ? kKeyModifierShift : 0) == S_OK;
+}
+
+void CFormControl::EnableControlWindow(BOOL enabled) {
+    COleControl::EnableControlWindow(enabled);
+    if (enabled) {
+        for (HWND child : m_childrenDisabled)
+            if (::IsChild(m_hWnd, child)) ::EnableWindow(child, TRUE);
+        m_childrenDisabled.clear();
+        return;
+    }
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowEnabled(child)) {
+            ::EnableWindow(child, FALSE);
+            m_childrenDisabled.push_back(child);
+        }
 }
 
 void CFormControl::OnSetFocus(CWnd*) {

@@ -11,13 +11,15 @@
 // tab stop (a Tab there is first offered to the control site's TranslateAccelerator: a container
 // that answers S_OK has taken the key and moved the focus on), UI-activates the control when a
 // child takes the focus (WM_FORMCHILDFOCUS) and keeps mouse activation and stock mouse events
-// away from the form's own background. Without a window it draws a placeholder: a frame (unless fixed-size)
-// and its name, the ambient display name when the container gives one.
+// away from the form's own background. The stock Enabled, for a control that lists it, disables
+// the form and its children. Without a window it draws a placeholder: a frame (unless
+// fixed-size) and its name, the ambient display name when the container gives one.
 //
 // Children that a host's loop never pre-translates hand their keys to PreTranslateMessage
 // themselves (CFormButton, CFormEdit) and send WM_FORMCHILDFOCUS when they take the focus.
 #pragma once
 #include <windows.h>
+#include <vector>
 #include "framework/control/occmanager.h"
 #include "framework/control/olecontrol.h"
 #include "framework/core/cstring.h"
@@ -55,6 +57,10 @@ public:
     virtual void OnInitialUpdate();
 
 protected:
+    // The form and its children: disabling greys every enabled child, enabling gives back only
+    // those, so a child that the template or the control disabled stays disabled.
+    void EnableControlWindow(BOOL enabled) override;
+
     void OnSetFocus(CWnd* oldWnd);
     LRESULT OnFormChildFocus(WPARAM, LPARAM);
     int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
@@ -89,4 +95,5 @@ private:
     BOOL m_bFixedSize = FALSE;
     CString m_strName;
     COccDialogInfo* m_pOccDialogInfo = nullptr;
+    std::vector<HWND> m_childrenDisabled;  // by EnableControlWindow, in the current form window
 };

@@ -8,6 +8,7 @@
 #include "controlkit/safety_categories.h"
 #include "framework/control/factory.h"
 #include "framework/control/registration.h"
+#include "framework/core/exceptions.h"
 #include "framework/win/app.h"
 
 namespace {
@@ -65,15 +66,20 @@ HRESULT UnregisterSafetyCategories() {
 
 }  // namespace
 
+// Installers call these: a failure inside, memory running out included, is answered as an HRESULT.
 STDAPI DllRegisterServer() {
-    RegistrationApartment com;
-    if (!AfxOleRegisterTypeLib(AfxGetInstanceHandle(), kHyperlinkLibId)) return SELFREG_E_TYPELIB;
-    if (!COleObjectFactory::UpdateRegistryAll(TRUE)) return SELFREG_E_CLASS;
-    return RegisterSafetyCategories();
+    return AfxGuarded([] {
+        RegistrationApartment com;
+        if (!AfxOleRegisterTypeLib(AfxGetInstanceHandle(), kHyperlinkLibId)) return SELFREG_E_TYPELIB;
+        if (!COleObjectFactory::UpdateRegistryAll(TRUE)) return SELFREG_E_CLASS;
+        return RegisterSafetyCategories();
+    });
 }
 
 STDAPI DllUnregisterServer() {
-    if (!AfxOleUnregisterTypeLib(kHyperlinkLibId)) return SELFREG_E_TYPELIB;
-    if (!COleObjectFactory::UpdateRegistryAll(FALSE)) return SELFREG_E_CLASS;
-    return UnregisterSafetyCategories();
+    return AfxGuarded([] {
+        if (!AfxOleUnregisterTypeLib(kHyperlinkLibId)) return SELFREG_E_TYPELIB;
+        if (!COleObjectFactory::UpdateRegistryAll(FALSE)) return SELFREG_E_CLASS;
+        return UnregisterSafetyCategories();
+    });
 }

@@ -66,6 +66,8 @@ HRESULT CHyperlinkCtrl::GetClassID(LPCLSID clsid) {
 
 DWORD CHyperlinkCtrl::GetMiscStatus() { return kHyperlinkMiscStatus; }
 
+UINT CHyperlinkCtrl::GetUserTypeNameID() { return IDS_HYPERLINK; }
+
 BOOL CHyperlinkCtrl::IsSubclassedControl() { return TRUE; }
 
 std::vector<CLSID> CHyperlinkCtrl::GetPropertyPageIDs() { return {CHyperlinkPropPage::guid}; }
@@ -136,8 +138,7 @@ void CHyperlinkCtrl::OnLinkClicked() {
     HWND agent = nullptr;
     if (!AfxGetControlModule().FindAgent(agent)) return;
     try {
-        WriteDocumentRequest(MailboxBuffer(), kDocumentRequestCapacity, m_lDocument, m_strQuery,
-                             m_lSearchSet);
+        WriteDocumentRequest(MailboxBuffer(), m_lDocument, m_strQuery, m_lSearchSet);
     } catch (const CException_HRESULT&) {
         ShowVersionMismatch(m_hWnd);
         return;

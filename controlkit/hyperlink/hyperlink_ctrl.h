@@ -28,6 +28,7 @@ public:
 
     HRESULT GetClassID(LPCLSID clsid) override;
     DWORD GetMiscStatus() override;
+    UINT GetUserTypeNameID() override;
     BOOL IsSubclassedControl() override;  // TRUE
     std::vector<CLSID> GetPropertyPageIDs() override;
     void DoPropExchange(CPropExchange* pPX) override;

@@ -37,7 +37,16 @@ constexpr int kLoadedHeight = 200;
 // The layout follows the container only when it is at least this wide.
 constexpr LONG kNarrowestLayout = 200;
 
-void SendCommand(HWND agent, unsigned command) { ::SendMessageA(agent, WM_COMMAND, command, 0); }
+// Sends a command whose answer the agent writes into the mailbox before it returns. False when
+// the agent did not answer in time: it may still be writing, so nothing is read from it.
+bool SendCommand(HWND agent, unsigned command) {
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutA(agent, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, kAgentAnswerTimeoutMs,
+                                 &answer) != 0;
+}
+
+// What an earlier request left after this one's data is no one's to read.
+void ClearMailboxAfter(std::size_t used) { std::memset(MailboxBuffer() + used, 0, kMailboxSize - used); }
 
 }  // namespace
 
@@ -82,6 +91,8 @@ HRESULT CSearchCtrl::GetClassID(LPCLSID clsid) {
 
 DWORD CSearchCtrl::GetMiscStatus() { return kSearchMiscStatus; }
 
+UINT CSearchCtrl::GetUserTypeNameID() { return IDS_SEARCH_CONTROL; }
+
 std::vector<CLSID> CSearchCtrl::GetPropertyPageIDs() { return {CSearchPropPage::guid}; }
 
 void CSearchCtrl::DoPropExchange(CPropExchange* pPX) {
@@ -110,7 +121,7 @@ void CSearchCtrl::OnInitialUpdate() {
 void CSearchCtrl::FillFromAgent(HWND agent) {
     unsigned char* mailbox = MailboxBuffer();
     std::memset(mailbox, 0, kMailboxSize);
-    SendCommand(agent, ID_AGENT_GETAREAS);
+    if (!SendCommand(agent, ID_AGENT_GETAREAS)) return;
     try {
         ByteReader reader(mailbox, mailbox + kMailboxSize);
         RecordPtr<SearchAreaList> areas = ReceiveSearchAreaList(reader);
@@ -121,8 +132,7 @@ void CSearchCtrl::FillFromAgent(HWND agent) {
         }
         m_comboArea.SetCurSel(areas->m_iCurrent);
         std::memset(mailbox, 0, kMailboxSize);
-        SendCommand(agent, ID_AGENT_GETQUERY);
-        if (mailbox[0] != 0) {
+        if (SendCommand(agent, ID_AGENT_GETQUERY) && mailbox[0] != 0) {
             const char* text = reinterpret_cast<const char*>(mailbox);
             m_editQuery.SetWindowText(CString(text, int(strnlen(text, kMailboxSize))));
         }
@@ -146,12 +156,17 @@ LRESULT CSearchCtrl::OnCommand(WPARAM wParam, LPARAM) {
 }
 
 void CSearchCtrl::Search() {
+    // A disabled form takes no query, whichever way a click or Enter still reaches it.
+    if (!StockProperties().GetEnabled()) return;
     HWND agent = nullptr;
     if (!AfxGetControlModule().FindAgent(agent)) return;
     // The query goes straight into the mailbox: at most 2,047 characters and the terminator.
     char* mailbox = reinterpret_cast<char*>(MailboxBuffer());
     mailbox[0] = '\0';
-    if (::GetWindowTextA(m_editQuery.m_hWnd, mailbox, int(kMailboxSize)) == 0) {
+    ::GetWindowTextA(m_editQuery.m_hWnd, mailbox, int(kMailboxSize));
+    const std::size_t length = strnlen(mailbox, kMailboxSize - 1);
+    ClearMailboxAfter(length);
+    if (length == 0) {
         AfxMessageBox(kEmptyQueryText, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -164,6 +179,7 @@ void CSearchCtrl::ReportAreaChange() {
     const std::int32_t index = m_comboArea.GetCurSel();
     if (index == CB_ERR) return;
     std::memcpy(MailboxBuffer(), &index, sizeof index);
+    ClearMailboxAfter(sizeof index);
     SendCommand(agent, ID_AGENT_SETAREA);
 }
 
@@ -191,8 +207,7 @@ void CSearchCtrl::PaintForm(HDC dc, const RECT& area) {
     OwnedBrush background(::CreateSolidBrush(m_clrBackColor));
     ::FillRect(dc, &area, background.get());
     ::SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ previousFont = nullptr;
-    if (HFONT font = StockProperties().FontHolder().GetFontHandle()) previousFont = ::SelectObject(dc, font);
+    HGDIOBJ previousFont = SelectStockFont(dc);
     ::SetTextColor(dc, RGB(255, 255, 255));
     ::TextOutA(dc, 9, 4, m_strQueryString, m_strQueryString.GetLength());
     if (previousFont) ::SelectObject(dc, previousFont);

@@ -1,17 +1,21 @@
 // CSearchCtrl: the agent's query box, a fixed-size form (template 202) with a query line, a
-// Search button and a hidden search-area list, painted in its back colour under a white caption.
+// Search button and a hidden search-area list, painted in its back colour under a white caption in
+// the stock font.
 //
 // Properties: QueryString (1, the caption, "Query Text:"), ActiveBase (2, the agent base the page
 // works on, "AntiVirus"), the stock Enabled and BackColor (-501, no persisted default: navy until
-// a page or a load gives one). Puts through automation only store: nothing repaints or becomes
-// modified until the next paint or initial update.
+// a page or a load gives one). Puts of QueryString, ActiveBase and BackColor through automation
+// only store: nothing repaints or becomes modified until the next paint or initial update.
+// Enabled false disables the form and its children, and then nothing searches.
 //
 // Once per form window the initial update brings the agent up on ActiveBase, fills the area list
 // (104) and the query line (2002) from the mailbox, names this form the last Search form and
 // focuses the query line; a reply that does not decode shows the version-mismatch message. The
 // Search button (or Enter in the query line) copies the query into the mailbox and posts 102; an
 // empty query shows "Empty query string!" instead. Another area picked sends 107 with its index.
-// Nothing reaches the agent, and nothing is shown, when no agent is found.
+// Every request leaves zeros after its data. Nothing reaches the agent, and nothing is shown, when
+// no agent is found. An agent that does not answer a sent command within kAgentAnswerTimeoutMs
+// counts as not answering: nothing is read from the mailbox, silently.
 #pragma once
 
 #include <vector>
@@ -38,6 +42,7 @@ public:
     BOOL IsSubclassedControl() override { return TRUE; }
     std::vector<CLSID> GetPropertyPageIDs() override;
     DWORD GetMiscStatus() override;
+    UINT GetUserTypeNameID() override;
     void OnInitialUpdate() override;
 
 protected:

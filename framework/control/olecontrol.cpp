@@ -90,6 +90,22 @@ DWORD COleControl::GetMiscStatus() {
     return SUCCEEDED(OleRegGetMiscStatus(ClassID(), DVASPECT_CONTENT, &status)) ? status : 0;
 }
 
+UINT COleControl::GetUserTypeNameID() { return 0; }
+
+HRESULT COleControl::GetUserType(DWORD form, LPOLESTR* type) {
+    const HRESULT registered = OleRegGetUserType(ClassID(), form, type);
+    if (SUCCEEDED(registered)) return registered;
+    const UINT id = GetUserTypeNameID();
+    const wchar_t* text = nullptr;
+    const int length = id ? LoadStringW(AfxGetInstanceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0) : 0;
+    if (length <= 0 || !text) return registered;
+    *type = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(wchar_t)));
+    if (!*type) return E_OUTOFMEMORY;
+    CopyMemory(*type, text, length * sizeof(wchar_t));
+    (*type)[length] = L'\0';
+    return S_OK;
+}
+
 CLSID COleControl::ClassID() {
     CLSID clsid = CLSID_NULL;
     GetClassID(&clsid);
@@ -97,6 +113,11 @@ CLSID COleControl::ClassID() {
 }
 
 void COleControl::OnDraw(CDC*, const CRect&, const CRect&) {}
+
+HGDIOBJ COleControl::SelectStockFont(HDC dc) {
+    HFONT font = m_stock.GetFontHandle();
+    return font ? ::SelectObject(dc, font) : nullptr;
+}
 
 DWORD COleControl::GetControlFlags() { return clipPaintDC; }
 
@@ -245,6 +266,7 @@ HRESULT COleControl::OnActivateInPlace(BOOL uiActivate, LPMSG) {
             hr = site->GetWindowContext(m_pInPlaceFrame.put(), m_pInPlaceDoc.put(), &position, &clip,
                                         &frameInfo);
         if (SUCCEEDED(hr) && !CreateControlWindow(parent, position, &clip)) hr = E_FAIL;
+        if (SUCCEEDED(hr)) ApplyEnabled();
         if (FAILED(hr)) {
             m_pInPlaceFrame.reset();
             m_pInPlaceDoc.reset();
@@ -337,7 +359,7 @@ HRESULT COleControl::OnProperties(LPMSG, HWND parent, LPCRECT) {
     std::vector<CLSID> pages = GetPropertyPageIDs();
     if (pages.empty()) return E_NOTIMPL;
     LPOLESTR type = nullptr;
-    OleRegGetUserType(ClassID(), USERCLASSTYPE_SHORT, &type);
+    GetUserType(USERCLASSTYPE_SHORT, &type);
     IUnknown* object = GetControllingUnknown();
     const HRESULT hr = OleCreatePropertyFrame(parent, 0, 0, type, 1, &object, ULONG(pages.size()),
                                               pages.data(), GetUserDefaultLCID(), 0, nullptr);
@@ -367,6 +389,22 @@ void COleControl::OnGetControlInfo(LPCONTROLINFO info) {
 }
 void COleControl::OnMnemonic(LPMSG) {}
 void COleControl::OnFontChanged() {}
+
+void COleControl::OnEnabledChanged() { ApplyEnabled(); }
+
+// A window already in the state is left alone: on a real display, Wine's EnableWindow of an
+// enabled form before its first layout leaves the form at its template's layout.
+void COleControl::ApplyEnabled() {
+    const bool enabled = m_stock.GetEnabled();
+    if (m_hWnd && (::IsWindowEnabled(m_hWnd) != FALSE) != enabled) EnableControlWindow(enabled);
+}
+
+void COleControl::EnableControlWindow(BOOL enabled) {
+    HWND focus = ::GetFocus();
+    if (!enabled && focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)))
+        ::SetFocus(::GetParent(GetOuterWindow()));
+    ::EnableWindow(m_hWnd, enabled);
+}
 
 IOleAdviseHolder* COleControl::AdviseHolder() {
     if (!m_pOleAdviseHolder) {

@@ -4,17 +4,19 @@
 // IOleWindow), IOleInPlaceActiveObject, IOleControl, IViewObject2, IDispatch, IConnectionPoint-
 // Container, IProvideClassInfo2, ISpecifyPropertyPages, IPersistStreamInit (and IPersistStream,
 // IPersist), IPersistPropertyBag, IPersistStorage and IQuickActivate; every method runs guarded
-// and answers an HRESULT. A derived class supplies its class identifier and its drawing, and
-// may change how its window is made (CreateControlWindow), whether it is a subclassed system
-// control, which extents it accepts, which property pages it shows and how it pre-translates
-// keys.
+// and answers an HRESULT. A derived class supplies its class identifier, its drawing and the
+// string that names it where the registry does not (GetUserTypeNameID), and may change how its
+// window is made (CreateControlWindow), whether it is a subclassed system control, which extents
+// it accepts, which property pages it shows and how it pre-translates keys.
 //
 // Automation: the derived class's dispatch map, its dispatch and event interfaces named by
 // InitializeIIDs in its constructor, type information from the module's type library. Stock
 // properties live in StockProperties() and are listed in the dispatch map
-// (DISP_STOCKPROP_ENABLED...). The connection points (the event interface and
-// IPropertyNotifySink) are made when first asked for, so InitializeIIDs may come at any point of
-// the constructor. IOleControl::FreezeEvents freezes the events FireEvent sends.
+// (DISP_STOCKPROP_ENABLED...); a control that lists Enabled has its windows disabled while it is
+// false (EnableControlWindow), from each change, each load and the moment they are made. The
+// connection points (the event interface and IPropertyNotifySink) are made when first asked for,
+// so InitializeIIDs may come at any point of the constructor. IOleControl::FreezeEvents freezes
+// the events FireEvent sends.
 //
 // Persistence: one exchange routine, DoPropExchange, serves stream, property bag, storage and
 // reset (framework/control/propexchange.h). The base's own exchange, which a derived routine
@@ -63,9 +65,14 @@ public:
     virtual HRESULT GetClassID(LPCLSID clsid) = 0;
     // OLEMISC flags for the content aspect: by default the class's registered MiscStatus.
     virtual DWORD GetMiscStatus();
+    // The module's string resource naming the class, for when the registry names none: 0, none.
+    virtual UINT GetUserTypeNameID();
 
     // Drawing: into the window's paint DC, or into any DC a container hands IViewObject::Draw.
     virtual void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid);
+    // Selects the stock font into dc (the default one when the control holds none yet), whether
+    // or not the dispatch map lists Font; answers the font it replaced, to select back.
+    HGDIOBJ SelectStockFont(HDC dc);
 
     // Optional behaviours a control asks for.
     enum ControlFlags : DWORD {
@@ -110,6 +117,8 @@ public:
     virtual void OnGetControlInfo(LPCONTROLINFO info);  // no mnemonics
     virtual void OnMnemonic(LPMSG msg);
     void OnFontChanged() override;
+    // The stock Enabled changed: the control's windows follow it. An override calls this first.
+    void OnEnabledChanged() override;
     virtual void OnSetClientSite();  // after the site changed; the ambient state is read
     int GetFreezeEvents() const { return m_nFreezeEvents; }
 
@@ -148,6 +157,11 @@ protected:
     void DestroyControlWindows();
 
     void OnPaint();
+    // Enables or disables the control's windows for the stock Enabled (a disabled control takes no
+    // input; the keyboard focus inside it moves to the container's window); a control with windows
+    // of its own inside its window extends it.
+    virtual void EnableControlWindow(BOOL enabled);
+
     // The extent part of the base's exchange, for a control whose own property sits at a stock
     // DISPID that the base would otherwise exchange as the stock one.
     void ExchangeExtent(CPropExchange* pPX);
@@ -162,6 +176,8 @@ protected:
 
 private:
     HRESULT DoVerb(LONG verb, LPMSG msg, HWND parent, LPCRECT position);
+    // The registry's user type of the class, else the module's string of GetUserTypeNameID.
+    HRESULT GetUserType(DWORD form, LPOLESTR* type);
     HRESULT SetExtent(DWORD aspect, SIZEL* size);
     HRESULT Draw(DWORD aspect, HDC dc, LPCRECTL bounds);
     void SetClientSite(IOleClientSite* site);
@@ -171,6 +187,8 @@ private:
     CLSID ClassID();
     PropExchangeRoutine Exchange();
     void ExchangeStockProps(CPropExchange* pPX);
+    // The windows as the stock Enabled says, once they exist.
+    void ApplyEnabled();
     bool ListsStockProperty(DISPID dispid) const;
     // After a load: the control is clean and shows what it loaded.
     HRESULT Loaded(HRESULT hr);

@@ -61,7 +61,9 @@ STDMETHODIMP COleControl::XOleObject::GetUserClassID(CLSID* clsid) {
 }
 
 STDMETHODIMP COleControl::XOleObject::GetUserType(DWORD form, LPOLESTR* type) {
-    return AfxGuarded([&] { return OleRegGetUserType(owner()->ClassID(), form, type); });
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    return AfxGuarded([&] { return owner()->GetUserType(form, type); });
 }
 
 STDMETHODIMP COleControl::XOleObject::SetExtent(DWORD aspect, SIZEL* size) {

@@ -49,6 +49,7 @@ void COleControl::OnResetState() {
 
 HRESULT COleControl::Loaded(HRESULT hr) {
     SetModifiedFlag(FALSE);
+    ApplyEnabled();
     InvalidateControl();
     return hr;
 }

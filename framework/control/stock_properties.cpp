@@ -33,6 +33,11 @@ IDispatch* CStockProperties::GetFont() {
     return m_font.GetFontDispatch();
 }
 
+HFONT CStockProperties::GetFontHandle() {
+    if (!m_font.m_pFont) ResetFont();
+    return m_font.GetFontHandle();
+}
+
 void CStockProperties::SetFont(IDispatch* font) {
     m_font.InitializeFont(DefaultFontDesc(), font);
     m_host.SetModifiedFlag();

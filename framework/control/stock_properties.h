@@ -54,6 +54,9 @@ public:
     void SetFont(IDispatch* font);
     // Back to the default description, without notifications.
     void ResetFont() { m_font.InitializeFont(DefaultFontDesc()); }
+    // The font's GDI handle, owned by the font; a component that holds no font yet takes the
+    // default one first.
+    HFONT GetFontHandle();
     CFontHolder& FontHolder() { return m_font; }
 
     // The stored values themselves, for the property exchange, which sets them without

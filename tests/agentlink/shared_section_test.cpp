@@ -1,5 +1,6 @@
 // The section of TRESSEL.OCX that every process loading it shares: its layout in the file,
-// the attach count, and the mailbox seen by this process and by the agent.
+// the attach count (also of a process that ended without unloading it), and the mailbox seen by
+// this process and by the agent.
 #include "agentlink/agent_commands.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
@@ -107,6 +108,23 @@ TEST_F(SharedSectionTest, TwoProcessesSeeOneCountAndEachOthersBytes) {
         agent.Stop();
     }
     EXPECT_EQ(tressel.Count(), alone);
+}
+
+// A process that ends without the module's end (terminated, or crashed) never takes itself
+// from the count.
+TEST_F(SharedSectionTest, AProcessEndedWithoutUnloadingStaysCounted) {
+    TempFolder data;
+    AgentRegistryGuard registry;
+    registry.Set("DataRoot", data.Path());
+    LONG alone = tressel.Count();
+    AgentProcess agent = AgentProcess::Start();
+    ASSERT_TRUE(agent);
+    ASSERT_EQ(tressel.Count(), alone + 1);
+
+    EndProcess(agent.ProcessId());
+
+    EXPECT_TRUE(agent.WaitForExit(0));
+    EXPECT_EQ(tressel.Count(), alone + 1);
 }
 
 struct HyperlinkRequestCase {

@@ -155,6 +155,46 @@ TEST_F(Activation, RegistryAnswersMiscStatusAndUserType) {
     EXPECT_TRUE(IsEqualCLSID(clsid, control_probe::kPaintingClsid));
 }
 
+struct UnregisteredTypeCase {
+    const char* name;
+    const CLSID* clsid;
+    DWORD form;
+    HRESULT expected;
+    const wchar_t* type;  // null: none answered
+};
+
+class UnregisteredUserType : public Activation, public ::testing::WithParamInterface<UnregisteredTypeCase> {};
+
+// A class the registry no longer names (created while it did) takes its user type from the
+// module's string, when it names one.
+TEST_P(UnregisteredUserType, ComesFromTheModulesStringWhenTheControlNamesOne) {
+    const UnregisteredTypeCase& c = GetParam();
+    ComPtr<IOleObject> object = Create(*c.clsid);
+    ASSERT_TRUE(object);
+    wchar_t key[48] = L"CLSID\\";
+    StringFromGUID2(*c.clsid, key + 6, 40);
+    ASSERT_EQ(RegDeleteTreeW(HKEY_CLASSES_ROOT, key), ERROR_SUCCESS);
+    LPOLESTR registered = nullptr;
+    ASSERT_TRUE(FAILED(OleRegGetUserType(*c.clsid, c.form, &registered))) << "the registry has no user type";
+    LPOLESTR type = support::Marker<LPOLESTR>();
+    EXPECT_EQ(Hr(object->GetUserType(c.form, &type)), Hr(c.expected));
+    if (c.type)
+        EXPECT_STREQ(type, c.type);
+    else
+        EXPECT_EQ(type, nullptr);
+    if (SUCCEEDED(c.expected)) CoTaskMemFree(type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, UnregisteredUserType,
+    ::testing::Values(UnregisteredTypeCase{"FullName", &control_probe::kPaintingClsid, USERCLASSTYPE_FULL,
+                                           S_OK, L"Painting Control"},
+                      UnregisteredTypeCase{"ShortName", &control_probe::kPaintingClsid, USERCLASSTYPE_SHORT,
+                                           S_OK, L"Painting Control"},
+                      UnregisteredTypeCase{"NoStringOfItsOwn", &control_probe::kButtonClsid,
+                                           USERCLASSTYPE_FULL, REGDB_E_CLASSNOTREG, nullptr}),
+    [](const ::testing::TestParamInfo<UnregisteredTypeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Activation, ExtentRoundTripsInHimetricAndTellsAnActiveSite) {
     ComPtr<IOleObject> object = Create(control_probe::kPaintingClsid);
     ASSERT_TRUE(object);

@@ -1,7 +1,7 @@
 // The painting control as a container's script sees it: names and types from its type library,
 // properties and methods through IDispatch, events through its connection point, the stock
-// Enabled property asking the property-notification sinks, class information, and quick
-// activation connecting both sinks in one call.
+// Enabled property asking the property-notification sinks and reaching the control's window,
+// class information, and quick activation connecting both sinks in one call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "framework/core/cstring.h"
 #include "hresult_text.h"
 #include "marker.h"
+#include "recording_bag.h"
 #include "recording_sink.h"
 
 using support::Hr;
@@ -176,6 +177,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EditCase{"Granted", S_OK, S_OK, VARIANT_FALSE, {"RequestEdit(-514)", "Changed(-514)"}},
                       EditCase{
                           "Denied", S_FALSE, CTL_E_SETNOTPERMITTED, VARIANT_TRUE, {"RequestEdit(-514)"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+enum class Disabling { putBeforeActivation, putWhileActive, loadedWhileActive };
+
+struct WindowEnabledCase {
+    const char* label;
+    Disabling disabling;
+};
+
+class WindowEnabled : public Automation, public ::testing::WithParamInterface<WindowEnabledCase> {
+protected:
+    HWND Activate() {
+        EXPECT_EQ(Hr(object_->SetClientSite(site_.get())), Hr(S_OK));
+        EXPECT_EQ(Hr(object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_.get(), 0, host_.get(), &kPosition)),
+                  Hr(S_OK));
+        HWND window = nullptr;
+        QueryAs<IOleInPlaceObject>(object_.get(), IID_IOleInPlaceObject)->GetWindow(&window);
+        return window;
+    }
+    HRESULT LoadDisabled() {
+        ComPtr<RecordingBag> bag(new RecordingBag);
+        bag->Put(L"Enabled", Variant::Text(L"0"));
+        return QueryAs<IPersistPropertyBag>(object_.get(), IID_IPersistPropertyBag)->Load(bag.get(), nullptr);
+    }
+
+    ComPtr<fixtures::TestSite> site_{new fixtures::TestSite(host_.get(), kPosition, false)};
+};
+
+TEST_P(WindowEnabled, FalseDisablesTheControlsWindowAndTrueEnablesItAgain) {
+    const Disabling disabling = GetParam().disabling;
+    if (disabling == Disabling::putBeforeActivation)
+        ASSERT_EQ(Hr(Put(DISPID_ENABLED, Variant::Bool(false))), Hr(S_OK));
+    HWND window = Activate();
+    ASSERT_NE(window, nullptr);
+    if (disabling != Disabling::putBeforeActivation) {
+        ASSERT_TRUE(IsWindowEnabled(window));
+        ASSERT_EQ(GetFocus(), window);
+        ASSERT_EQ(Hr(disabling == Disabling::putWhileActive ? Put(DISPID_ENABLED, Variant::Bool(false))
+                                                            : LoadDisabled()),
+                  Hr(S_OK));
+        EXPECT_EQ(GetFocus(), host_.get()) << "the focus goes to the container's window";
+    }
+    EXPECT_FALSE(IsWindowEnabled(window));
+    ASSERT_EQ(Hr(Put(DISPID_ENABLED, Variant::Bool(true))), Hr(S_OK));
+    EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, WindowEnabled,
+    ::testing::Values(WindowEnabledCase{"PutBeforeActivation", Disabling::putBeforeActivation},
+                      WindowEnabledCase{"PutWhileActive", Disabling::putWhileActive},
+                      WindowEnabledCase{"LoadedWhileActive", Disabling::loadedWhileActive}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Automation, ClassInformationNamesTheClassAndItsEventInterface) {

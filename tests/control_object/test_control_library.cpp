@@ -60,6 +60,7 @@ public:
         *clsid = control_probe::kPaintingClsid;
         return S_OK;
     }
+    UINT GetUserTypeNameID() override { return 102; }
     void OnDraw(CDC* dc, const CRect& bounds, const CRect&) override {
         ++g_record.draws;
         OwnedBrush brush(CreateSolidBrush(control_probe::kPaintColour));

@@ -34,9 +34,10 @@ hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 check "the Search control started the agent from ENGINE" grep -q '^start ' "$log"
 check "the page's base replaced the registry's (Archive -> Handbook)" test "$registry_base" = "Handbook"
+# The agent's entries after its start, without the launch line that every agent process logs.
 check "the initial update asked for the areas, then the current query" \
-  grep -qE '^104 ' <(sed -n 2p "$log")
-check "... and 2002 right after it" grep -qE '^2002 ' <(sed -n 3p "$log")
+  grep -qE '^104 ' <(grep -v '^launch ' "$log" | sed -n 2p)
+check "... and 2002 right after it" grep -qE '^2002 ' <(grep -v '^launch ' "$log" | sed -n 3p)
 check "Enter handed the query to the agent (102 with \"agent\" and its zero)" \
   grep -qE "^102 $(hex agent)00" "$log"
 # The DocumentRequest: 34 bytes, one item, search-set index 0, the first hit's handle 1, the

@@ -78,6 +78,29 @@ TEST(WindowPixels, PrintsTheWindowAndItsVisibleChildrenAtTheirPlaces) {
     EXPECT_EQ(pixels.Count(kBlue, RECT{-50, -50, 500, 500}), 100 * 80 - 30 * 30);
 }
 
+TEST(WindowPixels, ExtentIsTheSmallestRectangleOfTheColourInsideTheArea) {
+    OwnedWindow top(Coloured(nullptr, {0, 0, 100, 80}, kBlue));
+    Coloured(top.get(), {10, 20, 30, 25}, kRed);
+    Coloured(top.get(), {50, 5, 55, 60}, kRed);
+    Coloured(top.get(), {70, 70, 75, 75}, kGreen);
+
+    WindowPixels pixels = WindowPixels::Capture(top.get());
+    struct Case {
+        COLORREF colour;
+        RECT area, extent;
+    };
+    const Case cases[] = {
+        {kRed, {0, 0, 100, 80}, {10, 5, 55, 60}},    {kRed, {0, 0, 40, 80}, {10, 20, 30, 25}},
+        {kRed, {52, 10, 200, 20}, {52, 10, 55, 20}}, {kGreen, {0, 0, 100, 80}, {70, 70, 75, 75}},
+        {kYellow, {0, 0, 100, 80}, {0, 0, 0, 0}},    {kGreen, {0, 0, 60, 60}, {0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        const RECT extent = pixels.Extent(c.colour, c.area);
+        EXPECT_TRUE(EqualRect(&extent, &c.extent))
+            << "area " << c.area.left << "," << c.area.top << "-" << c.area.right << "," << c.area.bottom
+            << ": " << extent.left << "," << extent.top << "-" << extent.right << "," << extent.bottom;
+    }
+}
+
 TEST(WindowPixels, ShownCopiesWhatWasPaintedStraightIntoTheWindow) {
     OwnedWindow top(Coloured(nullptr, {0, 0, 60, 40}, kBlue));
     UpdateWindow(top.get());

@@ -1,5 +1,5 @@
-// A click on the link, as the agent sees it: the DocumentRequest in the mailbox and the one
-// command posted after it, nothing without a document or without an agent, and the
+// A click on the link, as the agent sees it: the DocumentRequest in the mailbox with zeros after
+// it and the one command posted after it, nothing without a document or without an agent, and the
 // version-mismatch message, owned by the control, for a request that does not fit.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,12 @@ Bytes Head(const std::vector<unsigned char>& mailbox, std::size_t count) {
     return Bytes(mailbox.begin(), mailbox.begin() + count);
 }
 
+// The mailbox from offset on, as zeros.
+Bytes ZerosFrom(std::size_t offset) { return Bytes(kMailboxSize - offset, 0); }
+Bytes Tail(const std::vector<unsigned char>& mailbox, std::size_t offset) {
+    return Bytes(mailbox.begin() + offset, mailbox.end());
+}
+
 struct RequestCase {
     const char* name;
     const wchar_t* state;
@@ -80,7 +86,8 @@ TEST_P(LinkClick, LeavesTheRequestInTheMailboxAndPostsOneCommand) {
     EXPECT_EQ(agent.commands()[0].wParam, c.command);
     EXPECT_EQ(agent.commands()[0].lParam, 0);
     EXPECT_EQ(Head(agent.commands()[0].mailbox, c.request.size()), c.request);
-    EXPECT_EQ(agent.commands()[0].mailbox[c.request.size()], 0xCC) << "nothing written after the request";
+    EXPECT_EQ(Tail(agent.commands()[0].mailbox, c.request.size()), ZerosFrom(c.request.size()))
+        << "zeros after the request, where the mailbox held other bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +124,28 @@ TEST_F(HyperlinkTest, AQueryOf1008BytesFillsTheRequestTo1024Bytes) {
     EXPECT_EQ(mailbox[0] | mailbox[1] << 8, 29 + 1008) << "the memory size";
     EXPECT_EQ(mailbox[14] | mailbox[15] << 8, 1008) << "the text length";
     EXPECT_EQ(mailbox[1023], 'q');
-    EXPECT_EQ(mailbox[1024], 0xCC) << "bytes 1,024 on stay untouched";
+    EXPECT_EQ(Tail(mailbox, 1024), ZerosFrom(1024))
+        << "zeros from 1,024 on, where the mailbox held other bytes";
+}
+
+TEST_F(HyperlinkTest, AShortRequestAfterALongOneLeavesOnlyZerosAfterItsOwnBytes) {
+    FakeAgent agent(tressel_.Mailbox());
+    Load({{L"Title", L"Report"},
+          {L"HSEARCHDOCUMENT", L"7"},
+          {L"SEARCHSET_INDEX", L"3"},
+          {L"Query", L"..\\..\\outside\\secret.txt"}});
+    Activate();
+    ClickLink();
+    ASSERT_EQ(support::Hr(Put(4, Variant::Text(L"a"))), support::Hr(S_OK)) << "Query";
+    ClickLink();
+
+    ASSERT_EQ(agent.commands().size(), 2u);
+    const Bytes shortRequest = {0x1E, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00,
+                                0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x61};
+    const std::vector<unsigned char>& mailbox = agent.commands()[1].mailbox;
+    EXPECT_EQ(Head(mailbox, shortRequest.size()), shortRequest);
+    EXPECT_EQ(Tail(mailbox, shortRequest.size()), ZerosFrom(shortRequest.size()))
+        << "nothing of the long request after the short one";
 }
 
 TEST_F(HyperlinkTest, AQueryOf1009BytesShowsTheVersionMismatchOwnedByTheControlAndPostsNothing) {

@@ -1,14 +1,20 @@
 // The Search control in NPOVAX.dll through the fake browser, with the substitute agent on the
 // other side: what the initial update asks the agent and shows, what Enter, Tab and typed
 // characters do in the query line (the browser pre-translates nothing), the queries and area
-// changes that reach the agent's mailbox, the messages a user sees and the form's colours.
+// changes that reach the agent's mailbox, a page's Enabled, the messages a user sees and the
+// form's colours and caption font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <olectl.h>
+
+#include "framework/core/comptr.h"
+#include "framework/core/handles.h"
 #include "held_keys.h"
 #include "hresult_text.h"
 #include "search_fixture.h"
@@ -66,8 +72,8 @@ protected:
     }
 
     // The page's embed tag: the Search control with the attributes given; its form is up and
-    // its initial update has given the query line the focus.
-    void Embed(const Attributes& extra = {}) {
+    // its initial update has given the query line the focus (unless told that it cannot).
+    void Embed(const Attributes& extra = {}, bool focused = true) {
         Attributes attributes = {{"classid", kSearchClassText}};
         attributes.insert(attributes.end(), extra.begin(), extra.end());
         instance_ = std::make_unique<PluginInstance>(browser_, attributes);
@@ -75,7 +81,7 @@ protected:
         ASSERT_EQ(instance_->SetWindow(&window_.npWindow()), NPERR_NO_ERROR);
         ASSERT_TRUE(PumpUntil([&] {
             query_ = FindQueryLine(window_.handle());
-            return query_ && GetFocus() == query_;
+            return query_ && (GetFocus() == query_ || !focused);
         })) << "the form's initial update focuses its query line";
         form_ = GetParent(query_);
         button_ = GetDlgItem(form_, kSearchButtonId);
@@ -289,20 +295,41 @@ TEST_F(InBrowser, WithoutAnAgentTheFormComesUpEmptyAndSearchShowsNothing) {
     EXPECT_TRUE(agent_driver::AgentWindows().empty()) << "nothing started an agent";
 }
 
-TEST_F(InBrowser, AnotherAreaPickedSendsItsIndexAndTouchesNothingElseOfTheMailbox) {
+struct ShortRequestCase {
+    const char* name;
+    unsigned command;
+    std::vector<unsigned char> data;  // what the short request puts ahead of the zeros
+};
+
+class ShortAfterLong : public InBrowser, public ::testing::WithParamInterface<ShortRequestCase> {};
+
+// A long query went before: none of it may be read after the short request's own bytes.
+TEST_P(ShortAfterLong, LeavesOnlyZerosAfterTheShortRequestsData) {
     AgentOnBase agent;
     ASSERT_TRUE(agent.running());
     Embed();
-    std::memset(tressel_.Mailbox(), 0xAB, 2048);
-    SendMessageA(areas_, CB_SETCURSEL, 1, 0);
-    SendMessageA(form_, WM_COMMAND, MAKEWPARAM(kAreaListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(areas_));
-    std::vector<LoggedCommand> commands = CommandsSoFar(agent, 3);
-    ASSERT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002, 107}));
-    std::vector<unsigned char> expected(2048, 0xAB);
-    expected[0] = 1;
-    expected[1] = expected[2] = expected[3] = 0;
-    EXPECT_EQ(commands[2].mailbox, expected);
+    SetWindowTextA(query_, ("..\\..\\outside\\secret.txt" + std::string(1500, 'x')).c_str());
+    SendMessageA(button_, BM_CLICK, 0, 0);
+    ASSERT_EQ(agent.Commands(3).size(), 3u) << "the agent has read the long query";
+    if (GetParam().command == 102) {
+        SetWindowTextA(query_, "ab");
+        SendMessageA(button_, BM_CLICK, 0, 0);
+    } else {
+        SendMessageA(areas_, CB_SETCURSEL, 1, 0);
+        SendMessageA(form_, WM_COMMAND, MAKEWPARAM(kAreaListId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(areas_));
+    }
+    std::vector<LoggedCommand> commands = CommandsSoFar(agent, 4);
+    ASSERT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002, 102, GetParam().command}));
+    std::vector<unsigned char> expected(2048, 0);
+    std::copy(GetParam().data.begin(), GetParam().data.end(), expected.begin());
+    EXPECT_EQ(commands[3].mailbox, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, ShortAfterLong,
+                         ::testing::Values(ShortRequestCase{"Search", 102, {'a', 'b', 0}},
+                                           ShortRequestCase{"AreaPicked", 107, {1, 0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InBrowser, AnAreaListWithoutSelectionSendsNothing) {
     AgentOnBase agent;
@@ -312,6 +339,43 @@ TEST_F(InBrowser, AnAreaListWithoutSelectionSendsNothing) {
     SendMessageA(form_, WM_COMMAND, MAKEWPARAM(kAreaListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(areas_));
     EXPECT_EQ(Identifiers(CommandsSoFar(agent, 2)), (std::vector<unsigned>{104, 2002}));
 }
+
+struct EnabledCase {
+    const char* name;
+    const char* attribute;  // the page's "Enabled"
+    bool enabled;
+};
+
+class EnabledFromThePage : public InBrowser, public ::testing::WithParamInterface<EnabledCase> {};
+
+TEST_P(EnabledFromThePage, DecidesWhetherTheFormAndItsChildrenTakeInputAndSearch) {
+    const EnabledCase& c = GetParam();
+    AgentOnBase agent;
+    ASSERT_TRUE(agent.running());
+    Embed({{"Enabled", c.attribute}}, c.enabled);
+    ASSERT_EQ(Identifiers(agent.Commands(2)), (std::vector<unsigned>{104, 2002})) << "the initial update ran";
+    EXPECT_EQ(IsWindowEnabled(form_) != FALSE, c.enabled);
+    EXPECT_EQ(IsWindowEnabled(query_) != FALSE, c.enabled);
+    EXPECT_EQ(IsWindowEnabled(button_) != FALSE, c.enabled);
+    EXPECT_EQ(GetFocus() == query_, c.enabled) << "a disabled query line takes no focus";
+    SetWindowTextA(query_, "asked");
+    Press(query_, VK_RETURN);
+    if (!c.enabled) SendMessageA(button_, BM_CLICK, 0, 0);
+    PumpMessages();
+    std::vector<LoggedCommand> commands = CommandsSoFar(agent, c.enabled ? 3 : 2);
+    if (c.enabled) {
+        ASSERT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002, 102}));
+        EXPECT_EQ(TextAt(commands[2].mailbox), "asked");
+    } else {
+        EXPECT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002})) << "neither Enter nor a click";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, EnabledFromThePage,
+                         ::testing::Values(EnabledCase{"Zero", "0", false},
+                                           EnabledCase{"False", "False", false},
+                                           EnabledCase{"True", "-1", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PaintCase {
     const char* name;
@@ -343,6 +407,38 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"PageColour", {{"BackColor", "65280"}}, RGB(0, 255, 0), true},
         PaintCase{"BlankCaption", {{"QueryString", " "}, {"BackColor", "255"}}, RGB(255, 0, 0), false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The extent of a text in the stock font's default description ("MS Sans Serif", 8 points, normal
+// weight), made as a control makes its stock font.
+SIZE ExtentInStockFont(const char* text) {
+    wchar_t face[] = L"MS Sans Serif";
+    FONTDESC description = {sizeof(FONTDESC), face,  {{80000, 0}}, FW_NORMAL,
+                            DEFAULT_CHARSET,  FALSE, FALSE,        FALSE};
+    ComPtr<IFont> font;
+    SIZE extent = {};
+    HFONT handle = nullptr;
+    EXPECT_EQ(support::Hr(OleCreateFontIndirect(&description, IID_IFont, font.put_void())),
+              support::Hr(S_OK));
+    if (!font || FAILED(font->get_hFont(&handle))) return extent;
+    WindowDC screen(nullptr);
+    HGDIOBJ previous = SelectObject(screen.get(), handle);
+    GetTextExtentPoint32A(screen.get(), text, lstrlenA(text), &extent);
+    SelectObject(screen.get(), previous);
+    return extent;
+}
+
+TEST_F(InBrowser, TheCaptionIsWrittenInTheStockFont) {
+    NoAgent none;
+    Embed();
+    const RECT ink = fixtures::WindowPixels::Capture(form_).Extent(RGB(255, 255, 255), RECT{0, 0, 640, 25});
+    const SIZE extent = ExtentInStockFont("Query Text:");
+    ASSERT_GT(extent.cx, 0);
+    EXPECT_GE(ink.left, 9);
+    EXPECT_GE(ink.top, 4);
+    EXPECT_LE(ink.right, 9 + extent.cx) << "no wider than the text in the stock font";
+    EXPECT_LE(ink.bottom, 4 + extent.cy) << "no taller than the text in the stock font";
+    EXPECT_GE(ink.right - ink.left, extent.cx * 3 / 4) << "the whole caption";
+}
 
 }  // namespace
 }  // namespace search_test

@@ -1,5 +1,6 @@
 // The Search control in Wine's atl host, which pre-translates nothing: Enter in the query line
-// searches and Tab moves on to the Search button; a control loaded from atl's stream keeps its
+// searches and Tab moves on to the Search button, but not while Enabled is put false through
+// automation; a control loaded from atl's stream keeps its
 // colour. Its Properties verb opens the system's property frame with the "General" page.
 #include <gtest/gtest.h>
 
@@ -61,6 +62,53 @@ TEST_F(InAtl, EnterSearchesAndTabMovesOnToTheSearchButton) {
     PostMessageA(query, WM_KEYDOWN, VK_TAB, 1);
     PumpMessages();
     EXPECT_EQ(GetFocus(), GetDlgItem(GetParent(query), kSearchButtonId));
+    window.reset();
+    PumpMessages();
+}
+
+TEST_F(InAtl, EnabledPutThroughAutomationStopsEnterUntilItIsPutBack) {
+    AgentOnBase agent;
+    ASSERT_TRUE(agent.running());
+    OwnedWindow window = atl_.Host(kSearchClsid, host_.get(), kPosition);
+    ASSERT_TRUE(window);
+    HWND query = WaitForQueryLine(window.get());
+    ASSERT_NE(query, nullptr);
+    HWND form = GetParent(query);
+    ComPtr<IUnknown> control;
+    ASSERT_EQ(Hr(atl_.Control(window.get(), control.put())), Hr(S_OK));
+    ComPtr<fixtures::TestSink> sink(new fixtures::TestSink(IID_NULL));
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(Hr(QueryAs<IConnectionPointContainer>(control.get(), IID_IConnectionPointContainer)
+                     ->FindConnectionPoint(IID_IPropertyNotifySink, point.put())),
+              Hr(S_OK));
+    DWORD cookie = 0;
+    ASSERT_EQ(Hr(point->Advise(static_cast<IPropertyNotifySink*>(sink.get()), &cookie)), Hr(S_OK));
+
+    ASSERT_EQ(Hr(PutEnabled(control.get(), false)), Hr(S_OK));
+    EXPECT_FALSE(IsWindowEnabled(form));
+    EXPECT_FALSE(IsWindowEnabled(query));
+    EXPECT_NE(GetFocus(), query) << "the disabled query line gives up the focus";
+    SetWindowTextA(query, "atl disabled");
+    PostMessageA(query, WM_KEYDOWN, VK_RETURN, 1);
+    PumpMessages();
+
+    ASSERT_EQ(Hr(PutEnabled(control.get(), true)), Hr(S_OK));
+    EXPECT_TRUE(IsWindowEnabled(form));
+    EXPECT_TRUE(IsWindowEnabled(query));
+    EXPECT_EQ(sink->editRequests, (std::vector<DISPID>{DISPID_ENABLED, DISPID_ENABLED}));
+    EXPECT_EQ(sink->changes, (std::vector<DISPID>{DISPID_ENABLED, DISPID_ENABLED}));
+    SetFocus(query);
+    SetWindowTextA(query, "atl enabled");
+    PostMessageA(query, WM_KEYDOWN, VK_RETURN, 1);
+    PumpMessages();
+
+    std::vector<agent_driver::LoggedCommand> commands = agent.CommandsBeforeNow(3);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[2].identifier, 102u) << "only the search once enabled";
+    EXPECT_STREQ(reinterpret_cast<const char*>(commands[2].mailbox.data()), "atl enabled");
+    point->Unadvise(cookie);
+    point.reset();
+    control.reset();
     window.reset();
     PumpMessages();
 }

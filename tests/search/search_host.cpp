@@ -2,6 +2,8 @@
 
 #include <ocidl.h>
 
+#include "framework/core/comptr.h"
+
 namespace search_test {
 
 const CLSID kSearchClsid = {0x2E46102E, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
@@ -13,20 +15,30 @@ constexpr char kBase[] = "AntiVirus";
 
 std::string LogPath(const agent_driver::TempFolder& root) { return root.PathOf("commands.log"); }
 
-agent_driver::AgentSwitches Switches(const std::string& log, const std::string& areasReplyHex) {
+agent_driver::AgentSwitches WithReply(const std::string& areasReplyHex) {
     agent_driver::AgentSwitches switches;
-    switches.commandLog = log;
     switches.areasReplyHex = areasReplyHex;
+    return switches;
+}
+
+agent_driver::AgentSwitches WithLog(agent_driver::AgentSwitches switches, const std::string& log) {
+    switches.commandLog = log;
     return switches;
 }
 
 }  // namespace
 
 AgentOnBase::AgentOnBase(const std::string& areasReplyHex, bool logged)
-    : log_(logged ? LogPath(root_) : std::string()), switches_(Switches(log_, areasReplyHex)) {
+    : AgentOnBase(WithReply(areasReplyHex), logged) {}
+
+AgentOnBase::AgentOnBase(agent_driver::AgentSwitches switches) : AgentOnBase(std::move(switches), true) {}
+
+AgentOnBase::AgentOnBase(agent_driver::AgentSwitches switches, bool logged)
+    : log_(logged ? LogPath(root_) : std::string()), switches_(WithLog(std::move(switches), log_)) {
     agent_driver::EndRunningAgents();
     root_.MakeFolder(std::string(kBase) + "\\Docs");
     root_.MakeFolder(std::string(kBase) + "\\Mail");
+    root_.MakeFolder("Library\\Books");
     registry_.Set("ENGINE", agent_driver::AgentExecutable());
     registry_.Set("DataRoot", root_.Path());
     registry_.Set("ActiveBase", kBase);
@@ -36,6 +48,14 @@ AgentOnBase::AgentOnBase(const std::string& areasReplyHex, bool logged)
 
 std::vector<agent_driver::LoggedCommand> AgentOnBase::Commands(std::size_t count) const {
     return agent_driver::WaitForCommands(log_, count, count ? 10000 : 0).commands;
+}
+
+std::vector<agent_driver::LoggedCommand> AgentOnBase::CommandsBeforeNow(std::size_t expected) const {
+    constexpr unsigned kSentinel = 9999;  // a command the agent logs as unknown
+    PostMessageA(agent_.Window(), WM_COMMAND, kSentinel, 0);
+    std::vector<agent_driver::LoggedCommand> commands = Commands(expected + 1);
+    if (!commands.empty() && commands.back().identifier == kSentinel) commands.pop_back();
+    return commands;
 }
 
 void AgentOnBase::SetQuery(unsigned char* mailbox, const std::string& query) const {
@@ -54,6 +74,18 @@ void PumpMessages() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+HRESULT PutEnabled(IUnknown* control, bool enabled) {
+    ComPtr<IDispatch> dispatch = QueryAs<IDispatch>(control, IID_IDispatch);
+    if (!dispatch) return E_NOINTERFACE;
+    VARIANT value;
+    V_VT(&value) = VT_BOOL;
+    V_BOOL(&value) = enabled ? VARIANT_TRUE : VARIANT_FALSE;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {&value, &named, 1, 1};
+    return dispatch->Invoke(DISPID_ENABLED, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                            nullptr);
 }
 
 HWND FindQueryLine(HWND top) {

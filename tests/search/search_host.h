@@ -24,22 +24,31 @@ constexpr int kQueryId = 201;
 constexpr int kSearchButtonId = 1;
 constexpr int kAreaListId = 203;
 
-// The agent on the base "AntiVirus" of a data root of its own with the areas Docs and Mail,
-// found through the agent key's "ENGINE", logging every command it handles.
+// The agent on the base "AntiVirus" of a data root of its own with the areas Docs and Mail
+// (beside the base "Library" with the area Books), found through the agent key's "ENGINE",
+// logging every command it handles, as does every agent started while the object lives.
 class AgentOnBase {
 public:
     // reply: hexadecimal bytes the agent answers 104 with instead of its areas (none: its areas);
     // logged: whether the agent logs the commands it handles.
     explicit AgentOnBase(const std::string& areasReplyHex = "", bool logged = true);
+    // The agent with these test switches; its log is the object's.
+    explicit AgentOnBase(agent_driver::AgentSwitches switches);
 
     bool running() const { return static_cast<bool>(agent_); }
     HWND Window() const { return agent_.Window(); }
     // The commands handled so far, waiting until there are at least count.
     std::vector<agent_driver::LoggedCommand> Commands(std::size_t count = 0) const;
+    // The commands handled before a sentinel command posted now (posted commands arrive in order),
+    // waiting for the expected count and the sentinel; the sentinel is not among them.
+    std::vector<agent_driver::LoggedCommand> CommandsBeforeNow(std::size_t expected) const;
+    agent_driver::CommandLogContents Log() const { return agent_driver::ReadCommandLog(log_); }
     // Sets the agent's current query as a search from a control would.
     void SetQuery(unsigned char* mailbox, const std::string& query) const;
 
 private:
+    AgentOnBase(agent_driver::AgentSwitches switches, bool logged);
+
     agent_driver::TempFolder root_;
     agent_driver::AgentRegistryGuard registry_;
     std::string log_;
@@ -55,6 +64,9 @@ public:
 private:
     agent_driver::AgentRegistryGuard registry_;
 };
+
+// Puts the stock Enabled through the control's IDispatch, as a script does.
+HRESULT PutEnabled(IUnknown* control, bool enabled);
 
 // Dispatches every message queued for the thread, with no pre-translation.
 void PumpMessages();

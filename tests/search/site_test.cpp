@@ -1,7 +1,8 @@
 // The Search control active in place in the bare test site: its form is drawn in the prefix's
 // pinned font, its query line makes the Search button the default push button whenever it takes
-// the focus, the form fills a container at least 200 pixels wide and leaves its template's layout
-// in a narrower one, a picture asked of an active control is a raised edge, and a back colour put
+// the focus, the stock Enabled put through automation disables the form and tells the container,
+// the form fills a container at least 200 pixels wide and leaves its template's layout in a
+// narrower one, a picture asked of an active control is a raised edge, and a back colour put
 // through automation waits for the next paint.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ protected:
         return rect;
     }
 
-    NoAgent none_;
+    std::optional<NoAgent> none_{std::in_place};
     std::unique_ptr<fixtures::HostWindow> host_;
     RECT position_ = {};
     ComPtr<fixtures::TestSite> site_;
@@ -96,6 +98,52 @@ TEST_F(InSite, TheQueryLineTakingTheFocusMakesTheSearchButtonTheDefault) {
     PumpMessages();
     EXPECT_EQ(GetFocus(), query_);
     EXPECT_TRUE(IsDefaultSearchButton(form_)) << "each time the query line takes the focus";
+}
+
+// The stock Enabled as a script sets it: the container's property-notification sink is asked
+// before and told after each change, the form and its children follow, and while it is false
+// neither Enter nor a click reaches the agent.
+TEST_F(InSite, EnabledPutThroughAutomationDisablesTheFormUntilItIsPutBack) {
+    none_.reset();
+    AgentOnBase agent;
+    ASSERT_TRUE(agent.running());
+    Activate(640);
+    ASSERT_EQ(agent.Commands(2).size(), 2u) << "the initial update's 104 and 2002";
+    ComPtr<fixtures::TestSink> sink(new fixtures::TestSink(IID_NULL));
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(Hr(QueryAs<IConnectionPointContainer>(object_.get(), IID_IConnectionPointContainer)
+                     ->FindConnectionPoint(IID_IPropertyNotifySink, point.put())),
+              Hr(S_OK));
+    DWORD cookie = 0;
+    ASSERT_EQ(Hr(point->Advise(static_cast<IPropertyNotifySink*>(sink.get()), &cookie)), Hr(S_OK));
+    HWND button = GetDlgItem(form_, kSearchButtonId);
+    const HWND windows[] = {form_, query_, button};
+    // A child disabled by someone else: the form enables again only what it disabled itself.
+    HWND areas = GetDlgItem(form_, kAreaListId);
+    EnableWindow(areas, FALSE);
+
+    ASSERT_EQ(Hr(PutEnabled(object_.get(), false)), Hr(S_OK));
+    for (HWND window : windows) EXPECT_FALSE(IsWindowEnabled(window));
+    EXPECT_EQ(sink->editRequests, std::vector<DISPID>{DISPID_ENABLED});
+    EXPECT_EQ(sink->changes, std::vector<DISPID>{DISPID_ENABLED});
+    SetWindowTextA(query_, "while disabled");
+    PostMessageA(query_, WM_KEYDOWN, VK_RETURN, 1);
+    SendMessageA(button, BM_CLICK, 0, 0);
+    PumpMessages();
+
+    ASSERT_EQ(Hr(PutEnabled(object_.get(), true)), Hr(S_OK));
+    for (HWND window : windows) EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_FALSE(IsWindowEnabled(areas));
+    EXPECT_EQ(sink->editRequests, (std::vector<DISPID>{DISPID_ENABLED, DISPID_ENABLED}));
+    EXPECT_EQ(sink->changes, (std::vector<DISPID>{DISPID_ENABLED, DISPID_ENABLED}));
+    SetWindowTextA(query_, "enabled again");
+    SendMessageA(button, BM_CLICK, 0, 0);
+
+    std::vector<agent_driver::LoggedCommand> commands = agent.CommandsBeforeNow(3);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[2].identifier, 102u) << "only the search once enabled";
+    EXPECT_STREQ(reinterpret_cast<const char*>(commands[2].mailbox.data()), "enabled again");
+    point->Unadvise(cookie);
 }
 
 struct LayoutCase {

@@ -489,4 +489,24 @@ TEST_F(AgentCommandsTest, IgnoreCloseSwitchKeepsTheAgentAnswering) {
     EXPECT_STREQ(reinterpret_cast<const char*>(Mailbox()), "alpha");
 }
 
+TEST_F(AgentCommandsTest, AnswerGateHoldsTheSentCommandsUntilItOpens) {
+    Gate answers("answers");
+    switchesSet.answerGate = answers.Name();
+    StartAgent();
+    std::memset(Mailbox(), 0, kMailboxSize);
+    DWORD_PTR result = 0;
+    EXPECT_FALSE(
+        SendMessageTimeoutA(agent.Window(), WM_COMMAND, ID_AGENT_GETAREAS, 0, SMTO_NORMAL, 1000, &result))
+        << "answered with the gate closed";
+    EXPECT_EQ(Mailbox()[0], 0) << "nothing written with the gate closed";
+    EXPECT_TRUE(Log().commands.empty());
+
+    answers.Open();
+    CommandLogContents log = WaitForCommands(switchesSet.commandLog, 1);
+    ASSERT_EQ(log.commands.size(), 1u);
+    EXPECT_EQ(log.commands[0].identifier, ID_AGENT_GETAREAS);
+    EXPECT_EQ(Mailbox()[0] | Mailbox()[1] << 8, 20 + (5 + 6) + (5 + 5)) << "the late answer: Guides, Notes";
+    EXPECT_EQ(AreaNames(), (std::vector<std::string>{"Guides", "Notes"})) << "the gate stays open";
+}
+
 }  // namespace

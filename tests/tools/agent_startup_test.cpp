@@ -1,5 +1,5 @@
-// How the substitute agent starts: the module whose mailbox it maps, and one agent per
-// session however many starts there are.
+// How the substitute agent starts: the module whose mailbox it maps, one agent per session
+// however many starts there are, and the start gate that holds a launched agent before its window.
 #include "agentlink/agent_commands.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/find_agent.h"
@@ -95,7 +95,9 @@ TEST_F(AgentStartupTest, SecondStartHandsOverAndEnds) {
     EXPECT_FALSE(second) << "the second start kept running with a window of its own";
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(AgentWindows(), std::vector<HWND>{first.Window()});
-    EXPECT_EQ(ReadCommandLog(switches.commandLog).starts, std::vector<unsigned long>{first.ProcessId()});
+    CommandLogContents log = ReadCommandLog(switches.commandLog);
+    EXPECT_EQ(log.starts, std::vector<unsigned long>{first.ProcessId()});
+    EXPECT_EQ(log.launches.size(), 2u) << "every process logs its launch, the one that ended too";
 }
 
 TEST_F(AgentStartupTest, SimultaneousStartsLeaveOneAgent) {
@@ -113,6 +115,28 @@ TEST_F(AgentStartupTest, SimultaneousStartsLeaveOneAgent) {
     EXPECT_EQ(AgentWindows().size(), 1u);
     // Only the agent that stayed got as far as its window.
     EXPECT_EQ(ReadCommandLog(switches.commandLog).starts, running);
+}
+
+TEST_F(AgentStartupTest, StartGateKeepsTheLaunchedAgentWithoutAWindowUntilItOpens) {
+    Gate started("start");
+    switches.startGate = started.Name();
+    ScopedAgentSwitches scoped(switches);
+    AgentProcess agent;
+    std::thread starter([&agent] { agent = AgentProcess::Start(); });
+    CommandLogContents log = ReadCommandLog(switches.commandLog);
+    for (DWORD begin = GetTickCount(); log.launches.empty() && GetTickCount() - begin < 10000; Sleep(20))
+        log = ReadCommandLog(switches.commandLog);
+    EXPECT_EQ(log.launches.size(), 1u);
+    EXPECT_TRUE(log.starts.empty());
+    EXPECT_TRUE(AgentWindows().empty()) << "a window before the gate opened";
+
+    started.Open();
+    starter.join();
+    ASSERT_TRUE(agent);
+    EXPECT_EQ(AgentWindows(), std::vector<HWND>{agent.Window()});
+    log = ReadCommandLog(switches.commandLog);
+    EXPECT_EQ(log.launches, std::vector<unsigned long>{agent.ProcessId()});
+    EXPECT_EQ(log.starts, log.launches);
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <objsafe.h>
 #include <thread>
 
+#include "apartment.h"
+#include "framework/core/comptr.h"
+#include "framework/core/handles.h"
 #include "hresult_text.h"
 #include "interface_names.h"
+#include "marker.h"
 #include "tests/control_module/registry_tree.h"
 #include "tressel_files.h"
 
@@ -72,6 +76,45 @@ TEST_F(RegistrationTest, UnregisteringRemovesTheTypeLibraryAndItsInterfaces) {
 }
 
 // Unregistering a module that is not registered succeeds too, as an uninstaller run twice.
+struct UnregisteredControl {
+    const char* name;
+    const CLSID* clsid;
+    const wchar_t* userType;  // the module's string
+};
+
+class UnregisteredControlTest : public RegistrationTest,
+                                public testing::WithParamInterface<UnregisteredControl> {};
+
+// A container that reaches the module's class objects without the registry still learns each
+// control's name.
+TEST_P(UnregisteredControlTest, NamesItselfFromTheModulesString) {
+    const UnregisteredControl& c = GetParam();
+    support::Apartment com(support::Apartment::Kind::ole);
+    ASSERT_EQ(Hr(com.result()), Hr(S_OK));
+    LoadedModule module(LoadLibraryA(ModulePath().c_str()));
+    ASSERT_TRUE(module);
+    auto getClassObject = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
+        reinterpret_cast<void*>(GetProcAddress(module.get(), "DllGetClassObject")));
+    ASSERT_NE(getClassObject, nullptr);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(Hr(getClassObject(*c.clsid, IID_IClassFactory, factory.put_void())), Hr(S_OK));
+    ComPtr<IOleObject> control;
+    ASSERT_EQ(Hr(factory->CreateInstance(nullptr, IID_IOleObject, control.put_void())), Hr(S_OK));
+    LPOLESTR registered = nullptr;
+    ASSERT_TRUE(FAILED(OleRegGetUserType(*c.clsid, USERCLASSTYPE_FULL, &registered)))
+        << "the registry has no user type";
+    LPOLESTR type = support::Marker<LPOLESTR>();
+    ASSERT_EQ(Hr(control->GetUserType(USERCLASSTYPE_FULL, &type)), Hr(S_OK));
+    EXPECT_STREQ(type, c.userType);
+    CoTaskMemFree(type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, UnregisteredControlTest,
+                         testing::Values(UnregisteredControl{"Hyperlink", &kHyperlinkClsid,
+                                                             L"Hyperlink Control"},
+                                         UnregisteredControl{"Search", &kSearchClsid, L"Search Control"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RegistrationTest, UnregisteringTwiceSucceeds) {
     EXPECT_EQ(RunRegsvr32("/u"), 0u);
     EXPECT_FALSE(KeyExists(LibraryKey()));

@@ -1,6 +1,7 @@
 // The type library HYPERLINKLib as a container reads it once regsvr32 has registered TRESSEL.OCX:
-// the library's attributes and documentation, its six types, every member with its DISPID, type and
-// flags, and the default interface and default source of both controls.
+// the library's attributes and documentation, its six types, the events, both dispatch interfaces
+// in their order and against the controls' own dispatch maps, their colours as the standard
+// OLE_COLOR, and the default interface and default source of both controls.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include "hresult_text.h"
 #include "interface_names.h"
 #include "tressel_files.h"
+#include "tressel_sources.h"
 
 using support::GuidText;
 using support::Hr;
@@ -195,54 +197,151 @@ std::vector<Member> Members(ITypeInfo* type) {
     return members;
 }
 
-const std::wstring kString = L"vt " + std::to_wstring(VT_BSTR);
-const std::wstring kLong = L"vt " + std::to_wstring(VT_I4);
-const std::wstring kBoolean = L"vt " + std::to_wstring(VT_BOOL);
 const std::wstring kVoid = L"vt " + std::to_wstring(VT_VOID);
-// widl lays an OLE_COLOR down as the type it names, an unsigned 32-bit integer.
-const std::wstring kColour = L"vt " + std::to_wstring(VT_UI4);
-constexpr unsigned kBindableRequestEdit = FUNCFLAG_FBINDABLE | FUNCFLAG_FREQUESTEDIT;
 
-struct InterfaceMembers {
+struct EventInterface {
     const char* label;
     unsigned long guidFirst;
     std::vector<Member> members;  // in the library's order
 };
 
-class InterfaceMembersTest : public HyperlinkLibTest, public testing::WithParamInterface<InterfaceMembers> {};
+class EventInterfaceTest : public HyperlinkLibTest, public testing::WithParamInterface<EventInterface> {};
 
-TEST_P(InterfaceMembersTest, ListsEveryMemberInOrder) {
+TEST_P(EventInterfaceTest, ListsEveryEventInOrder) {
     ComPtr<ITypeInfo> type = Type(TresselGuid(GetParam().guidFirst));
     ASSERT_TRUE(type);
     EXPECT_EQ(Members(type.get()), GetParam().members);
 }
 
-INSTANTIATE_TEST_SUITE_P(HYPERLINKLib, InterfaceMembersTest,
-                         testing::Values(InterfaceMembers{"DHyperlink",
-                                                          0x2E461028,
-                                                          {{L"Title", 1, kString, 0, 0, 0},
-                                                           {L"Path", 2, kString, 0, 0, 0},
-                                                           {L"HSEARCHDOCUMENT", 3, kLong, 0, 0, 0},
-                                                           {L"Query", 4, kString, 0, 0, 0},
-                                                           {L"CurrentSSet", 5, kLong, 0, 0, 0},
-                                                           {L"BackColor", DISPID_BACKCOLOR, kColour, 0, 0, 0},
-                                                           {L"fSTATE", 6, kBoolean, 0, 0, 0}}},
-                                         InterfaceMembers{"DHyperlinkEvents",
-                                                          0x2E461029,
-                                                          {{L"Click", DISPID_CLICK, kVoid, INVOKE_FUNC, 0, 0},
-                                                           {L"ReadyStateChange", DISPID_READYSTATECHANGE,
-                                                            kVoid, INVOKE_FUNC, 0, 0}}},
-                                         InterfaceMembers{"DSearch",
-                                                          0x2E46102C,
-                                                          {{L"BackColor", DISPID_BACKCOLOR, kColour, 0, 0, 0},
-                                                           {L"QueryString", 1, kString, 0, 0, 0},
-                                                           {L"ActiveBase", 2, kString, 0, 0, 0},
-                                                           {L"Enabled", DISPID_ENABLED, kBoolean,
-                                                            INVOKE_PROPERTYGET, kBindableRequestEdit, 0},
-                                                           {L"Enabled", DISPID_ENABLED, kBoolean,
-                                                            INVOKE_PROPERTYPUT, kBindableRequestEdit, 1}}},
-                                         InterfaceMembers{"DSearchEvents", 0x2E46102D, {}}),
+INSTANTIATE_TEST_SUITE_P(HYPERLINKLib, EventInterfaceTest,
+                         testing::Values(EventInterface{"DHyperlinkEvents",
+                                                        0x2E461029,
+                                                        {{L"Click", DISPID_CLICK, kVoid, INVOKE_FUNC, 0, 0},
+                                                         {L"ReadyStateChange", DISPID_READYSTATECHANGE, kVoid,
+                                                          INVOKE_FUNC, 0, 0}}},
+                                         EventInterface{"DSearchEvents", 0x2E46102D, {}}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The library's names in its order, a property's accessor pair as one name.
+std::vector<std::wstring> PropertyNames(ITypeInfo* type) {
+    std::vector<std::wstring> names;
+    for (const Member& member : Members(type))
+        if (names.empty() || names.back() != member.name) names.push_back(member.name);
+    return names;
+}
+
+// The type of a property's value: its variable, or what its getter answers.
+TYPEDESC PropertyType(ITypeInfo* type, MEMBERID id) {
+    TYPEDESC found = {};
+    found.vt = VT_EMPTY;
+    TYPEATTR* attributes = nullptr;
+    if (FAILED(type->GetTypeAttr(&attributes))) return found;
+    for (UINT index = 0; index < attributes->cVars; ++index) {
+        VARDESC* variable = nullptr;
+        type->GetVarDesc(index, &variable);
+        if (variable->memid == id) found = variable->elemdescVar.tdesc;
+        type->ReleaseVarDesc(variable);
+    }
+    for (UINT index = 0; index < attributes->cFuncs; ++index) {
+        FUNCDESC* function = nullptr;
+        type->GetFuncDesc(index, &function);
+        if (function->memid == id && function->invkind == INVOKE_PROPERTYGET)
+            found = function->elemdescFunc.tdesc;
+        type->ReleaseFuncDesc(function);
+    }
+    type->ReleaseTypeAttr(attributes);
+    return found;
+}
+
+// {66504301-BE0F-101A-8BBB-00AA00300CAB}: OLE_COLOR of the standard OLE library.
+const GUID kStandardOleColor = {0x66504301, 0xBE0F, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
+
+struct ControlInterface {
+    const char* label;
+    unsigned long guidFirst;  // the dispatch interface
+    unsigned long clsidFirst;
+    std::vector<std::wstring> properties;  // in the library's order
+};
+
+class ControlInterfaceTest : public HyperlinkLibTest, public testing::WithParamInterface<ControlInterface> {
+protected:
+    static void SetUpTestSuite() {
+        HyperlinkLibTest::SetUpTestSuite();
+        sources_ = LoadLibraryA(tressel_sources::kLibraryName);
+    }
+    static void TearDownTestSuite() {
+        if (sources_) FreeLibrary(sources_);
+        sources_ = nullptr;
+    }
+    static HMODULE sources_;
+};
+
+HMODULE ControlInterfaceTest::sources_ = nullptr;
+
+TEST_P(ControlInterfaceTest, ListsItsPropertiesInTheControlsOrder) {
+    ComPtr<ITypeInfo> type = Type(TresselGuid(GetParam().guidFirst));
+    ASSERT_TRUE(type);
+    EXPECT_EQ(PropertyNames(type.get()), GetParam().properties);
+}
+
+TEST_P(ControlInterfaceTest, AgreesWithTheControlsDispatchMap) {
+    ComPtr<ITypeInfo> type = Type(TresselGuid(GetParam().guidFirst));
+    ASSERT_TRUE(type);
+    ASSERT_NE(sources_, nullptr) << "the test library built from TRESSEL.OCX's code";
+    auto mismatches = reinterpret_cast<tressel_sources::MismatchFunction*>(
+        reinterpret_cast<void*>(GetProcAddress(sources_, "ControlDispatchMismatches")));
+    ASSERT_NE(mismatches, nullptr);
+    char text[4096] = "(nothing written)";
+    ASSERT_GE(mismatches(TresselGuid(GetParam().clsidFirst), type.get(), text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+}
+
+TEST_P(ControlInterfaceTest, BackColorIsTheStandardLibrarysOleColor) {
+    ComPtr<ITypeInfo> type = Type(TresselGuid(GetParam().guidFirst));
+    ASSERT_TRUE(type);
+    const TYPEDESC described = PropertyType(type.get(), DISPID_BACKCOLOR);
+    ASSERT_EQ(described.vt, VT_USERDEFINED) << "a reference to an alias, not the integer it names";
+    ComPtr<ITypeInfo> alias;
+    ASSERT_EQ(Hr(type->GetRefTypeInfo(described.hreftype, alias.put())), Hr(S_OK));
+    TYPEATTR* attributes = nullptr;
+    ASSERT_EQ(Hr(alias->GetTypeAttr(&attributes)), Hr(S_OK));
+    EXPECT_EQ(attributes->typekind, TKIND_ALIAS);
+    EXPECT_EQ(attributes->tdescAlias.vt, VT_UI4);
+    EXPECT_EQ(GuidText(attributes->guid), GuidText(kStandardOleColor));
+    alias->ReleaseTypeAttr(attributes);
+    EXPECT_EQ(MemberName(alias.get(), MEMBERID_NIL), L"OLE_COLOR");
+    ComPtr<ITypeLib> containing;
+    UINT index = 0;
+    ASSERT_EQ(Hr(alias->GetContainingTypeLib(containing.put(), &index)), Hr(S_OK));
+    EXPECT_EQ(Describe(containing.get(), -1).name, L"stdole");
+}
+
+INSTANTIATE_TEST_SUITE_P(HYPERLINKLib, ControlInterfaceTest,
+                         testing::Values(ControlInterface{"DHyperlink",
+                                                          0x2E461028,
+                                                          0x2E46102A,
+                                                          {L"Title", L"Path", L"HSEARCHDOCUMENT", L"Query",
+                                                           L"CurrentSSet", L"BackColor", L"fSTATE"}},
+                                         ControlInterface{
+                                             "DSearch",
+                                             0x2E46102C,
+                                             0x2E46102E,
+                                             {L"Enabled", L"BackColor", L"QueryString", L"ActiveBase"}}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(HyperlinkLibTest, TheSearchControlsEnabledIsBindableAndRequestsEdit) {
+    ComPtr<ITypeInfo> type = Type(TresselGuid(0x2E46102C));
+    ASSERT_TRUE(type);
+    std::vector<int> accessors;
+    for (const Member& member : Members(type.get()))
+        if (member.id == DISPID_ENABLED) {
+            accessors.push_back(member.invokeKind);
+            EXPECT_EQ(member.flags & (FUNCFLAG_FBINDABLE | FUNCFLAG_FREQUESTEDIT),
+                      unsigned(FUNCFLAG_FBINDABLE | FUNCFLAG_FREQUESTEDIT))
+                << member;
+        }
+    EXPECT_EQ(accessors, (std::vector<int>{INVOKE_PROPERTYGET, INVOKE_PROPERTYPUT}));
+}
 
 struct ControlClass {
     const char* label;

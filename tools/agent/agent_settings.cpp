@@ -19,6 +19,10 @@ bool Switch(const char* name) {
     return !value.empty() && value != "0";
 }
 
+unsigned Milliseconds(const char* name) {
+    return static_cast<unsigned>(std::strtoul(Environment(name).c_str(), nullptr, 10));
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -57,10 +61,18 @@ AgentSettings LoadAgentSettings(const std::string& programFolder) {
 
     settings.commandLog = Environment("TARVIK_AGENT_LOG");
     settings.ignoreClose = Switch("TARVIK_AGENT_IGNORE_CLOSE");
-    settings.readyDelayMs =
-        static_cast<unsigned>(std::strtoul(Environment("TARVIK_AGENT_READY_DELAY_MS").c_str(), nullptr, 10));
+    settings.readyDelayMs = Milliseconds("TARVIK_AGENT_READY_DELAY_MS");
     std::string reply = Environment("TARVIK_AGENT_AREAS_REPLY");
     settings.areasReplyGiven = !reply.empty();
     settings.areasReply = ParseHexBytes(reply);
+    settings.startGate = Environment("TARVIK_AGENT_START_GATE");
+    settings.answerDelayMs = Milliseconds("TARVIK_AGENT_ANSWER_DELAY_MS");
+    settings.answerGate = Environment("TARVIK_AGENT_ANSWER_GATE");
     return settings;
+}
+
+void PassGate(const std::string& eventName) {
+    if (eventName.empty()) return;
+    KernelHandle gate(OpenEventA(SYNCHRONIZE, FALSE, eventName.c_str()));
+    if (gate) WaitForSingleObject(gate.get(), INFINITE);
 }

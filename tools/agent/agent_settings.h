@@ -16,13 +16,21 @@ struct AgentSettings {
     unsigned readyDelayMs = 0;     // wait before setting the ready event
     bool areasReplyGiven = false;  // answer 104 with these bytes instead of the areas
     std::vector<unsigned char> areasReply;
+    std::string startGate;       // event to wait for before the window exists, or none
+    unsigned answerDelayMs = 0;  // blocked this long in 104, 107 and 2002 before answering
+    std::string answerGate;      // event to wait for in 104, 107 and 2002 before answering
 };
 
 // Reads the agent's registry key ("ActiveBase", and its own "DataRoot" and "ResultsPage", which
 // default to "bases" and "tarvik_results.htm" beside the program) and the environment switches
-// TARVIK_AGENT_LOG, TARVIK_AGENT_IGNORE_CLOSE, TARVIK_AGENT_READY_DELAY_MS and
-// TARVIK_AGENT_AREAS_REPLY (hexadecimal bytes).
+// TARVIK_AGENT_LOG, TARVIK_AGENT_IGNORE_CLOSE, TARVIK_AGENT_READY_DELAY_MS,
+// TARVIK_AGENT_AREAS_REPLY (hexadecimal bytes), TARVIK_AGENT_START_GATE,
+// TARVIK_AGENT_ANSWER_DELAY_MS and TARVIK_AGENT_ANSWER_GATE (names of events).
 AgentSettings LoadAgentSettings(const std::string& programFolder);
+
+// Blocks until the named event is set, fetching no message meanwhile; returns at once for no
+// name or an event that does not exist.
+void PassGate(const std::string& eventName);
 
 // The registry values of the agent's own, beside "ENGINE" and "ActiveBase".
 constexpr char kDataRootValue[] = "DataRoot";

@@ -163,6 +163,12 @@ void AgentWindow::OnCommand(unsigned identifier) {
     bool replaced = identifier == ID_AGENT_SEARCH && next == ID_AGENT_SEARCH;
     // The base is brought up to date for the commands that use it.
     if (!replaced && identifier != ID_AGENT_GETQUERY) m_base.RefreshIfChanged();
+    if (identifier == ID_AGENT_GETAREAS || identifier == ID_AGENT_SETAREA ||
+        identifier == ID_AGENT_GETQUERY) {
+        // A slow or hung agent: the sender waits, and this thread fetches no message meanwhile.
+        if (m_settings.answerDelayMs) Sleep(m_settings.answerDelayMs);
+        PassGate(m_settings.answerGate);
+    }
     switch (identifier) {
     case ID_AGENT_SEARCH: Search(received, replaced); break;
     case ID_AGENT_GETAREAS: AnswerAreas(); break;

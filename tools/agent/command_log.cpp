@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+void CommandLog::Launched(unsigned long processId) const { Append("launch " + std::to_string(processId)); }
+
 void CommandLog::Started(unsigned long processId) const { Append("start " + std::to_string(processId)); }
 
 void CommandLog::Command(unsigned identifier, const unsigned char* mailbox, std::size_t size) const {

@@ -5,6 +5,7 @@
 #include "agentlink/shared_section.h"
 #include "tools/agent/agent_settings.h"
 #include "tools/agent/agent_window.h"
+#include "tools/agent/command_log.h"
 #include "tools/agent/mailbox_module.h"
 
 #include <string>
@@ -49,10 +50,14 @@ bool BecomeTheAgent(HANDLE single) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    std::string folder = ProgramFolder();
+    AgentSettings settings = LoadAgentSettings(folder);
+    CommandLog(settings.commandLog).Launched(GetCurrentProcessId());
     KernelHandle single(CreateMutexA(nullptr, FALSE, kSingleAgentMutex));
     if (!BecomeTheAgent(single.get())) return 0;
+    // An agent still getting ready (loading its index, say) has no window yet.
+    PassGate(settings.startGate);
 
-    std::string folder = ProgramFolder();
     MailboxModule mailboxModule = ChooseMailboxModule(folder);
     LoadedModule module(LoadLibraryA(mailboxModule.path.c_str()));
     auto getSharedDate = module ? reinterpret_cast<GetSharedDateProc>(
@@ -66,7 +71,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     KernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, kAgentEventName));
     if (ready) ResetEvent(ready.get());
 
-    AgentSettings settings = LoadAgentSettings(folder);
     unsigned readyDelayMs = settings.readyDelayMs;
     AgentWindow window(std::move(settings), MailboxModuleLine(mailboxModule),
                        static_cast<unsigned char*>(mailbox));
