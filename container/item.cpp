@@ -333,6 +333,13 @@ BOOL CTestContainer98Item::IsInPlaceActive() const {
 
 BOOL CTestContainer98Item::IsUIActive() const { return m_nItemState == activeUIState; }
 
+HWND CTestContainer98Item::ControlWindow() const {
+    if (!IsInPlaceActive() || m_bWindowless) return nullptr;
+    auto window = QueryAs<IOleWindow>(m_lpObject, IID_IOleWindow);
+    HWND control = nullptr;
+    return window && SUCCEEDED(window->GetWindow(&control)) ? control : nullptr;
+}
+
 void CTestContainer98Item::SetDisplayAsDefault(BOOL displayAsDefault) {
     const bool changed = !m_bDisplayAsDefault != !displayAsDefault;
     m_bDisplayAsDefault = displayAsDefault;

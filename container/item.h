@@ -48,6 +48,8 @@ public:
     // Whether the control is the default button; the control hears of a change.
     void SetDisplayAsDefault(BOOL displayAsDefault);
     BOOL IsDisplayAsDefault() const { return m_bDisplayAsDefault; }
+    // The control's own window while it is active in place with one; null otherwise.
+    HWND ControlWindow() const;
     // The control is active without a window of its own.
     BOOL IsWindowless() const { return m_bWindowless; }
     // The control got or lost the keyboard focus: the view keeps track.

@@ -34,7 +34,7 @@ HRESULT CTestContainer98Item::ShowPropertyFrame() {
                                 pages.cElems, pages.pElems, GetUserDefaultLCID(), 0, nullptr);
     if (FAILED(hr)) return hr;
     if (CTestContainer98Doc* doc = GetDocument())
-        if (CTestContainer98View* view = doc->FirstContainerView()) ::SetFocus(view->m_hWnd);
+        if (CTestContainer98View* view = doc->FirstContainerView()) view->KeepFocus();
     return S_OK;
 }
 
@@ -163,7 +163,19 @@ HRESULT CTestContainer98Item::XOleControlSite::GetExtendedControl(IDispatch** pp
 
 HRESULT CTestContainer98Item::XOleControlSite::TransformCoords(POINTL*, POINTF*, DWORD) { return E_NOTIMPL; }
 
-HRESULT CTestContainer98Item::XOleControlSite::TranslateAccelerator(MSG*, DWORD) { return E_NOTIMPL; }
+// A Tab that leaves the control goes to the window the view is in (the browser's window of the
+// plug-in): it takes the focus and the key, and moves the focus on in its page.
+HRESULT CTestContainer98Item::XOleControlSite::TranslateAccelerator(MSG* msg, DWORD) {
+    if (!msg || msg->message != WM_KEYDOWN || LOWORD(msg->wParam) != VK_TAB) return E_NOTIMPL;
+    return AfxGuarded([this, msg]() -> HRESULT {
+        CTestContainer98View* view = owner()->GetContainerView();
+        HWND host = view ? ::GetParent(view->m_hWnd) : nullptr;
+        if (!host) return E_NOTIMPL;
+        ::SetFocus(host);
+        ::SendMessageA(host, WM_KEYDOWN, msg->wParam, msg->lParam);
+        return S_OK;
+    });
+}
 
 HRESULT CTestContainer98Item::XOleControlSite::OnFocus(BOOL gotFocus) {
     return AfxGuarded([this, gotFocus] {

@@ -3,7 +3,13 @@
 #include "container/document.h"
 #include "container/item.h"
 
+#include "framework/win/msgmap.h"
+
 IMPLEMENT_DYNCREATE(CTestContainer98View, CView)
+
+BEGIN_MESSAGE_MAP(CTestContainer98View, CView)
+ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -37,8 +43,23 @@ void CTestContainer98View::ReleaseCaptureFor(CTestContainer98Item* item) {
 }
 
 void CTestContainer98View::FocusTo(CTestContainer98Item* item) {
-    ::SetFocus(m_hWnd);
+    KeepFocus();
     m_pFocusItem = item;
+}
+
+void CTestContainer98View::KeepFocus() {
+    m_bKeepingFocus = TRUE;
+    ::SetFocus(m_hWnd);
+    m_bKeepingFocus = FALSE;
+}
+
+void CTestContainer98View::OnSetFocus(CWnd*) {
+    if (m_bKeepingFocus) return;
+    CTestContainer98Doc* doc = GetDocument();
+    CTestContainer98Item* item = m_pFocusItem ? m_pFocusItem
+                                 : doc        ? doc->NextItemInTabOrder(nullptr)
+                                              : nullptr;
+    if (HWND control = item ? item->ControlWindow() : nullptr) ::SetFocus(control);
 }
 
 void CTestContainer98View::OnItemFocus(CTestContainer98Item* item, BOOL gotFocus) {

@@ -1,6 +1,9 @@
 // The view of the container document: its window is the in-place window of the hosted control.
 // It keeps the items that hold the mouse capture and the keyboard focus, and, while routing is
 // on, gives the active control the first look at keyboard and mouse messages and handles Tab.
+// A focus given to the view's window from outside (as a browser gives it to the plug-in's
+// window) goes on to the window of the focus item's control, else of the first item's in Tab
+// order; the container's own focus moves (FocusTo, KeepFocus) leave it on the view.
 #pragma once
 #include "framework/win/view.h"
 
@@ -22,6 +25,8 @@ public:
     void ReleaseCaptureFor(CTestContainer98Item* item);
     CTestContainer98Item* CaptureItem() const { return m_pCaptureItem; }
     void FocusTo(CTestContainer98Item* item);
+    // The view's window takes the keyboard focus and keeps it, handing it to no control.
+    void KeepFocus();
     void ClearFocus() { m_pFocusItem = nullptr; }
     CTestContainer98Item* FocusItem() const { return m_pFocusItem; }
     // An item reports that its control got or lost the keyboard focus.
@@ -36,8 +41,12 @@ public:
     void OnDraw(CDC* dc) override;
 
 protected:
+    void OnSetFocus(CWnd* oldWnd);
+    DECLARE_MESSAGE_MAP()
+
     CTestContainer98Item* m_pCaptureItem = nullptr;
     CTestContainer98Item* m_pFocusItem = nullptr;
+    BOOL m_bKeepingFocus = FALSE;  // while KeepFocus gives the view the focus
 
 private:
     // The focus item, else the first UI-active item; may be null.

@@ -7,6 +7,8 @@ BEGIN_MESSAGE_MAP(CFormButton, CButton)
 ON_WM_LBUTTONUP()
 ON_WM_KILLFOCUS()
 ON_WM_SETFOCUS()
+ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
+ON_MESSAGE(WM_KEYUP, OnKeyUp)
 ON_MESSAGE(WM_GETOBJECT, OnGetObject)
 END_MESSAGE_MAP()
 
@@ -21,6 +23,14 @@ void CFormButton::OnKillFocus(CWnd*) {
 }
 
 void CFormButton::OnSetFocus(CWnd*) { Default(); }
+
+LRESULT CFormButton::OnKeyDown(WPARAM key, LPARAM repeatAndFlags) {
+    return form_child::ForwardFormKey(m_hWnd, WM_KEYDOWN, key, repeatAndFlags) ? 0 : Default();
+}
+
+LRESULT CFormButton::OnKeyUp(WPARAM key, LPARAM repeatAndFlags) {
+    return form_child::ForwardFormKey(m_hWnd, WM_KEYUP, key, repeatAndFlags) ? 0 : Default();
+}
 
 LRESULT CFormButton::OnGetObject(WPARAM flags, LPARAM objectId) {
     return accessible_name::Answer(*this, m_accessibleName, flags, objectId);

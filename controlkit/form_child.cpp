@@ -10,6 +10,12 @@ void ForwardToForm(HWND child, UINT message, WPARAM wParam, LPARAM lParam, POINT
     formObject->PreTranslateMessage(&record);
 }
 
+bool ForwardFormKey(HWND child, UINT message, WPARAM code, LPARAM repeatAndFlags) {
+    if (code != VK_RETURN && code != VK_TAB) return false;
+    ForwardToForm(child, message, code, repeatAndFlags, POINT{0, 0});
+    return true;
+}
+
 bool HasDefaultLook(HWND window) { return window && (::GetWindowLongA(window, GWL_STYLE) & 1) != 0; }
 
 void ClearDefaultLook(HWND window) {

@@ -1,5 +1,6 @@
 #include "controlkit/form_control.h"
 
+#include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "framework/win/app.h"
 #include "framework/win/dlgtemplate.h"
@@ -59,6 +60,16 @@ Direction Classify(UINT key) {
     for (const KeyDirection& entry : kKeyDirections)
         if (entry.key == key) return IsHeld(VK_SHIFT) ? entry.shifted : entry.plain;
     return Direction::none;
+}
+
+// The modifier flag of IOleControlSite::TranslateAccelerator for a held Shift (KEYMOD_SHIFT).
+constexpr DWORD kKeyModifierShift = 1;
+
+// The first child that can take the focus: where the focus goes in a form without tab stops.
+HWND FirstShownChild(HWND form) {
+    for (HWND child = ::GetWindow(form, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child) && ::IsWindowEnabled(child)) return child;
+    return nullptr;
 }
 
 // Whether the focus entering the form goes to its last tab stop, from the keys held.
@@ -181,15 +192,27 @@ BOOL CFormControl::PreTranslateMessage(MSG* msg) {
     HWND last = ::GetNextDlgTabItem(m_hWnd, first, TRUE);
     if (msg->message == WM_KEYDOWN) {
         const Direction direction = Classify(UINT(msg->wParam));
-        HWND edge = direction == Direction::forward ? last : first;
-        HWND container = ContainerWindow();
-        if (direction != Direction::none && focus == edge && container &&
-            ::GetNextDlgTabItem(container, m_hWnd, direction == Direction::backward) != m_hWnd) {
-            ::SendMessageA(m_hWnd, DM_SETDEFID, 0, 0);
-            return FALSE;
+        // In a form without tab stops the focused child is at both edges.
+        HWND edge = !first ? focus : direction == Direction::forward ? last : first;
+        if (direction != Direction::none && focus == edge) {
+            if (msg->wParam == VK_TAB && ContainerTakesTab(msg)) {
+                ::SendMessageA(m_hWnd, DM_SETDEFID, 0, 0);
+                return TRUE;
+            }
+            HWND container = ContainerWindow();
+            if (container &&
+                ::GetNextDlgTabItem(container, m_hWnd, direction == Direction::backward) != m_hWnd) {
+                ::SendMessageA(m_hWnd, DM_SETDEFID, 0, 0);
+                return FALSE;
+            }
         }
     }
     return PreTranslateInput(msg);
+}
+
+bool CFormControl::ContainerTakesTab(MSG* msg) {
+    auto site = QueryAs<IOleControlSite>(GetClientSite(), IID_IOleControlSite);
+    return site && site->TranslateAccelerator(msg, IsHeld(VK_SHIFT) ? kKeyModifierShift : 0) == S_OK;
 }
 
 void CFormControl::EnableControlWindow(BOOL enabled) {
@@ -209,7 +232,9 @@ void CFormControl::EnableControlWindow(BOOL enabled) {
 
 void CFormControl::OnSetFocus(CWnd*) {
     HWND first = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
-    HWND target = EntersAtLastTabStop() ? ::GetNextDlgTabItem(m_hWnd, first, TRUE) : first;
+    HWND target = !first                  ? FirstShownChild(m_hWnd)
+                  : EntersAtLastTabStop() ? ::GetNextDlgTabItem(m_hWnd, first, TRUE)
+                                          : first;
     if (target) ::SetFocus(target);
 }
 

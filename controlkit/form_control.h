@@ -6,12 +6,14 @@
 // OnInitialUpdate (posted after the form is made, so it runs after CreateControlWindow returns).
 // The base measures the template (a fixed-size form keeps the template's size whatever extent
 // the container sets), makes the form in the container's window or inside a reflector when the
-// container neither clips nor reflects, moves the focus into the form, through it and out again
-// to the container at its first and last tab stop, UI-activates the control when a child takes
-// the focus (WM_FORMCHILDFOCUS) and keeps mouse activation and stock mouse events away from the
-// form's own background. The stock Enabled, for a control that lists it, disables the form and
-// its children. Without a window it draws a placeholder: a frame (unless fixed-size) and its
-// name, the ambient display name when the container gives one.
+// container neither clips nor reflects, moves the focus into the form (to its first shown child
+// when it has no tab stops), through it and out again to the container at its first and last
+// tab stop (a Tab there is first offered to the control site's TranslateAccelerator: a container
+// that answers S_OK has taken the key and moved the focus on), UI-activates the control when a
+// child takes the focus (WM_FORMCHILDFOCUS) and keeps mouse activation and stock mouse events
+// away from the form's own background. The stock Enabled, for a control that lists it, disables
+// the form and its children. Without a window it draws a placeholder: a frame (unless
+// fixed-size) and its name, the ambient display name when the container gives one.
 //
 // Children that a host's loop never pre-translates hand their keys to PreTranslateMessage
 // themselves (CFormButton, CFormEdit) and send WM_FORMCHILDFOCUS when they take the focus.
@@ -83,6 +85,9 @@ private:
     HWND ContainerWindow() const;
     BOOL CreateFormDirectly(HWND parent, const CRect& position);
     BOOL CreateFormInReflector(HWND parent, const CRect& position, const CRect& clip);
+    // Offers a Tab that leaves the form to the control site; true when the container took it
+    // and moved the focus on.
+    bool ContainerTakesTab(MSG* msg);
     void ShowExistingForm(HWND parent, const CRect& position, const CRect& clip);
 
     LPCSTR m_lpszTemplateName = nullptr;

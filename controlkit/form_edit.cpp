@@ -53,23 +53,17 @@ void CFormEdit::OnKillFocus(CWnd* newWnd) {
     if (form_child::HasDefaultLook(gaining)) ::SendMessageA(gaining, BM_SETSTYLE, 0x00010000, 1);
 }
 
-BOOL CFormEdit::ForwardFormKey(UINT message, WPARAM code, LPARAM repeatAndFlags) {
-    if (code != VK_RETURN && code != VK_TAB) return FALSE;
-    form_child::ForwardToForm(m_hWnd, message, code, repeatAndFlags, POINT{0, 0});
-    return TRUE;
-}
-
 LRESULT CFormEdit::OnKeyDown(WPARAM key, LPARAM repeatAndFlags) {
-    return ForwardFormKey(WM_KEYDOWN, key, repeatAndFlags) ? 0 : Default();
+    return form_child::ForwardFormKey(m_hWnd, WM_KEYDOWN, key, repeatAndFlags) ? 0 : Default();
 }
 
 LRESULT CFormEdit::OnKeyUp(WPARAM key, LPARAM repeatAndFlags) {
-    return ForwardFormKey(WM_KEYUP, key, repeatAndFlags) ? 0 : Default();
+    return form_child::ForwardFormKey(m_hWnd, WM_KEYUP, key, repeatAndFlags) ? 0 : Default();
 }
 
 LRESULT CFormEdit::OnChar(WPARAM code, LPARAM repeatAndFlags) {
     if (code & 0x0400) code = ToAnsiCodePage(code);
-    if (ForwardFormKey(WM_CHAR, code, repeatAndFlags)) return 0;
+    if (form_child::ForwardFormKey(m_hWnd, WM_CHAR, code, repeatAndFlags)) return 0;
     return DefWindowProc(WM_CHAR, code, repeatAndFlags);
 }
 

@@ -31,7 +31,4 @@ protected:
 
 private:
     accessible_name::NameSource m_accessibleName;
-
-    // Enter and Tab go to the form (TRUE); other codes to the edit's processing.
-    BOOL ForwardFormKey(UINT message, WPARAM code, LPARAM repeatAndFlags);
 };

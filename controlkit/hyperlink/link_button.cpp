@@ -11,6 +11,9 @@ constexpr DWORD kLinkButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 static_assert(kLinkButtonStyle == 0x5000000B, "the link button's style");
 constexpr COLORREF kLinkTextColor = RGB(0, 0, 255);
 
+// A key-down the keyboard repeats while the key stays held (previous key state set).
+bool IsRepeat(LPARAM repeatAndFlags) { return (repeatAndFlags & (1 << 30)) != 0; }
+
 }  // namespace
 
 COLORREF LinkPaletteColor(OLE_COLOR color) { return (color & 0x00FFFFFF) | 0x02000000; }
@@ -20,6 +23,9 @@ ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
+ON_WM_KILLFOCUS()
+ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
+ON_MESSAGE(WM_KEYUP, OnKeyUp)
 END_MESSAGE_MAP()
 
 BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, UINT id, const char* path) {
@@ -65,6 +71,17 @@ void CLinkButton::OnPaint() {
     GetClientRect(&client);
     dc.TextOut(0, client.bottom, m_strText);
     dc.SelectObject(previousFont);
+    if (::GetFocus() == m_hWnd) DrawFocusFrame(dc.m_hDC, client);
+}
+
+// Dotted in the link's own colour, so that the link keeps to its two colours.
+void CLinkButton::DrawFocusFrame(HDC dc, const CRect& client) {
+    OwnedPen pen(::CreatePen(PS_DOT, 1, kLinkTextColor));
+    HGDIOBJ previousPen = ::SelectObject(dc, pen.get());
+    HGDIOBJ previousBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
+    ::SelectObject(dc, previousBrush);
+    ::SelectObject(dc, previousPen);
 }
 
 void CLinkButton::OnMouseMove(UINT flags, CPoint point) {
@@ -79,4 +96,35 @@ void CLinkButton::OnSetFocus(CWnd* oldWnd) {
     CFormButton::OnSetFocus(oldWnd);
     // The focus handling may have made the button a push button again.
     KeepOwnerDrawn();
+    Invalidate(TRUE);  // with its focus rectangle
+}
+
+void CLinkButton::OnKillFocus(CWnd* newWnd) {
+    CFormButton::OnKillFocus(newWnd);
+    m_bSpacePressed = FALSE;
+    Invalidate(TRUE);
+}
+
+void CLinkButton::Click() {
+    ::SendMessageA(::GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(m_hWnd), BN_CLICKED),
+                   LPARAM(m_hWnd));
+}
+
+// Enter clicks at once; Space, as on a push button, when it is released after a press here.
+LRESULT CLinkButton::OnKeyDown(WPARAM key, LPARAM repeatAndFlags) {
+    if (key == VK_SPACE) {
+        m_bSpacePressed = TRUE;
+        return 0;
+    }
+    if (key != VK_RETURN) return CFormButton::OnKeyDown(key, repeatAndFlags);
+    if (!IsRepeat(repeatAndFlags)) Click();
+    return 0;
+}
+
+LRESULT CLinkButton::OnKeyUp(WPARAM key, LPARAM repeatAndFlags) {
+    if (key == VK_RETURN) return 0;
+    if (key != VK_SPACE) return CFormButton::OnKeyUp(key, repeatAndFlags);
+    if (m_bSpacePressed) Click();
+    m_bSpacePressed = FALSE;
+    return 0;
 }

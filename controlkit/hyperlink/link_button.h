@@ -4,6 +4,9 @@
 // while the mouse is over it. The control hands it the colour and the text at each property
 // exchange and the text's extent when properties are loaded; the path is taken at creation. Its
 // tooltip is a popup of the page's top-level window, so the button ends it when it ends itself.
+// Without a tab stop of its own it takes the focus that the form hands its first child, draws
+// a focus frame round itself while it has it, takes Enter and Space as a click (BN_CLICKED to
+// the control) and passes Tab on to the form as every form button does.
 #pragma once
 
 #include <windows.h>
@@ -32,17 +35,24 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     void OnSetFocus(CWnd* oldWnd);
     void OnDestroy();
+    void OnKillFocus(CWnd* newWnd);
+    LRESULT OnKeyDown(WPARAM key, LPARAM repeatAndFlags);
+    LRESULT OnKeyUp(WPARAM key, LPARAM repeatAndFlags);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     void CreateToolTip(const char* path);
+    // Tells the control that the link was clicked, as the button's own click does.
+    void Click();
+    void DrawFocusFrame(HDC dc, const CRect& client);
 
     OLE_COLOR m_clrBack = 0;
     CString m_strText;
     CSize m_sizeText;
     CString m_strToolTip;
     CToolTipCtrl m_toolTip;
+    BOOL m_bSpacePressed = FALSE;  // Space went down on the link and is not released yet
 };
 
 // A colour of the palette nearest to color's low 24 bits, as the link and its form paint.

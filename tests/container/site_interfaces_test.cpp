@@ -233,6 +233,69 @@ TEST_F(ControlSite, AnswersWhatTheContainerDoesNotDo) {
     EXPECT_EQ(himetric.x, 2540);
 }
 
+// The key-downs that reach a window, by the window procedure it had before.
+class KeyDownRecorder {
+public:
+    explicit KeyDownRecorder(HWND window)
+        : window_(window),
+          previous_(reinterpret_cast<WNDPROC>(
+              SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)))) {
+        recorder_ = this;
+    }
+    ~KeyDownRecorder() {
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        recorder_ = nullptr;
+    }
+    KeyDownRecorder(const KeyDownRecorder&) = delete;
+    KeyDownRecorder& operator=(const KeyDownRecorder&) = delete;
+    const std::vector<WPARAM>& keys() const { return keys_; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_KEYDOWN) recorder_->keys_.push_back(wParam);
+        return CallWindowProcA(recorder_->previous_, window, message, wParam, lParam);
+    }
+    static inline KeyDownRecorder* recorder_ = nullptr;
+    HWND window_;
+    WNDPROC previous_;
+    std::vector<WPARAM> keys_;
+};
+
+struct AcceleratorCase {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    HRESULT expected;  // S_OK: the window the view is in took the focus and the key
+};
+
+class ControlSiteAccelerator : public ContainerTest, public ::testing::WithParamInterface<AcceleratorCase> {};
+
+TEST_P(ControlSiteAccelerator, OnlyATabKeyDownGoesToTheWindowTheViewIsIn) {
+    const AcceleratorCase& c = GetParam();
+    CTestContainer98Item* item = CreateItem(0x708);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_INPLACEACTIVATE, &host().view()));
+    auto site = SiteInterface<IOleControlSite>(*control().last(), IID_IOleControlSite);
+    ASSERT_TRUE(site);
+    HWND start = control().last()->window();
+    SetFocus(start);
+    ASSERT_EQ(GetFocus(), start);
+    KeyDownRecorder recorder(host().topWindow());
+    MSG msg = {start, c.message, c.key, 0x000F0001, 0, {0, 0}};
+    const HRESULT hr = site->TranslateAccelerator(&msg, 0);
+    EXPECT_EQ(hr, c.expected) << Hr(hr);
+    const bool taken = c.expected == S_OK;
+    EXPECT_EQ(GetFocus(), taken ? host().topWindow() : start);
+    EXPECT_EQ(recorder.keys(), taken ? std::vector<WPARAM>{VK_TAB} : std::vector<WPARAM>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ControlSiteAccelerator,
+                         ::testing::Values(AcceleratorCase{"TabDown", WM_KEYDOWN, VK_TAB, S_OK},
+                                           AcceleratorCase{"TabUp", WM_KEYUP, VK_TAB, E_NOTIMPL},
+                                           AcceleratorCase{"TabCharacter", WM_CHAR, VK_TAB, E_NOTIMPL},
+                                           AcceleratorCase{"OtherKeyDown", WM_KEYDOWN, VK_RETURN, E_NOTIMPL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ControlSite, FocusReportsKeepTheViewsFocusItem) {
     CTestContainer98Item* item = CreateItem(0x706);
     ASSERT_TRUE(item);

@@ -125,6 +125,25 @@ TEST_F(TabKey, MovesFromTheFocusItemToTheNextAndWrapsRound) {
 
 class FocusItem : public ContainerTest {};
 
+// As a browser gives the focus to the plug-in's window: the view hands it to the control's.
+TEST_F(FocusItem, AFocusGivenToTheViewGoesToTheWindowOfTheFocusItemElseTheFirstItem) {
+    CTestContainer98Item* a = CreateItem(0x308);
+    TestControlClass& first = control();
+    CTestContainer98Item* b = CreateItem(0x309);
+    TestControlClass& second = control();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->DoVerb(OLEIVERB_INPLACEACTIVATE, &host().view()));
+    ASSERT_TRUE(b->DoVerb(OLEIVERB_INPLACEACTIVATE, &host().view()));
+    ASSERT_TRUE(IsWindow(first.last()->window()) && IsWindow(second.last()->window()));
+    SetFocus(host().topWindow());
+    SetFocus(host().viewWindow());
+    EXPECT_EQ(GetFocus(), first.last()->window()) << "the first item in Tab order";
+    host().view().OnItemFocus(b, TRUE);
+    SetFocus(host().topWindow());
+    SetFocus(host().viewWindow());
+    EXPECT_EQ(GetFocus(), second.last()->window()) << "the focus item";
+}
+
 TEST_F(FocusItem, LosingFocusByAnotherItemLeavesTheFocusItem) {
     CTestContainer98Item* a = CreateItem(0x305);
     TestControlClass& first = control();

@@ -1,6 +1,8 @@
 // The test form in our own container: "NPOVAX.dll" driven by the fake browser hosts it from an
 // embed tag, loads its query from the tag, runs its initial update in the browser's window, lets
-// Enter in its edit line press its default button, and releases it at NPP_Destroy.
+// Enter in its edit line press its default button, and releases it at NPP_Destroy. Tab and
+// Shift+Tab move through its tab stops, buttons included, and from its last (first) one hand the
+// focus and the key to the browser's window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +60,61 @@ TEST_F(InBrowser, TheFormLoadsItsQueryFromTheTagRunsItsInitialUpdateAndTakesEnte
     }
     EXPECT_EQ(browser.Shutdown(), NPERR_NO_ERROR);
 }
+
+struct BrowserKeyCase {
+    const char* name;
+    int from;  // the child with the focus
+    bool shift;
+    int to;              // the child with the focus after; 0: the browser's window
+    bool leavesTheForm;  // the browser's window got the Tab and the form lost its default button
+};
+
+class BrowserKeys : public InBrowser, public ::testing::WithParamInterface<BrowserKeyCase> {};
+
+TEST_P(BrowserKeys, TabMovesThroughTheFormAndFromItsEdgeToTheBrowsersWindow) {
+    const BrowserKeyCase& c = GetParam();
+    ASSERT_EQ(mark_.result(), S_OK);
+    FakeBrowser browser;
+    ASSERT_TRUE(browser.started());
+    BrowserWindow window;
+    const std::string classid = fixtures::PageClassId(kSizableClsid);
+    {
+        PluginInstance instance(browser, {{"classid", classid.c_str()}});
+        ASSERT_EQ(instance.SetWindow(&window.npWindow()), NPERR_NO_ERROR);
+        PumpMessages();
+        HWND form = record().lastInitialUpdateForm;
+        ASSERT_TRUE(IsWindow(form));
+        HWND from = GetDlgItem(form, c.from);
+        SetFocus(from);
+        PumpMessages();
+        ASSERT_EQ(GetFocus(), from);
+        const LONG clears = record().defIdClears;
+        {
+            HeldKeys keys(c.shift ? std::vector<int>{VK_SHIFT} : std::vector<int>{});
+            PostMessageA(from, WM_KEYDOWN, VK_TAB, 0x000F0001);
+            PostMessageA(from, WM_KEYUP, VK_TAB, LPARAM(0xC00F0001));
+            PumpMessages();
+        }
+        EXPECT_EQ(GetFocus(), c.to ? GetDlgItem(form, c.to) : window.handle());
+        using Keys = std::vector<BrowserWindow::Key>;
+        const Keys expected = c.leavesTheForm ? Keys{{VK_TAB, c.shift, true}} : Keys{};
+        EXPECT_EQ(window.keys(), expected);
+        if (c.leavesTheForm) {
+            EXPECT_GT(record().defIdClears, clears) << "the form has no default button";
+        }
+        EXPECT_EQ(instance.Destroy(), NPERR_NO_ERROR);
+    }
+    EXPECT_EQ(browser.Shutdown(), NPERR_NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BrowserKeys,
+    ::testing::Values(BrowserKeyCase{"TabInTheEdit", IDC_TEST_QUERY, false, IDC_TEST_SEARCH, false},
+                      BrowserKeyCase{"TabOnAButton", IDC_TEST_SEARCH, false, IDC_TEST_OTHER, false},
+                      BrowserKeyCase{"ShiftTabOnAButton", IDC_TEST_OTHER, true, IDC_TEST_SEARCH, false},
+                      BrowserKeyCase{"TabOnTheLastTabStop", IDC_TEST_OTHER, false, 0, true},
+                      BrowserKeyCase{"ShiftTabOnTheFirstTabStop", IDC_TEST_QUERY, true, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace form_test

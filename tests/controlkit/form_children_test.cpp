@@ -47,6 +47,44 @@ TEST_F(Children, ShiftTabOnTheFirstTabStopLeavesTheFormForTheContainer) {
     EXPECT_GT(record().defIdClears, clears);
 }
 
+struct ButtonKeyCase {
+    const char* name;
+    int from;  // the button with the focus
+    UINT key;
+    bool shift;
+    int to;        // the child with the focus after
+    UINT command;  // the button the form heard clicked; 0: none
+};
+
+class ButtonKeys : public Children, public ::testing::WithParamInterface<ButtonKeyCase> {};
+
+// The bare site pre-translates nothing: only the button's own hand-over reaches the form.
+TEST_P(ButtonKeys, TabAndEnterOnAButtonReachTheFormsRouting) {
+    const ButtonKeyCase& c = GetParam();
+    HWND from = Child(c.from);
+    SetFocus(from);
+    PumpMessages();
+    ASSERT_EQ(GetFocus(), from);
+    const LONG commands = record().commands;
+    {
+        HeldKeys keys(c.shift ? std::vector<int>{VK_SHIFT} : std::vector<int>{});
+        Press(c.key);
+    }
+    EXPECT_EQ(GetFocus(), Child(c.to));
+    EXPECT_EQ(record().commands, commands + (c.command ? 1 : 0));
+    if (c.command) {
+        EXPECT_EQ(record().lastCommand, c.command);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonKeys,
+    ::testing::Values(ButtonKeyCase{"TabToTheNextButton", IDC_TEST_SEARCH, VK_TAB, false, IDC_TEST_OTHER, 0},
+                      ButtonKeyCase{"ShiftTabToTheEdit", IDC_TEST_SEARCH, VK_TAB, true, IDC_TEST_QUERY, 0},
+                      ButtonKeyCase{"EnterPressesTheFocusedButton", IDC_TEST_SEARCH, VK_RETURN, false,
+                                    IDC_TEST_SEARCH, IDC_TEST_SEARCH}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Children, EnterInTheEditPressesTheDefaultButtonAndLeavesTheTextAlone) {
     SetWindowTextA(query_, "query");
     const LONG commands = record().commands;

@@ -26,15 +26,6 @@ HRESULT ModuleRegistration::Call(const char* entry) const {
     return function ? function() : E_NOTIMPL;
 }
 
-HeldKeys::HeldKeys(const std::vector<int>& keys) {
-    GetKeyboardState(saved_);
-    BYTE state[256] = {};
-    for (int key : keys) state[key] = 0x80;
-    SetKeyboardState(state);
-}
-
-HeldKeys::~HeldKeys() { SetKeyboardState(saved_); }
-
 void PumpMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -12,6 +12,7 @@
 
 #include "apartment.h"
 #include "form_test_ids.h"
+#include "held_keys.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "test_site.h"
@@ -38,15 +39,7 @@ private:
     HRESULT result_ = E_FAIL;
 };
 
-// The thread's key state with the given keys held (high bit), given back at the end.
-class HeldKeys {
-public:
-    explicit HeldKeys(const std::vector<int>& keys);
-    ~HeldKeys();
-
-private:
-    BYTE saved_[256] = {};
-};
+using support::HeldKeys;
 
 // Dispatches every message queued for the thread, with no pre-translation.
 void PumpMessages();

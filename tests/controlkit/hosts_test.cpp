@@ -68,6 +68,47 @@ INSTANTIATE_TEST_SUITE_P(Forms, AtlHosting,
                                            AtlCase{"Reflected", &kReflectedClsid}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct AtlWrapCase {
+    const char* name;
+    int from;  // the child with the focus
+    bool shift;
+    int to;  // the child with the focus after
+};
+
+class AtlWrap : public FormTest, public ::testing::WithParamInterface<AtlWrapCase> {};
+
+// Wine's atl host takes no key through its control site: the form, the only tab stop of atl's
+// window, wraps the focus round at its edges as it always did.
+TEST_P(AtlWrap, TabAtTheFormsEdgeWrapsRoundInAContainerThatTakesNoKey) {
+    const AtlWrapCase& c = GetParam();
+    AtlHost atl;
+    ASSERT_TRUE(atl.ready());
+    OwnedWindow hostWindow = atl.Host(kSizableClsid, host_.get(), kPosition);
+    ASSERT_TRUE(hostWindow);
+    PumpMessages();
+    HWND query = FindQuery(hostWindow.get());
+    ASSERT_NE(query, nullptr);
+    HWND form = GetParent(query);
+    HWND from = GetDlgItem(form, c.from);
+    SetFocus(from);
+    ASSERT_EQ(GetFocus(), from);
+    {
+        HeldKeys keys(c.shift ? std::vector<int>{VK_SHIFT} : std::vector<int>{});
+        PostMessageA(from, WM_KEYDOWN, VK_TAB, 0x000F0001);
+        PostMessageA(from, WM_KEYUP, VK_TAB, LPARAM(0xC00F0001));
+        PumpMessages();
+    }
+    EXPECT_EQ(GetFocus(), GetDlgItem(form, c.to));
+    hostWindow.reset();
+    PumpMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AtlWrap,
+    ::testing::Values(AtlWrapCase{"TabOnTheLastButton", IDC_TEST_OTHER, false, IDC_TEST_QUERY},
+                      AtlWrapCase{"ShiftTabOnTheEdit", IDC_TEST_QUERY, true, IDC_TEST_OTHER}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 std::string Text(const CLSID& clsid) {
     wchar_t wide[40] = {};
     StringFromGUID2(clsid, wide, 40);

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <olectl.h>
 
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
+#include "held_keys.h"
 #include "hresult_text.h"
 #include "search_fixture.h"
 #include "tests/fixtures/fake_browser.h"
@@ -227,6 +229,35 @@ TEST_F(InBrowser, TabInTheQueryLineMovesTheFocusToTheSearchButton) {
     Press(query_, VK_TAB);
     EXPECT_EQ(GetFocus(), button_);
 }
+
+struct LeavingCase {
+    const char* name;
+    bool fromButton;  // else from the query line
+    bool shift;
+};
+
+class LeavingTheForm : public InBrowser, public ::testing::WithParamInterface<LeavingCase> {};
+
+// Tab on the Search button, Shift+Tab on the query line: the browser moves the focus on.
+TEST_P(LeavingTheForm, TabAtTheFormsEdgeHandsTheFocusAndTheKeyToTheBrowsersWindow) {
+    const LeavingCase& c = GetParam();
+    NoAgent none;
+    Embed();
+    HWND from = c.fromButton ? button_ : query_;
+    SetFocus(from);
+    ASSERT_EQ(GetFocus(), from);
+    {
+        support::HeldKeys keys(c.shift ? std::vector<int>{VK_SHIFT} : std::vector<int>{});
+        Press(from, VK_TAB);
+    }
+    EXPECT_EQ(GetFocus(), window_.handle());
+    EXPECT_EQ(window_.keys(), (std::vector<fake_browser::BrowserWindow::Key>{{VK_TAB, c.shift, true}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingTheForm,
+                         ::testing::Values(LeavingCase{"TabOnTheSearchButton", true, false},
+                                           LeavingCase{"ShiftTabOnTheQueryLine", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InBrowser, ACyrillicLetterArrivingAsUtf16IsTypedAsItsCodePageByte) {
     NoAgent none;

@@ -628,12 +628,13 @@ public:
         SetShift(0x80);
     }
     ~ShiftHeldIn() {
-        SetShift(0);
+        Release();
         if (attached_) AttachThreadInput(GetCurrentThreadId(), other_, FALSE);
     }
     ShiftHeldIn(const ShiftHeldIn&) = delete;
     ShiftHeldIn& operator=(const ShiftHeldIn&) = delete;
     bool Attached() const { return attached_; }
+    void Release() { SetShift(0); }
 
 private:
     static void SetShift(BYTE state) {
@@ -794,5 +795,56 @@ TEST(PageHost, AClickIntoAnEmbedGivesItTheFocus) {
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(pagehost.Finish().exitCode, 0u);
 }
+
+struct EmbedTabCase {
+    const char* name;
+    int from;  // the embed window the Tab reaches
+    bool shift;
+    int intoEmbed;  // the embed that gets the focus; 0: the page window itself
+    bool intoLast;  // its last child gets it, else its first
+};
+
+class EmbedTab : public ::testing::TestWithParam<EmbedTabCase> {};
+
+// A plug-in hands a Tab back to its embed window when the focus leaves its last (first) stop.
+TEST_P(EmbedTab, ATabReachingAnEmbedWindowMovesTheFocusToTheNeighbourInPageOrder) {
+    const EmbedTabCase& c = GetParam();
+    PageFolder folder;
+    std::string page =
+        folder.Write("page.html", "<embed type=application/x-pagehost-test child=\"Edit||60|20|tabstop\">"
+                                  "<embed type=application/x-pagehost-test child=\"Edit||60|20|tabstop\" "
+                                  "child=\"Edit||60|20|tabstop\">"
+                                  "<embed type=application/x-pagehost-test child=\"Edit||60|20|tabstop\">");
+    PagehostProcess pagehost(folder, Options(page, "--hold 30000"));
+    HWND window = pagehost.WaitForPageWindow();
+    ASSERT_NE(window, nullptr);
+    for (int embed = 1; embed <= 3; ++embed)
+        ASSERT_NE(WaitForChild(GetDlgItem(window, embed), "Edit"), nullptr);
+    HWND into = c.intoEmbed ? GetWindow(GetDlgItem(window, c.intoEmbed), GW_CHILD) : nullptr;
+    HWND target = !c.intoEmbed ? window : c.intoLast ? GetWindow(into, GW_HWNDLAST) : into;
+    if (c.intoEmbed) ASSERT_NE(GetWindow(into, GW_HWNDLAST), into) << "the middle embed has two tab stops";
+    ASSERT_NE(target, nullptr);
+    {
+        ShiftHeldIn shift(window);
+        ASSERT_TRUE(shift.Attached());
+        if (!c.shift) shift.Release();
+        // The focus starts inside the embed whose window the Tab then reaches.
+        HWND start = GetWindow(GetDlgItem(window, c.from), GW_CHILD);
+        SetFocus(start);
+        ASSERT_TRUE(WaitForFocus(window, start, 5000));
+        PostMessageA(GetDlgItem(window, c.from), WM_KEYDOWN, VK_TAB, 0);
+        EXPECT_TRUE(WaitForFocus(window, target, 5000)) << "focus is on " << FocusOf(window);
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(pagehost.Finish().exitCode, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EmbedTab,
+    ::testing::Values(EmbedTabCase{"TabToTheNextEmbedsFirstStop", 1, false, 2, false},
+                      EmbedTabCase{"ShiftTabToThePreviousEmbedsLastStop", 3, true, 2, true},
+                      EmbedTabCase{"TabPastTheLastEmbedToThePage", 3, false, 0, false},
+                      EmbedTabCase{"ShiftTabPastTheFirstEmbedToThePage", 1, true, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace {
 const char kEmbedClass[] = "PageHostEmbed";
 const DWORD kPageStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-void RegisterClasses(WNDPROC pageProc) {
+void RegisterClasses(WNDPROC pageProc, WNDPROC embedProc) {
     static bool registered = false;
     if (registered) return;
     WNDCLASSA page{};
@@ -23,7 +24,7 @@ void RegisterClasses(WNDPROC pageProc) {
     page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     page.lpszClassName = kPageWindowClass;
     WNDCLASSA embed = page;
-    embed.lpfnWndProc = DefWindowProcA;
+    embed.lpfnWndProc = embedProc;
     embed.lpszClassName = kEmbedClass;
     embed.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     if (!RegisterClassA(&page) || !RegisterClassA(&embed))
@@ -44,6 +45,16 @@ HWND FirstTabStop(HWND parent) {
         if (HWND inner = FirstTabStop(child)) return inner;
     }
     return nullptr;
+}
+
+// The last tab stop inside `parent`, in the order of FirstTabStop; null when there is none.
+HWND LastTabStop(HWND parent) {
+    HWND last = nullptr;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (Focusable(child)) last = child;
+        if (HWND inner = LastTabStop(child)) last = inner;
+    }
+    return last;
 }
 
 bool Contains(HWND outer, HWND inner) { return inner && (inner == outer || IsChild(outer, inner)); }
@@ -73,7 +84,7 @@ void Describe(HWND parent, HWND embed, int depth, std::vector<std::string>* line
 }  // namespace
 
 PageWindow::PageWindow() {
-    RegisterClasses(PageProc);
+    RegisterClasses(PageProc, EmbedProc);
     page_.reset(CreateWindowExA(0, kPageWindowClass, "pagehost", kPageStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr),
                                 this));
@@ -142,7 +153,8 @@ LRESULT PageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         // Tab from the page itself enters the first embed, Shift+Tab the last.
         if (wParam == VK_TAB && !embeds_.empty()) {
-            FocusInto(GetKeyState(VK_SHIFT) < 0 ? embeds_.back() : embeds_.front());
+            const bool backward = GetKeyState(VK_SHIFT) < 0;
+            FocusInto(backward ? embeds_.back() : embeds_.front(), backward);
             return 0;
         }
         break;
@@ -151,7 +163,7 @@ LRESULT PageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == WM_LBUTTONDOWN) {
             POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             HWND embed = EmbedAt(at);
-            if (embed && !Contains(embed, GetFocus())) FocusInto(embed);
+            if (embed && !Contains(embed, GetFocus())) FocusInto(embed, false);
         }
         break;
     }
@@ -167,10 +179,31 @@ bool PageWindow::TakePage(const COPYDATASTRUCT& request) {
     return true;
 }
 
-// The focus goes to the embed's first tab stop, else to the plug-in's window in it, else to
-// the embed window itself.
-void PageWindow::FocusInto(HWND embed) {
-    HWND target = FirstTabStop(embed);
+LRESULT CALLBACK PageWindow::EmbedProc(HWND embed, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == VK_TAB) {
+        auto* page = reinterpret_cast<PageWindow*>(GetWindowLongPtrA(GetParent(embed), GWLP_USERDATA));
+        if (page && page->TabOutOf(embed, GetKeyState(VK_SHIFT) < 0)) return 0;
+    }
+    return DefWindowProcA(embed, message, wParam, lParam);
+}
+
+// Past the last (first) embed the page itself takes the focus, from where Tab enters the
+// embeds again.
+bool PageWindow::TabOutOf(HWND embed, bool backward) {
+    const auto at = std::find(embeds_.begin(), embeds_.end(), embed);
+    if (at == embeds_.end()) return false;
+    const size_t index = size_t(at - embeds_.begin());
+    if (backward ? index == 0 : index + 1 == embeds_.size())
+        SetFocus(page_.get());
+    else
+        FocusInto(embeds_[backward ? index - 1 : index + 1], backward);
+    return true;
+}
+
+// The focus goes to the embed's first (last) tab stop, else to the plug-in's window in it,
+// else to the embed window itself.
+void PageWindow::FocusInto(HWND embed, bool atLastTabStop) {
+    HWND target = atLastTabStop ? LastTabStop(embed) : FirstTabStop(embed);
     if (!target) target = GetWindow(embed, GW_CHILD);
     SetFocus(target ? target : embed);
 }

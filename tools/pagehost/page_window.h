@@ -1,6 +1,8 @@
 // The page's top-level window: the page's text drawn in it, one child window per embed where
 // the layout puts it, keyboard focus handed into the embeds, and pages that later starts of
-// pagehost hand over.
+// pagehost hand over. A Tab (Shift+Tab) key that reaches an embed window, as a plug-in hands
+// it back when the focus leaves its last (first) tab stop, moves the focus into the next
+// (previous) embed in page order, and past the last (first) one to the page window itself.
 #pragma once
 
 #include <windows.h>
@@ -34,9 +36,12 @@ public:
 
 private:
     static LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EmbedProc(HWND embed, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Tab (backward: Shift+Tab) leaving `embed`; false for a window that is not an embed of the page.
+    bool TabOutOf(HWND embed, bool backward);
     bool TakePage(const COPYDATASTRUCT& request);
-    void FocusInto(HWND embed);
+    void FocusInto(HWND embed, bool atLastTabStop);
     HWND EmbedAt(POINT client) const;
     void Paint(HDC dc) const;
 
