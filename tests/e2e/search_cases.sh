@@ -12,28 +12,14 @@ build=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work"
-failures=0
-checks=0
-check() {  # check DESCRIPTION COMMAND...; the screen after each check is kept for a failure's reader
-  local what=$1; shift
-  checks=$((checks + 1))
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-  import -window root "$work/check-$checks.png" 2>/dev/null || true
-}
-
-source "$root/demo/x11.sh"
-start_display 140 "$work/xvfb.log"
-prefix=$work/prefix
-trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
-"$root/demo/prefix.sh" "$build" "$prefix" "$work/results" Handbook || exit 1
+source "$root/tests/e2e/case.sh"
+start_case 140 Handbook || exit 1
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
-win() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 bin=$(win "$build/bin")
 log=$work/agent.log
 export TARVIK_AGENT_LOG
 TARVIK_AGENT_LOG=$(win "$log")
-hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 # Opens a page in pagehost and waits for its Search control; the page window on top, the agent's
 # window (when there is one) below it.
 open_page() {  # open_page FILE TITLE [agent]: "agent" waits for the agent's window too

@@ -9,18 +9,8 @@ build=$2
 work=$3
 rm -rf "$work/out"
 mkdir -p "$work"
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-
-source "$root/demo/x11.sh"
-start_display 120 "$work/xvfb.log"
-prefix=$work/prefix
-trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null; kill $xvfb_pid 2>/dev/null' EXIT
-
-"$root/demo/prefix.sh" "$build" "$prefix" "$work/results" Archive || exit 1
+source "$root/tests/e2e/case.sh"
+start_case 120 Archive || exit 1
 "$root/demo/session.sh" "$build" "$prefix" "$work/out" "agent"
 session=$?
 check "the scripted session went from the page to the opened document" test "$session" -eq 0
@@ -30,7 +20,6 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all
 registry_base=$(wine reg query 'HKLM\Software\Orvanta\Tarvik\1.0' /v ActiveBase 2>/dev/null | tr -d '\r' |
                 awk '/ActiveBase/ {print $3}')
 commands=$(awk '{print $1}' "$log" 2>/dev/null | tr '\n' ' ')
-hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 check "the Search control started the agent from ENGINE" grep -q '^start ' "$log"
 check "the page's base replaced the registry's (Archive -> Handbook)" test "$registry_base" = "Handbook"

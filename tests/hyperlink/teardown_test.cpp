@@ -19,15 +19,11 @@ namespace {
 
 constexpr int kLinks = 20;
 
-struct Held {
-    size_t windows;
-    size_t gdiObjects;
-};
-
-Held Measure() { return {unload_test::TopLevelWindows(), unload_test::GdiObjects()}; }
+using Held = unload_test::GuiResources;
+using unload_test::MeasureGui;
 
 void ExpectNothingLeft(const Held& before) {
-    const Held after = Measure();
+    const Held after = MeasureGui();
     EXPECT_EQ(after.windows, before.windows) << "top-level windows after " << kLinks << " links";
     EXPECT_EQ(after.gdiObjects, before.gdiObjects) << "GDI objects after " << kLinks << " links";
 }
@@ -53,7 +49,7 @@ TEST_F(HyperlinkTest, LinksThatComeAndGoInTheBrowsersPageWindowLeaveNoWindowOrGd
     fake_browser::BrowserWindow window(400, 60);
     // The first link loads the module and the system's classes, which stay for the process.
     ShowAndCloseLinkPage(browser, window, 0);
-    const Held before = Measure();
+    const Held before = MeasureGui();
     for (int hit = 1; hit <= kLinks && !HasFatalFailure(); ++hit) ShowAndCloseLinkPage(browser, window, hit);
     ExpectNothingLeft(before);
     EXPECT_EQ(browser.Shutdown(), NPERR_NO_ERROR);
@@ -98,7 +94,7 @@ protected:
 
 TEST_F(InAtlHost, LinksThatComeAndGoLeaveNoWindowOrGdiObject) {
     ShowAndCloseLink();
-    const Held before = Measure();
+    const Held before = MeasureGui();
     for (int link = 0; link < kLinks && !HasFatalFailure(); ++link) ShowAndCloseLink();
     ExpectNothingLeft(before);
 }

@@ -14,12 +14,8 @@ namespace {
 
 constexpr int kForms = 10;
 
-struct Held {
-    size_t windows;
-    size_t gdiObjects;
-};
-
-Held Measure() { return {unload_test::TopLevelWindows(), unload_test::GdiObjects()}; }
+using Held = unload_test::GuiResources;
+using unload_test::MeasureGui;
 
 // The form is up and its initial update has run.
 bool FormUp(HWND top) {
@@ -32,9 +28,9 @@ bool FormUp(HWND top) {
 template <class ShowAndClose>
 void ExpectFormsLeaveNothing(ShowAndClose showAndClose) {
     showAndClose();  // the first form loads the module and the system's classes for the process
-    const Held before = Measure();
+    const Held before = MeasureGui();
     for (int form = 0; form < kForms && !::testing::Test::HasFatalFailure(); ++form) showAndClose();
-    const Held after = Measure();
+    const Held after = MeasureGui();
     EXPECT_EQ(after.windows, before.windows) << "top-level windows after " << kForms << " forms";
     EXPECT_EQ(after.gdiObjects, before.gdiObjects) << "GDI objects after " << kForms << " forms";
 }

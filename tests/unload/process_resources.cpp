@@ -112,4 +112,6 @@ size_t TopLevelWindows() {
 
 Resources Measure() { return Resources{OpenHandles(), HeapBytesInUse(), NextTlsSlot()}; }
 
+GuiResources MeasureGui() { return GuiResources{TopLevelWindows(), GdiObjects()}; }
+
 }  // namespace unload_test

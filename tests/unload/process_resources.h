@@ -28,4 +28,12 @@ struct Resources {
 };
 Resources Measure();
 
+// What a control's windows take from the window manager and GDI: compared before and after the
+// controls come and go.
+struct GuiResources {
+    size_t windows;
+    size_t gdiObjects;
+};
+GuiResources MeasureGui();
+
 }  // namespace unload_test
