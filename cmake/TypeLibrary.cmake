@@ -1,3 +1,18 @@
+# Wine's IDL files (oaidl.idl, ocidl.idl of libwine-dev), which the type libraries import. They are
+# host files, so the search leaves the cross build's root path aside.
+find_path(WINE_IDL_DIR oaidl.idl
+          PATHS /usr/include/wine/wine/windows /usr/include/wine/windows
+                /usr/local/include/wine/wine/windows /usr/local/include/wine/windows
+                /opt/wine-stable/include/wine/wine/windows /opt/wine-devel/include/wine/wine/windows
+                /opt/wine-staging/include/wine/wine/windows
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+          DOC "The folder of Wine's IDL files (oaidl.idl)")
+if(NOT WINE_IDL_DIR)
+  message(FATAL_ERROR "Wine's IDL files (oaidl.idl) were not found under /usr/include/wine, "
+                      "/usr/local/include/wine or /opt/wine-*: install libwine-dev (scripts/setup) "
+                      "or give their folder with -DWINE_IDL_DIR=<folder>.")
+endif()
+
 # compile_type_library(<idl> <rc>): compiles <idl> (relative to the current source folder) with widl
 # into a type library of the same name in the current binary folder, and makes the resource script
 # <rc>, which embeds it as TYPELIB 1, depend on it and find it.
@@ -6,7 +21,7 @@ function(compile_type_library idl rc)
   get_filename_component(source ${idl} ABSOLUTE)
   set(tlb ${CMAKE_CURRENT_BINARY_DIR}/${name}.tlb)
   add_custom_command(OUTPUT ${tlb}
-                     COMMAND i686-w64-mingw32-widl -t --win32 -I/usr/include/wine/wine/windows
+                     COMMAND i686-w64-mingw32-widl -t --win32 -I${WINE_IDL_DIR}
                              -L/usr/lib/i386-linux-gnu/wine/i386-windows -o ${tlb} ${source}
                      DEPENDS ${source}
                      COMMENT "Compiling the type library ${name}.tlb")

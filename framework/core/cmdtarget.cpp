@@ -31,7 +31,8 @@ IUnknown* CCmdTarget::GetInterface(const IID* iid) {
     if (m_bAutomation &&
         (IsEqualIID(*iid, IID_IDispatch) || (m_piidDispatch && IsEqualIID(*iid, *m_piidDispatch))))
         return &m_xDispatch;
-    return m_pConnections ? AfxConnectionPointContainer(m_pConnections.get(), *iid) : nullptr;
+    if (m_pConnections && IsEqualIID(*iid, IID_IConnectionPointContainer)) return m_pConnections->Container();
+    return nullptr;
 }
 
 HRESULT CCmdTarget::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** typeInfo) {

@@ -38,6 +38,8 @@
 #include <ocidl.h>
 #include <array>
 #include <memory>
+#include <vector>
+#include "framework/core/comptr.h"
 #include "framework/core/dispatch.h"
 #include "framework/core/object.h"
 #include "framework/core/variant.h"
@@ -74,12 +76,17 @@ struct ConnectionMap {
     const ConnectionMapEntry* pEntries;
 };
 
-class CConnectionPoints;
-struct ConnectionPointsDeleter {
-    void operator()(CConnectionPoints* points) const;
+// The connection points that EnableConnections makes (framework/ole/connection_points.h). The
+// command target holds, asks and ends them through this interface, so that core links without ole.
+class CConnectionPointsBase {
+public:
+    virtual ~CConnectionPointsBase() = default;
+    virtual IConnectionPointContainer* Container() = 0;
+    // The point for iid, no reference added; null when the owner offers none.
+    virtual IConnectionPoint* Find(REFIID iid) = 0;
+    // The sinks connected for iid at this moment, each with a reference of the copy's own.
+    virtual std::vector<ComPtr<IUnknown>> Sinks(REFIID iid) = 0;
 };
-// The container interface of points for iid (IConnectionPointContainer), or null.
-IUnknown* AfxConnectionPointContainer(CConnectionPoints* points, REFIID iid);
 
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
@@ -211,7 +218,7 @@ private:
     const IID* m_piidDispatch = nullptr;
     const IID* m_piidEvents = nullptr;
     int m_nFreezeEvents = 0;
-    std::unique_ptr<CConnectionPoints, ConnectionPointsDeleter> m_pConnections;
+    std::unique_ptr<CConnectionPointsBase> m_pConnections;
 };
 
 // A COM interface nested in an owner object; IUnknown goes to the owner.

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include "framework/win/app.h"
+#include "framework/core/module_state.h"
 
 CString::CString(const wchar_t* wide) {
     if (!wide || !*wide) return;

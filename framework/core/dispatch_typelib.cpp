@@ -2,7 +2,7 @@
 
 #include <oleauto.h>
 #include "framework/core/comptr.h"
-#include "framework/win/app.h"
+#include "framework/core/module_state.h"
 
 namespace {
 

@@ -190,12 +190,6 @@ HRESULT CConnectionPoints::XContainer::FindConnectionPoint(REFIID iid, IConnecti
     return S_OK;
 }
 
-void ConnectionPointsDeleter::operator()(CConnectionPoints* points) const { delete points; }
-
-IUnknown* AfxConnectionPointContainer(CConnectionPoints* points, REFIID iid) {
-    return IsEqualIID(iid, IID_IConnectionPointContainer) ? points->Container() : nullptr;
-}
-
 void CCmdTarget::EnableConnections() {
     if (m_pConnections) return;
     std::vector<IID> interfaces;

@@ -12,19 +12,19 @@
 
 class CConnectionPoint;
 
-class CConnectionPoints {
+class CConnectionPoints : public CConnectionPointsBase {
 public:
     CConnectionPoints(CCmdTarget* owner, std::vector<IID> interfaces);
-    ~CConnectionPoints();
+    ~CConnectionPoints() override;
     CConnectionPoints(const CConnectionPoints&) = delete;
     CConnectionPoints& operator=(const CConnectionPoints&) = delete;
 
-    IConnectionPointContainer* Container() { return &m_xContainer; }
+    IConnectionPointContainer* Container() override { return &m_xContainer; }
     // The point for iid, no reference added; null when the owner offers none.
-    IConnectionPoint* Find(REFIID iid);
+    IConnectionPoint* Find(REFIID iid) override;
     // The sinks connected for iid at this moment, each with a reference of the copy's own, so
     // that a sink may unadvise while it is being called.
-    std::vector<ComPtr<IUnknown>> Sinks(REFIID iid);
+    std::vector<ComPtr<IUnknown>> Sinks(REFIID iid) override;
 
 private:
     class XContainer : public IConnectionPointContainer {

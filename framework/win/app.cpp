@@ -10,8 +10,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 namespace {
 
 struct ModuleState {
-    HINSTANCE hInstance = nullptr;
-    HINSTANCE hResource = nullptr;
     CWinApp* app = nullptr;
     bool controlContainer = false;
     LONG lockCount = 0;
@@ -21,14 +19,6 @@ struct ModuleState {
 // Made on first use, so that static objects constructed earlier can already use it.
 ModuleState& State() {
     static ModuleState state;
-    if (!state.hInstance) {
-        // The module holding this code: the library, or the program it is linked into.
-        HMODULE self = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCSTR>(&State), &self);
-        state.hInstance = state.hResource = self;
-    }
     return state;
 }
 
@@ -48,7 +38,7 @@ std::string ModuleBaseName(HINSTANCE module) {
 CWinApp::CWinApp(const char* appName) {
     ModuleState& state = State();
     state.app = this;
-    m_hInstance = state.hInstance;
+    m_hInstance = AfxGetInstanceHandle();
     m_strAppName = appName ? CString(appName) : CString(ModuleBaseName(m_hInstance).c_str());
     m_pszAppName = m_strAppName;
 }
@@ -73,12 +63,6 @@ const char* AfxGetAppName() {
     CWinApp* app = AfxGetApp();
     return app && app->m_pszAppName ? app->m_pszAppName : "";
 }
-
-HINSTANCE AfxGetInstanceHandle() { return State().hInstance; }
-
-HINSTANCE AfxGetResourceHandle() { return State().hResource; }
-
-void AfxSetResourceHandle(HINSTANCE resources) { State().hResource = resources; }
 
 BOOL AfxOleInit() { return TRUE; }
 
@@ -114,7 +98,7 @@ BOOL AfxModuleEntry(HINSTANCE module, DWORD reason) {
     CWinApp* app = state.app;
     switch (reason) {
     case DLL_PROCESS_ATTACH:
-        state.hInstance = state.hResource = module;
+        AfxSetModuleHandles(module);
         if (!app) return TRUE;
         app->m_hInstance = module;
         if (app->InitInstance()) return TRUE;

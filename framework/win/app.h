@@ -1,9 +1,10 @@
-// The module: its application object, instance and resource handles, registered window
-// classes, the OLE lock count, and the entry that the library's loader calls.
+// The module: its application object (instance and resource handles: core/module_state.h), window
+// classes it registered, the OLE lock count, and the entry that the library's loader calls.
 #pragma once
 #include <windows.h>
 #include "framework/core/cmdtarget.h"
 #include "framework/core/cstring.h"
+#include "framework/core/module_state.h"
 
 class CWnd;
 
@@ -33,11 +34,6 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 const char* AfxGetAppName();  // the application's name, "" without an application
 
-// The module that holds this framework (the library, or the program it is linked into).
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();
-void AfxSetResourceHandle(HINSTANCE resources);
-
 // OLE for a library: COM belongs to the module (its own static initialisation); TRUE.
 BOOL AfxOleInit();
 // Hosting of OLE controls by the framework's windows.
@@ -54,7 +50,7 @@ void AfxOleUnlockApp();
 BOOL AfxOleCanExitApp();
 
 // The library entry's work (DllMain of framework/dllentry.cpp calls it). On process attach:
-// records the module handle, then the application's InitInstance; when that answers FALSE,
+// records the module handles, then the application's InitInstance; when that answers FALSE,
 // ExitInstance and teardown follow and the load fails. On detach: ExitInstance, then teardown.
 BOOL AfxModuleEntry(HINSTANCE module, DWORD reason);
 // The framework's own teardown: window classes it registered, temporary window objects.
