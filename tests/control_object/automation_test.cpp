@@ -207,8 +207,9 @@ protected:
 
 TEST_P(WindowEnabled, FalseDisablesTheControlsWindowAndTrueEnablesItAgain) {
     const Disabling disabling = GetParam().disabling;
-    if (disabling == Disabling::putBeforeActivation)
+    if (disabling == Disabling::putBeforeActivation) {
         ASSERT_EQ(Hr(Put(DISPID_ENABLED, Variant::Bool(false))), Hr(S_OK));
+    }
     HWND window = Activate();
     ASSERT_NE(window, nullptr);
     if (disabling != Disabling::putBeforeActivation) {

@@ -40,7 +40,9 @@ protected:
         ASSERT_NE(link_, nullptr);
     }
     void TearDown() override {
-        if (instance_) EXPECT_EQ(instance_->Destroy(), NPERR_NO_ERROR);
+        if (instance_) {
+            EXPECT_EQ(instance_->Destroy(), NPERR_NO_ERROR);
+        }
         instance_.reset();
         EXPECT_EQ(browser_.Shutdown(), NPERR_NO_ERROR);
         HyperlinkTest::TearDown();

@@ -822,7 +822,9 @@ TEST_P(EmbedTab, ATabReachingAnEmbedWindowMovesTheFocusToTheNeighbourInPageOrder
         ASSERT_NE(WaitForChild(GetDlgItem(window, embed), "Edit"), nullptr);
     HWND into = c.intoEmbed ? GetWindow(GetDlgItem(window, c.intoEmbed), GW_CHILD) : nullptr;
     HWND target = !c.intoEmbed ? window : c.intoLast ? GetWindow(into, GW_HWNDLAST) : into;
-    if (c.intoEmbed) ASSERT_NE(GetWindow(into, GW_HWNDLAST), into) << "the middle embed has two tab stops";
+    if (c.intoEmbed) {
+        ASSERT_NE(GetWindow(into, GW_HWNDLAST), into) << "the middle embed has two tab stops";
+    }
     ASSERT_NE(target, nullptr);
     {
         ShiftHeldIn shift(window);
