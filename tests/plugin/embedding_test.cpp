@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "embed_record.h"
 #include "plugin/embed_instance.h"
 #include "hresult_text.h"
 #include "tests/fixtures/fake_browser.h"
@@ -20,6 +21,7 @@ using fake_browser::Attributes;
 using fake_browser::BrowserWindow;
 using fake_browser::FakeBrowser;
 using fake_browser::PluginInstance;
+using plugin_test::RecordOf;
 
 namespace fixtures {
 // Printed by failed comparisons of the control's reads.
@@ -52,10 +54,6 @@ std::vector<HWND> ViewWindows(HWND parent) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (ClassName(child) == "ActiveXViev") found.push_back(child);
     return found;
-}
-
-const EmbedInstance& RecordOf(const PluginInstance& instance) {
-    return *static_cast<const EmbedInstance*>(instance.pdata());
 }
 
 size_t LiveControls(const fixtures::TestControlClass& control) {
