@@ -240,10 +240,10 @@ TEST_F(InstalledCopy, LetsPagehostRunTheSamplePageThroughTheInstalledPlugin) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string page = std::string(temp) + "installed-search-page.html";
-    std::ofstream(page, std::ios::binary) << "<html><body>\n<embed type=\"application/x-oleobject\" "
-                                             "classid=\"2E46102E-386D-11D2-AA32-00409580A05E\"\n"
-                                             "       width=800 height=64 QueryString=\"Query Text:\" "
-                                             "ActiveBase=\"Handbook\">\n</body></html>\n";
+    std::ofstream(page, std::ios::binary)
+        << "<html><body>\n<embed type=\"application/x-oleobject\" "
+           "classid=\"2E46102E-386D-11D2-AA32-00409580A05E\"\n"
+           "       width=800 height=64 QueryString=\"Query Text:\" ActiveBase=\"Handbook\">\n</body></html>\n";
     const std::string plugins = folder_ + "\\plugins";
     ProgramRun run = RunProgram("\"" + BinFolder() + "\\pagehost.exe\" --plugins \"" + plugins +
                                 "\" --hold 0 \"" + page + "\"");
