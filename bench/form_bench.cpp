@@ -15,6 +15,7 @@
 #include "fake_browser.h"
 #include "form_test_ids.h"
 #include "framework/core/handles.h"
+#include "messages.h"
 #include "process_sample.h"
 #include "safe_for_initializing_mark.h"
 #include "test_control.h"
@@ -22,6 +23,7 @@
 using fake_browser::BrowserWindow;
 using fake_browser::FakeBrowser;
 using fake_browser::PluginInstance;
+using support::PumpMessages;
 using namespace bench;
 using namespace form_test;
 
@@ -135,14 +137,6 @@ void PrintStages(const StageTotals& totals, int cycles) {
         const LONG calls = totals.calls[stage];
         std::printf("  %-44s mean %7.3f ms  calls per cycle %.2f\n", kStageNames[stage],
                     calls ? double(totals.ticks[stage]) * msPerTick / calls : 0.0, double(calls) / cycles);
-    }
-}
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
     }
 }
 

@@ -24,8 +24,11 @@
 #include "atl_host.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
+#include "messages.h"
 
 namespace {
+
+using support::PumpMessages;
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,11 +50,6 @@ struct Figures {
     double medianUs = 0, meanUs = 0;
     int failures = 0;
 };
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
 
 // Times round kRounds times after a warm-up; round answers false when it failed.
 Figures Measure(const std::function<bool()>& round) {

@@ -49,7 +49,7 @@ bool FilledCycle(FakeBrowser& browser, BrowserWindow& window, Phases& phases) {
     const bool filled = PumpUntil(
         [&] {
             query = FindQueryLine(window.handle());
-            return query && WindowText(query) == kAgentQuery;
+            return query && TextOf(query) == kAgentQuery;
         },
         kFilledTimeoutMs);
     const LARGE_INTEGER done = Now();

@@ -6,8 +6,6 @@
 #include "framework/win/dlgtemplate.h"
 #include "framework/win/msgmap.h"
 
-HWND g_hwndSearchForm = nullptr;
-
 IMPLEMENT_DYNCREATE(CFormControl, COleControl)
 
 BEGIN_MESSAGE_MAP(CFormControl, COleControl)
@@ -40,7 +38,18 @@ bool IsFocusIn(HWND window) {
     return window && focus && (focus == window || ::IsChild(window, focus));
 }
 
-bool IsFocusInLastSearchForm() { return ::IsWindow(g_hwndSearchForm) && IsFocusIn(g_hwndSearchForm); }
+FocusHomeQuery g_focusHomeQuery = nullptr;
+
+HWND FocusHomeForm() {
+    HWND form = g_focusHomeQuery ? g_focusHomeQuery() : nullptr;
+    return ::IsWindow(form) ? form : nullptr;
+}
+
+}  // namespace
+
+void SetFocusHomeQuery(FocusHomeQuery query) { g_focusHomeQuery = query; }
+
+namespace {
 
 enum class Direction { none, forward, backward };
 
@@ -119,11 +128,11 @@ BOOL CFormControl::CreateControlWindow(HWND parent, const CRect& position, const
     const CRect clipRect = clip ? *clip : position;
     const bool formMissing = m_hWnd == nullptr;
     m_rcPos = position;
-    bool focusWasInSearchForm = false;
+    bool focusWasInHomeForm = false;
     if (!formMissing) {
         ShowExistingForm(parent, position, clipRect);
     } else {
-        focusWasInSearchForm = IsFocusInLastSearchForm();
+        focusWasInHomeForm = IsFocusIn(FocusHomeForm());
         m_childrenDisabled.clear();
         if (!NeedsReflector()) {
             if (!CreateFormDirectly(parent, position)) return FALSE;
@@ -135,7 +144,8 @@ BOOL CFormControl::CreateControlWindow(HWND parent, const CRect& position, const
             ::PostMessageA(m_hWnd, WM_INITIALUPDATE, 0, 0);
         }
     }
-    if (focusWasInSearchForm && m_hWnd && ::IsWindow(g_hwndSearchForm)) ::SetFocus(g_hwndSearchForm);
+    if (focusWasInHomeForm && m_hWnd)
+        if (HWND home = FocusHomeForm()) ::SetFocus(home);
     return m_hWnd != nullptr;
 }
 

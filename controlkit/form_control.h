@@ -30,9 +30,11 @@ constexpr UINT WM_FORMCHILDFOCUS = WM_USER + 10;
 // Posted by a form to itself once it exists; runs OnInitialUpdate.
 constexpr UINT WM_INITIALUPDATE = 0x0364;
 
-// The Search form that last ran its initial update; the focus goes back to it when a new form's
-// creation took it away. Never cleared: every use checks that it is still a window.
-extern HWND g_hwndSearchForm;
+// The form the focus goes back to when a new form's creation took it away from it (the module's
+// Search control answers its last form); null, or a window that is gone: no such form.
+using FocusHomeQuery = HWND (*)();
+// Set once by the control that keeps such a form; the base asks it each time a form is made.
+void SetFocusHomeQuery(FocusHomeQuery query);
 
 class CFormControl : public COleControl {
     DECLARE_DYNCREATE(CFormControl)

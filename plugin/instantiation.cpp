@@ -174,3 +174,8 @@ void DestroyEmbeddedContainer(EmbeddedContainer** field) {
     delete container;
     *field = nullptr;
 }
+
+void RepaintEmbedWindow(HWND window) {
+    StageTimer timed(Stage::repaint);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
+}

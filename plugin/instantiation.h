@@ -12,6 +12,9 @@
 HRESULT BuildEmbeddedControl(HWND window, AttributeMap& attributes, EmbeddedContainer** field);
 // Tears down the container in the field, if any, and clears the field.
 void DestroyEmbeddedContainer(EmbeddedContainer** field);
+// Invalidates the whole window with background erase and repaints it at once; its children,
+// the container's view and the control, paint from the queue after the control's initial update.
+void RepaintEmbedWindow(HWND window);
 
 // Writes every attribute except "classid" into the bag as a text; E_UNEXPECTED when a key
 // cannot be converted or a text cannot be allocated.

@@ -1,5 +1,4 @@
 // The plug-in's face towards the browser: exports, callbacks and the window state machine.
-// Everything the platform does is reached through embedding.h.
 #include "plugin/np_entry.h"
 
 #include <memory>
@@ -7,7 +6,7 @@
 #include "framework/core/exceptions.h"
 #include "plugin/attribute_map.h"
 #include "plugin/embed_instance.h"
-#include "plugin/embedding.h"
+#include "plugin/instantiation.h"
 #include "plugin/live_instances.h"
 
 namespace {
@@ -37,7 +36,7 @@ std::unique_ptr<AttributeMap> CollectAttributes(int16_t argc, char* argn[], char
 
 // Takes the record's container out of its window and gives the attributes and the record back.
 void EndRecord(EmbedInstance& record) {
-    if (record.container) ReleaseContainer(&record.container);
+    if (record.container) DestroyEmbeddedContainer(&record.container);
     delete record.attributes;
     record.attributes = nullptr;
     BrowserFree(&record);
@@ -89,9 +88,10 @@ NPError NPP_Destroy(NPP instance, NPSavedData**) {
 }
 
 NPError ShowIn(EmbedInstance& record, NPWindow* window, NativeWindow handle) {
-    if (!EmbedControl(handle, *record.attributes, &record.container)) return NPERR_INVALID_INSTANCE_ERROR;
+    if (FAILED(BuildEmbeddedControl(static_cast<HWND>(handle), *record.attributes, &record.container)))
+        return NPERR_INVALID_INSTANCE_ERROR;
     record.hwnd = handle;
-    RepaintWindow(handle);
+    RepaintEmbedWindow(static_cast<HWND>(handle));
     record.window = window;
     return NPERR_NO_ERROR;
 }

@@ -19,6 +19,12 @@
 
 namespace {
 
+// The Search form that last ran its initial update; the focus goes back to it when a new form's
+// creation took it away. Never cleared: the form base checks that it is still a window.
+HWND g_hwndSearchForm = nullptr;
+
+HWND LastSearchForm() { return g_hwndSearchForm; }
+
 constexpr IID kDSearchIid = {0x2E46102C, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
 constexpr IID kDSearchEventsIid = {
     0x2E46102D, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
@@ -115,6 +121,7 @@ void CSearchCtrl::OnInitialUpdate() {
     HWND agent = nullptr;
     if (AfxGetControlModule().FindAgent(agent, m_strActiveBase)) FillFromAgent(agent);
     g_hwndSearchForm = m_hWnd;
+    SetFocusHomeQuery(LastSearchForm);
     if (m_editQuery.m_hWnd) m_editQuery.SetFocus();
 }
 

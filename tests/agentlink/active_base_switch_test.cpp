@@ -4,6 +4,7 @@
 // message and leaves the agent running; a base too long for the value is refused untouched.
 // Through the module object's FindAgent, the discovery then starts the agent on the new base.
 #include "agentlink/active_base_switch.h"
+#include "case_name.h"
 #include "tests/agentlink/active_base_switch_support.h"
 #include "tests/fixtures/message_box_catcher.h"
 
@@ -38,8 +39,6 @@ struct SwitchCase {
     Registered registered;
     std::string requested;
 };
-
-std::string CaseName(const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; }
 
 // 259 bytes and the terminator fill the 260-byte value; one more byte does not fit.
 const std::string kLongestBase(259, 'b');
@@ -76,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"TooLongBaseIsRefused", {Registered::Text, "Library"}, kTooLongBase},
                       SwitchCase{
                           "MuchTooLongBaseIsRefused", {Registered::Text, "Library"}, std::string(4096, 'b')}),
-    CaseName);
+    support::CaseName());
 
 class BaseSwitchedTest : public BaseSwitchTest, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -107,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"CyrillicLetterCaseOnly",
                                  {Registered::Text, "\xC3\xF0\xE0\xED\xF2"},
                                  "\xE3\xF0\xE0\xED\xF2"}),
-    CaseName);
+    support::CaseName());
 
 TEST_F(BaseSwitchTest, NoWriteAccessShowsTheFirstMessageAndLeavesTheAgentAlone) {
     StartAgent();

@@ -1,6 +1,7 @@
 // Finding the agent's window, and starting the agent from the registry's "ENGINE".
 #include "agentlink/agent_commands.h"
 #include "agentlink/find_agent.h"
+#include "case_name.h"
 #include "tests/fixtures/agent_driver.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnstartableCase{"NoSuchFolder", true, true, "\\missing\\tarvik_agent.exe"},
                       UnstartableCase{"Folder", true, true, "\\"},
                       UnstartableCase{"CommandWithArguments", true, true, "\\tarvik_agent.exe /tray"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 struct StartableCase {
     const char* name;
@@ -154,6 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
                                         std::string engine = AgentExecutable();
                                         return engine + std::string(259 - engine.size(), ' ');
                                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace

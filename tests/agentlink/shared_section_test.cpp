@@ -4,6 +4,7 @@
 #include "agentlink/agent_commands.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
+#include "case_name.h"
 #include "tests/fixtures/agent_driver.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,6 @@ INSTANTIATE_TEST_SUITE_P(SharedSection, HyperlinkRequestTest,
                                            HyperlinkRequestCase{"Largest", 1008, true},
                                            HyperlinkRequestCase{"OneTooMany", 1009, false},
                                            HyperlinkRequestCase{"Huge", 4000, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "container/ambient_property.h"
 #include "container_harness.h"
 #include "framework/core/variant.h"
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {L"Nothing", L"BackColor"},
                                 DISP_E_UNKNOWNNAME,
                                 {DISPID_UNKNOWN, DISPID_UNKNOWN}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(Ambients, ArgumentChecksLeaveTheOutputsAlone) {
     ASSERT_NO_FATAL_FAILURE(Create(true));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "container/bind_host.h"
+#include "case_name.h"
 #include "container/error_log.h"
 #include "container_harness.h"
 #include "framework/core/com_object.h"
@@ -152,7 +153,7 @@ TEST_P(BindWithCallback, CallbackHearsOfTheBindThroughEitherContext) {
 
 INSTANTIATE_TEST_SUITE_P(Contexts, BindWithCallback,
                          ::testing::Values(CallbackCase{"Caller", true}, CallbackCase{"New", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(BindHost, BindToStorageNeedsAnOutParameter) {
     ComPtr<IBindHost> host = NewBindHost();
@@ -203,7 +204,7 @@ TEST_P(SmallObjectQuery, AnswersItsInterfaceAndIUnknownWithOnePointer) {
 INSTANTIATE_TEST_SUITE_P(Objects, SmallObjectQuery,
                          ::testing::Values(QueryCase{"BindHost", CreateBindHost, &IID_IBindHost},
                                            QueryCase{"ErrorLog", CreateSilentErrorLog, &IID_IErrorLog}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 class SilentErrorLog : public ContainerTest {};
 

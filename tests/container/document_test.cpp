@@ -3,6 +3,7 @@
 
 #include <urlmon.h>
 
+#include "case_name.h"
 #include "container/ambient_property.h"
 #include "container_harness.h"
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Identifiers, ContainerOffers,
                                            OfferCase{"BindHost", &IID_IBindHost, FALSE, TRUE},
                                            OfferCase{"InPlaceSite", &IID_IOleInPlaceSite, FALSE, FALSE},
                                            OfferCase{"ServiceProvider", &IID_IServiceProvider, FALSE, FALSE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(ContainerDocument, SingleItemFollowsItselfInTabOrderAndTheViewIsFound) {
     EXPECT_EQ(host().doc().FirstContainerView(), &host().view());

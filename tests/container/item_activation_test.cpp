@@ -1,6 +1,7 @@
 // Activation states of items: one UI-active item at a time, and the default-button flag.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "container_harness.h"
 
 using namespace container_test;
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, DisplayAsDefault,
                                            DefaultCase{"TrueTwiceThenFalse", {TRUE, TRUE, FALSE}, 2},
                                            DefaultCase{"FalseFromStart", {FALSE}, 0},
                                            DefaultCase{"AnyNonZeroIsTrue", {TRUE, 2}, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(ItemActivation, DisplayAsDefaultWithoutOleControlOnlyStoresTheFlag) {
     TestControlConfig config;
@@ -132,6 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndedViewCase{"Windowed", false, "IOleInPlaceSite::OnInPlaceDeactivate 0x00000000"},
                       EndedViewCase{"Windowless", true,
                                     "IOleInPlaceSiteEx::OnInPlaceDeactivateEx 0x00000000"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace

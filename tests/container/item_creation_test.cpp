@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "case_name.h"
 #include "container_harness.h"
 #include "framework/core/com_object.h"
 #include "safe_for_initializing_mark.h"
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Extents, ItemSize,
                          ::testing::Values(SizeCase{"none", std::nullopt, {0, 0, 200, 200}},
                                            SizeCase{"inch", SIZEL{2540, 2540}, {0, 0, 96, 96}},
                                            SizeCase{"wide", SIZEL{5080, 1270}, {0, 0, 192, 48}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(ItemCreation, ResizeFromExtentKeepsTheTopLeftCornerAndWaitsWhileInPlace) {
     CTestContainer98Item* item = CreateItem(0x102);
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SiteOrderCase{"SetClientSiteFirst",
                                     OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST, true},
                       SiteOrderCase{"Plain", OLEMISC_ACTIVATEWHENVISIBLE, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(ItemCreation, PropertiesAreLoadedFromTheBagWithAnErrorLog) {
     TestControlConfig config = SafeConfig();
@@ -252,7 +253,7 @@ TEST_P(QuickActivation, ControlGetsItsSinksOnceAndNoSeparateClientSite) {
 
 INSTANTIATE_TEST_SUITE_P(Cookies, QuickActivation,
                          ::testing::Values(QuickCase{"FromControl", true}, QuickCase{"None", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct ActivationCase {
     const char* name;
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActivationCase{"NotAsked", OLEMISC_SETCLIENTSITEFIRST, COleClientItem::loadedState},
         ActivationCase{"IgnoreHonoured", OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_IGNOREACTIVATEWHENVISIBLE,
                        COleClientItem::loadedState}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 struct InitNewCase {
     const char* name;
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "IPersistStreamInit::InitNew"},
                       InitNewCase{"StreamFails", true, E_FAIL, E_FAIL, "IPersistStreamInit::InitNew"},
                       InitNewCase{"Storage", false, S_OK, S_OK, "IPersistStorage::InitNew"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 struct FailureCase {
     const char* name;
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                         c.loadResult = E_FAIL;
                     },
                     true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(ItemCreation, ClassThatNamesNothingFailsWithoutItem) {
     auto [hr, item] = host().create(TestControlClsid(0x1FF));
@@ -413,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, InitialisationSafety,
                                            SafetyCase{"ObjectSafetyRefuses", 0x2A3, true, E_NOINTERFACE,
                                                       false, false},
                                            SafetyCase{"Category", 0x2A4, false, S_OK, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 // Teardown: Delete(TRUE) closes the control, ends both connections and releases everything.
 struct TeardownCase {
@@ -454,6 +455,6 @@ TEST_P(ItemTeardown, DeleteClosesUnadvisesAndReleasesTheControl) {
 INSTANTIATE_TEST_SUITE_P(Connections, ItemTeardown,
                          ::testing::Values(TeardownCase{"Advised", false},
                                            TeardownCase{"QuickActivated", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

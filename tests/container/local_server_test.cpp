@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
+#include "classes_key.h"
 #include "framework/core/handles.h"
 #include "local_server_probe.h"
 #include "plugin/embed_instance.h"
@@ -22,16 +24,11 @@ using fake_browser::BrowserWindow;
 using fake_browser::FakeBrowser;
 using fake_browser::PluginInstance;
 using namespace local_server_probe;
+using support::ClassKey;
 
 namespace {
 
 constexpr DWORD kEndWaitMs = 10000;
-
-std::wstring ClassKey() {
-    wchar_t text[40] = {};
-    StringFromGUID2(kClsid, text, 40);
-    return std::wstring(L"CLSID\\") + text;
-}
 
 std::wstring ServerCommand() {
     wchar_t path[MAX_PATH] = {};
@@ -55,11 +52,11 @@ LONG SetDefaultValue(const std::wstring& key, const std::wstring& value) {
 class LocalServerRegistration {
 public:
     explicit LocalServerRegistration(bool withHandler) {
-        m_result = SetDefaultValue(ClassKey() + L"\\LocalServer32", ServerCommand());
+        m_result = SetDefaultValue(ClassKey(kClsid) + L"\\LocalServer32", ServerCommand());
         if (m_result == ERROR_SUCCESS && withHandler)
-            m_result = SetDefaultValue(ClassKey() + L"\\InprocHandler32", L"ole32.dll");
+            m_result = SetDefaultValue(ClassKey(kClsid) + L"\\InprocHandler32", L"ole32.dll");
     }
-    ~LocalServerRegistration() { RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str()); }
+    ~LocalServerRegistration() { RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey(kClsid).c_str()); }
     LocalServerRegistration(const LocalServerRegistration&) = delete;
     LocalServerRegistration& operator=(const LocalServerRegistration&) = delete;
     LONG result() const { return m_result; }
@@ -144,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(Classes, LocalServerForPage,
                          testing::Values(LocalServerCase{"Unmarked", false, false, false},
                                          LocalServerCase{"UnmarkedWithHandler", false, true, false},
                                          LocalServerCase{"Marked", true, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "container_harness.h"
 #include "message_box_catcher.h"
 
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, SiteSettings,
                                            SettingsCase{"SiteExOnly", TRUE, FALSE, TRUE, TRUE},
                                            SettingsCase{"WindowlessOnly", FALSE, TRUE, FALSE, TRUE},
                                            SettingsCase{"NothingOptional", FALSE, FALSE, FALSE, FALSE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 class ServiceProvider : public ContainerTest {};
 
@@ -294,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ControlSiteAccelerator,
                                            AcceleratorCase{"TabUp", WM_KEYUP, VK_TAB, E_NOTIMPL},
                                            AcceleratorCase{"TabCharacter", WM_CHAR, VK_TAB, E_NOTIMPL},
                                            AcceleratorCase{"OtherKeyDown", WM_KEYDOWN, VK_RETURN, E_NOTIMPL}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(ControlSite, FocusReportsKeepTheViewsFocusItem) {
     CTestContainer98Item* item = CreateItem(0x706);
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // the property frame's own refusal of an empty page list, passed on
                       FrameCase{"EmptyPageList", true, false, E_POINTER, 0},
                       FrameCase{"OnePage", true, true, S_OK, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 struct AdviseCase {
     const char* name;
@@ -380,6 +381,6 @@ INSTANTIATE_TEST_SUITE_P(
         AdviseCase{"DataChange", [](IAdviseSinkEx* s) { s->OnDataChange(nullptr, nullptr); }, {}},
         AdviseCase{
             "ViewStatusChange", [](IAdviseSinkEx* s) { s->OnViewStatusChange(VIEWSTATUS_OPAQUE); }, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the focus bookkeeping.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "container_harness.h"
 
 using namespace container_test;
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"XButtonNotOffered", TRUE, S_OK, WM_XBUTTONDOWN, 0, false, true},
                       RouteCase{"HorizontalWheelNotOffered", TRUE, S_OK, WM_MOUSEHWHEEL, 0, false, true},
                       RouteCase{"OtherMessageNotOffered", TRUE, S_OK, WM_USER + 5, 0, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 class TabKey : public ContainerTest {};
 
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TabCase{"Plain", 0, true, 0}, TabCase{"Button", OLEMISC_ACTSLIKEBUTTON, true, 1},
                       TabCase{"NoUIActivate", OLEMISC_NOUIACTIVATE, false, 0},
                       TabCase{"NoUIActivateButton", OLEMISC_NOUIACTIVATE | OLEMISC_ACTSLIKEBUTTON, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(TabKey, MovesFromTheFocusItemToTheNextAndWrapsRound) {
     CTestContainer98Item* a = CreateItem(0x303);

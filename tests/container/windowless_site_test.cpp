@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "case_name.h"
 #include "container_harness.h"
 #include "window_pixels.h"
 
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, LentContextClip,
                                                     RECT{50, 40, 96, 96}},
                                            ClipCase{"Inside", RECT{10, 10, 30, 20}, RECT{10, 10, 30, 20}},
                                            ClipCase{"Outside", RECT{150, 150, 250, 250}, RECT{0, 0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct InvalidateCase {
     const char* name;
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                        kItem},
         InvalidateCase{"NullRegion",
                        [](IOleInPlaceSiteWindowless* s) { return s->InvalidateRgn(nullptr, TRUE); }, kItem}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(WindowlessItem, RectangleInvalidationRepaintsAtOnceRegionInvalidationLater) {
     RECT pending{};
@@ -305,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, InPlaceActivateEx,
                                            ActivateExCase{"WithWindowUpdatePending", 0, true, FALSE, FALSE},
                                            ActivateExCase{"Windowless", ACTIVATE_WINDOWLESS, false, TRUE,
                                                           TRUE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 // A view that, while it dispatches WM_GETTEXT, lets a control ask for the default processing.
 class AskingView : public CTestContainer98View {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+#include "case_name.h"
 #include "framework/core/dispatch_check.h"
 #include "marker.h"
 #include "thing_fixture.h"
@@ -70,7 +71,7 @@ TEST_F(ThingTest, ObjectAnswersItsDispatchInterfaceIdentifierAsIDispatch) {
 }
 
 struct NamesCase {
-    const char* label;
+    const char* name;
     std::vector<const wchar_t*> names;
     HRESULT expected;
     std::vector<DISPID> dispids;
@@ -99,12 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"UnknownName", {L"Colour"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
                       NamesCase{
                           "UnknownParameter", {L"Add", L"weight"}, DISP_E_UNKNOWNNAME, {5, DISPID_UNKNOWN}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    support::CaseName());
 
 // One Invoke: the arguments in declaration order (the test reverses them into rgvarg), the
 // named arguments, and what the caller sees afterwards.
 struct InvokeCase {
-    const char* label;
+    const char* name;
     DISPID dispid;
     WORD flags;
     std::function<std::vector<Variant>()> args;
@@ -215,8 +216,7 @@ TEST_P(Invoke, ConvertsArgumentsAndAnswersTheDocumentedErrors) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, Invoke, ::testing::ValuesIn(kInvokeCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Members, Invoke, ::testing::ValuesIn(kInvokeCases), support::CaseName());
 
 TEST_F(ThingTest, InvokeForAnotherInterfaceIsRefused) {
     DISPPARAMS params = {nullptr, nullptr, 0, 0};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <olectl.h>
+#include "case_name.h"
 #include "recording_sink.h"
 #include "thing_fixture.h"
 
@@ -36,7 +37,7 @@ TEST_F(StockProperties, GrantedEnabledPutChangesThenNotifies) {
 }
 
 struct DeniedCase {
-    const char* label;
+    const char* name;
     bool withExcepInfo;
     HRESULT expected;
 };
@@ -60,7 +61,7 @@ TEST_P(DeniedEdit, RefusesThePutAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Answers, DeniedEdit,
                          ::testing::Values(DeniedCase{"InExceptionInfo", true, DISP_E_EXCEPTION},
                                            DeniedCase{"AsTheResult", false, CTL_E_SETNOTPERMITTED}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         support::CaseName());
 
 TEST_F(StockProperties, PutOfTheHeldValueChangesNothing) {
     EXPECT_EQ(Hr(Put(DISPID_ENABLED, Variant::Bool(true))), Hr(S_OK));

@@ -5,6 +5,7 @@
 #include <ocidl.h>
 #include <functional>
 #include "apartment.h"
+#include "case_name.h"
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
 #include "marker.h"
@@ -73,7 +74,7 @@ TEST_P(ServedClasses, EachCreationIsANewObjectOfTheFactorysClassWithOneIdentity)
 INSTANTIATE_TEST_SUITE_P(Module, ServedClasses,
                          testing::Values(ServedClass{"Gadget", kGadgetClsid},
                                          ServedClass{"GadgetPage", kGadgetPageClsid}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(ClassObjects, AClassTheModuleDoesNotServeIsNotAvailable) {
     void* out = Marker<void*>();
@@ -183,6 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 factory->AddRef();
                                 return [](IClassFactory* again) { again->Release(); };
                             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace

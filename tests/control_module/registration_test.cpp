@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 #include "apartment.h"
+#include "case_name.h"
+#include "classes_key.h"
 #include "framework/control/registration.h"
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
@@ -20,7 +22,9 @@
 #include "server_library.h"
 
 using namespace module_test;
+using support::ClassKey;
 using support::Hr;
+using support::KeyExists;
 
 namespace {
 
@@ -29,7 +33,6 @@ const std::wstring kPageTypeName = L"Gadget Property Page";
 
 std::wstring Text(REFGUID guid) { return support::GuidText(guid); }
 std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
-std::wstring ClassKey(REFCLSID clsid) { return L"CLSID\\" + Text(clsid); }
 std::wstring LibraryKey(REFGUID libid) { return L"TypeLib\\" + Text(libid); }
 
 // Whatever a failed test leaves of the module's registration goes with the test.
@@ -117,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RegisteredTree{"GadgetClass", ClassKey(kGadgetClsid), GadgetClassRows},
                     RegisteredTree{"GadgetProgId", Wide(kGadgetProgId), GadgetProgIdRows},
                     RegisteredTree{"PageClass", ClassKey(kGadgetPageClsid), PageClassRows}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(SelfRegistration, APropertyPageWritesNoProgId) { EXPECT_FALSE(KeyExists(Wide(kGadgetPageProgId))); }
 
@@ -261,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      0,
                                      FALSE,
                                      {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(RegistrationHelpers, AFactoryThatThrowsFailsTheRegistrationWhileTheOthersRegister) {
     server.ThrowNext(E_ACCESSDENIED);

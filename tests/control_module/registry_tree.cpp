@@ -43,11 +43,6 @@ RegistryRows ReadTree(const std::wstring& key) {
     return rows;
 }
 
-bool KeyExists(const std::wstring& key) {
-    RegistryKey opened;
-    return RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
-}
-
 WrittenKey::WrittenKey(std::wstring key, const std::wstring& value) : m_key(std::move(key)) {
     RegistryKey written;
     RegCreateKeyExW(HKEY_CLASSES_ROOT, m_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, written.put(),

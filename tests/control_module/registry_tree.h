@@ -13,7 +13,6 @@ using RegistryRows = std::map<std::wstring, std::wstring>;
 
 // Every key and value of the tree; nothing when the key is absent.
 RegistryRows ReadTree(const std::wstring& key);
-bool KeyExists(const std::wstring& key);
 
 // A key with a default value that the test writes and removes again with its tree.
 class WrittenKey {

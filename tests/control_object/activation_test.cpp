@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "control_host.h"
 #include "hresult_text.h"
 #include "marker.h"
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VerbCase{"Open", OLEIVERB_OPEN, E_NOTIMPL, false, true},
                       VerbCase{"UnknownNegative", -100, E_NOTIMPL, false, true},
                       VerbCase{"UnknownPositive", 7, OLEOBJ_S_INVALIDVERB, true, true}),
-    [](const ::testing::TestParamInfo<VerbCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(Activation, ActivationWithoutAClientSiteIsRefused) {
     ComPtr<IOleObject> object = Create(control_probe::kPaintingClsid);
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            S_OK, L"Painting Control"},
                       UnregisteredTypeCase{"NoStringOfItsOwn", &control_probe::kButtonClsid,
                                            USERCLASSTYPE_FULL, REGDB_E_CLASSNOTREG, nullptr}),
-    [](const ::testing::TestParamInfo<UnregisteredTypeCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(Activation, ExtentRoundTripsInHimetricAndTellsAnActiveSite) {
     ComPtr<IOleObject> object = Create(control_probe::kPaintingClsid);
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Taken", &control_probe::kButtonClsid, VK_RETURN, false, S_OK},
                       KeyCase{"OtherKey", &control_probe::kButtonClsid, VK_TAB, false, S_FALSE},
                       KeyCase{"InterfaceDead", &control_probe::kButtonClsid, VK_RETURN, true, S_FALSE}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(Activation, ControlInfoHasNoMnemonics) {
     ComPtr<IOleObject> object = Create(control_probe::kPaintingClsid);

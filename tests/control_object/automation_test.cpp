@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "control_host.h"
 #include "framework/core/cstring.h"
 #include "hresult_text.h"
@@ -150,7 +151,7 @@ TEST_F(Automation, EventsReachTheConnectedSinkUnlessTheContainerFreezesThem) {
 }
 
 struct EditCase {
-    const char* label;
+    const char* name;
     HRESULT answer;
     HRESULT expected;
     VARIANT_BOOL enabledAfter;
@@ -177,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EditCase{"Granted", S_OK, S_OK, VARIANT_FALSE, {"RequestEdit(-514)", "Changed(-514)"}},
                       EditCase{
                           "Denied", S_FALSE, CTL_E_SETNOTPERMITTED, VARIANT_TRUE, {"RequestEdit(-514)"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    support::CaseName());
 
 enum class Disabling { putBeforeActivation, putWhileActive, loadedWhileActive };
 
 struct WindowEnabledCase {
-    const char* label;
+    const char* name;
     Disabling disabling;
 };
 
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WindowEnabledCase{"PutBeforeActivation", Disabling::putBeforeActivation},
                       WindowEnabledCase{"PutWhileActive", Disabling::putWhileActive},
                       WindowEnabledCase{"LoadedWhileActive", Disabling::loadedWhileActive}),
-    [](const auto& info) { return std::string(info.param.label); });
+    support::CaseName());
 
 TEST_F(Automation, ClassInformationNamesTheClassAndItsEventInterface) {
     ComPtr<IProvideClassInfo2> info = QueryAs<IProvideClassInfo2>(object_.get(), IID_IProvideClassInfo2);
@@ -251,7 +252,7 @@ TEST_F(Automation, ClassInformationNamesTheClassAndItsEventInterface) {
 constexpr ULONG kShortestContainer = offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*);
 
 struct QuickCase {
-    const char* label;
+    const char* name;
     ULONG containerSize;
     HRESULT expected;
 };
@@ -313,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QuickActivation,
                          ::testing::Values(QuickCase{"AsOurContainerSendsIt", kShortestContainer, S_OK},
                                            QuickCase{"Whole", sizeof(QACONTAINER), S_OK},
                                            QuickCase{"TooShort", kShortestContainer - 4, E_INVALIDARG}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         support::CaseName());
 
 }  // namespace
 }  // namespace control_object_test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "control_host.h"
 #include "hresult_text.h"
 #include "memory_media.h"
@@ -108,8 +109,7 @@ TEST_P(RoundTrip, ANewControlLoadsWhatAnotherSaved) {
     EXPECT_EQ(Hr(QueryAs<IPersistStreamInit>(second.get(), IID_IPersistStreamInit)->IsDirty()), Hr(S_FALSE));
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, RoundTrip, ::testing::ValuesIn(kMedia),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Media, RoundTrip, ::testing::ValuesIn(kMedia), support::CaseName());
 
 class CountingLog final : public ComObject<CountingLog, IErrorLog> {
 public:

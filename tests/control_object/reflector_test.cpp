@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "control_host.h"
 #include "framework/control/reflector.h"
 #include "hresult_text.h"
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReflectorCase{"SubclassedReflected", &control_probe::kButtonClsid, Ambient::yes, Ambient::yes, false},
         ReflectorCase{"SubclassedReflectedNotClipped", &control_probe::kButtonClsid, Ambient::no,
                       Ambient::yes, true}),
-    [](const ::testing::TestParamInfo<ReflectorCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 class Reflection : public ControlTest {};
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string>
+#include "case_name.h"
 #include "form_host.h"
 #include "framework/win/tooltip.h"
 #include "templates.h"
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL},
                       CreatedCase{"DropDownList", "ComboBox", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST,
                                   WS_CHILD | CBS_DROPDOWNLIST}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST(ToolTip, IsOwnedByItsParentsTopWindowAndKnowsTheToolOfAWindow) {
     FormHost host;

@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "case_name.h"
 #include "form_host.h"
 #include "framework/win/dlgtemplate.h"
 #include "templates.h"
+#include "window_text.h"
 
 namespace control_windows {
 namespace {
 
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[256] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+using support::ClassOf;
+using support::TextOf;
 
 INT_PTR CALLBACK PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -58,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TemplateCase{"SansSerif8", IDD_FORM, CSize(200, 40), true},
                       TemplateCase{"ExtendedArialBoldItalic10", IDD_FORM_EX, CSize(177, 33), true},
                       TemplateCase{"SystemFont", IDD_SYSTEM_FONT, CSize(150, 50), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST(DialogTemplate, ReadsTheFontOfAnExtendedTemplate) {
     CDialogTemplate dialogTemplate;
@@ -130,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Template, FormChildren,
                                                      0x50010001},
                                            ChildCase{"PlainButton", IDC_OTHER, "Button", "Other", 0x50010000},
                                            ChildCase{"HiddenCombo", IDC_AREAS, "ComboBox", "", 0x40010003}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST(DataExchange, BindsEachChildToItsMemberOnce) {
     FormHost host;
@@ -217,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Tab, DialogKeys,
                                            TabCase{"OtherWrapsPastTheHiddenCombo", IDC_OTHER, false,
                                                    IDC_QUERY},
                                            TabCase{"ShiftQueryToOther", IDC_QUERY, true, IDC_OTHER}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST(DialogKeysEnter, EnterInTheEditClicksTheDefaultPushButton) {
     FormHost host;

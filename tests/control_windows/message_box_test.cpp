@@ -1,6 +1,7 @@
 // The application's message box, as the message-box catcher sees it.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "message_box_catcher.h"
 #include "framework/core/handles.h"
 #include "framework/win/msgbox.h"
@@ -32,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoxCase{"Warning", "Empty query string!", MB_OK | MB_ICONEXCLAMATION, IDOK},
                       BoxCase{"Plain", "Incompatible version", MB_OK, IDOK},
                       BoxCase{"Question", "\xC8\xF1\xEA\xE0\xF2\xFC?", MB_YESNO | MB_ICONQUESTION, IDNO}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 thread_local HWND t_owner = nullptr;
 thread_local HHOOK t_ownerHook = nullptr;

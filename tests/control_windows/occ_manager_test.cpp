@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "case_name.h"
 #include "framework/control/occmanager.h"
 #include "framework/win/app.h"
 #include "framework/win/dlgtemplate.h"
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {L"STATIC", L"CUSTOM_BUTTON", kWebBrowser, L""},
                     FALSE},
         ClassesCase{"ExtendedOleControl", IDD_EX_WITH_OLE_CONTROL, {kWebBrowser, L"EDIT"}, FALSE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST(OccManager, AMissingTemplateCannotBeBuilt) {
     AfxEnableControlContainer();

@@ -17,18 +17,14 @@
 #include "marker.h"
 #include "property_page.h"
 #include "templates.h"
+#include "window_text.h"
 
 namespace control_windows {
 namespace {
 
 using support::Hr;
 using support::Marker;
-
-std::string TextOf(HWND window) {
-    char text[256] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+using support::TextOf;
 
 class PropertyPage : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "form_host.h"
 #include "safe_for_initializing_mark.h"
 #include "test_control.h"
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrowserKeyCase{"ShiftTabOnAButton", IDC_TEST_OTHER, true, IDC_TEST_SEARCH, false},
                       BrowserKeyCase{"TabOnTheLastTabStop", IDC_TEST_OTHER, false, 0, true},
                       BrowserKeyCase{"ShiftTabOnTheFirstTabStop", IDC_TEST_QUERY, true, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace
 }  // namespace form_test

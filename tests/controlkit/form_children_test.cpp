@@ -3,6 +3,7 @@
 // form, the characters that arrive as UTF-16 codes, and the default-push-button look.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "form_host.h"
 #include "hresult_text.h"
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonKeyCase{"ShiftTabToTheEdit", IDC_TEST_SEARCH, VK_TAB, true, IDC_TEST_QUERY, 0},
                       ButtonKeyCase{"EnterPressesTheFocusedButton", IDC_TEST_SEARCH, VK_RETURN, false,
                                     IDC_TEST_SEARCH, IDC_TEST_SEARCH}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(Children, EnterInTheEditPressesTheDefaultButtonAndLeavesTheTextAlone) {
     SetWindowTextA(query_, "query");
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyRecords,
                                            ForwardCase{"CharEnter", WM_CHAR, '\r'},
                                            ForwardCase{"CharTab", WM_CHAR, '\t'},
                                            ForwardCase{"KeyUpTab", WM_KEYUP, VK_TAB}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct TypedCase {
     const char* name;
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, Typing,
                                            TypedCase{"CyrillicA", 0x0410, "ab\xC0"},
                                            TypedCase{"CyrillicYa", 0x044F, "ab\xFF"},
                                            TypedCase{"Cp1251Byte", 0xC0, "ab\xC0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(Children, AMouseReleaseOnAButtonClicksItAndReachesTheForm) {
     const LONG commands = record().commands, forwarded = record().forwarded;

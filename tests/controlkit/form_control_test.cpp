@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "case_name.h"
 #include "form_host.h"
 #include "hresult_text.h"
 #include "window_pixels.h"
@@ -55,7 +56,7 @@ TEST_P(Extent, AFixedFormKeepsTheTemplateSizeAndASizableOneTakesTheContainers) {
 INSTANTIATE_TEST_SUITE_P(Forms, Extent,
                          ::testing::Values(ExtentCase{"Fixed", &kFixedClsid, true},
                                            ExtentCase{"Sizable", &kSizableClsid, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct CreationCase {
     const char* name;
@@ -104,7 +105,7 @@ TEST_P(Creation, TheFormStandsAtThePositionDirectlyOrInsideAReflectorAndRunsItsI
 INSTANTIATE_TEST_SUITE_P(Paths, Creation,
                          ::testing::Values(CreationCase{"Direct", &kSizableClsid, false},
                                            CreationCase{"Reflector", &kReflectedClsid, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(FormTest, AFormThatCannotBeMadeLeavesTheControlWithoutAWindowOrAnInitialUpdate) {
     const LONG updates = record().initialUpdates;
@@ -158,7 +159,7 @@ TEST_P(SearchFormFocus, ANewFormGivesTheFocusBackToTheLastSearchFormThatHadIt) {
 INSTANTIATE_TEST_SUITE_P(Forms, SearchFormFocus,
                          ::testing::Values(SearchFormCase{"LastSearchForm", true},
                                            SearchFormCase{"NoSearchForm", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct FocusEntryCase {
     const char* name;
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FocusEntry,
                                            FocusEntryCase{"Down", {VK_DOWN}, IDC_TEST_QUERY},
                                            FocusEntryCase{"Right", {VK_RIGHT}, IDC_TEST_QUERY},
                                            FocusEntryCase{"None", {}, IDC_TEST_QUERY}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct RoutingCase {
     const char* name;
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"ShiftRightOnFirstLeaves", IDC_TEST_QUERY, VK_RIGHT, true, true, S_FALSE, 0},
         RoutingCase{"ShiftDownOnFirstLeaves", IDC_TEST_QUERY, VK_DOWN, true, true, S_FALSE, 0},
         RoutingCase{"RightOnLastLeaves", IDC_TEST_OTHER, VK_RIGHT, false, true, S_FALSE, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(FormTest, KeysAreNotTheFormsWhileTheFocusIsOutsideIt) {
     Activate(kSizableClsid, OLEIVERB_UIACTIVATE);

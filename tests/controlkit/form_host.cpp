@@ -26,14 +26,6 @@ HRESULT ModuleRegistration::Call(const char* entry) const {
     return function ? function() : E_NOTIMPL;
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 void FormTest::SetUp() {
     ASSERT_EQ(support::Hr(com_.result()), support::Hr(S_OK));
     ASSERT_EQ(support::Hr(registration_.result()), support::Hr(S_OK));

@@ -13,6 +13,7 @@
 #include "apartment.h"
 #include "form_test_ids.h"
 #include "held_keys.h"
+#include "messages.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "test_site.h"
@@ -41,8 +42,7 @@ private:
 
 using support::HeldKeys;
 
-// Dispatches every message queued for the thread, with no pre-translation.
-void PumpMessages();
+using support::PumpMessages;
 
 class FormTest : public ::testing::Test {
 protected:
@@ -50,7 +50,7 @@ protected:
     void TearDown() override;
 
     Record& record();
-    // The module's g_hwndSearchForm.
+    // The form the module's focus home query answers, as the Search control's last form does.
     void SetSearchForm(HWND form);
     // Creates the control in the bare site, activates it in place and runs its queued messages.
     void Activate(const CLSID& clsid, LONG verb = OLEIVERB_INPLACEACTIVATE);

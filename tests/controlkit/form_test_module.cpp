@@ -171,4 +171,8 @@ STDAPI DllUnregisterServer() {
 extern "C" Record* FormTestRecord() { return &g_record; }
 
 // Stands in for the Search control, which names its form once its initial update ran.
-extern "C" void FormTestSetSearchForm(HWND form) { g_hwndSearchForm = form; }
+extern "C" void FormTestSetSearchForm(HWND form) {
+    static HWND searchForm = nullptr;
+    searchForm = form;
+    SetFocusHomeQuery([] { return searchForm; });
+}

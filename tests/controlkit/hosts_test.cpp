@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "form_host.h"
 #include "atl_host.h"
+#include "classes_key.h"
 #include "hresult_text.h"
 
+using support::ClassesValue;
 using support::Hr;
+using support::KeyExists;
 
 namespace form_test {
 namespace {
@@ -66,7 +70,7 @@ TEST_P(AtlHosting, HostsTheFormWhoseKeysWorkWithoutPreTranslationAndReleasesIt) 
 INSTANTIATE_TEST_SUITE_P(Forms, AtlHosting,
                          ::testing::Values(AtlCase{"Fixed", &kFixedClsid}, AtlCase{"Sizable", &kSizableClsid},
                                            AtlCase{"Reflected", &kReflectedClsid}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct AtlWrapCase {
     const char* name;
@@ -107,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, AtlWrap,
     ::testing::Values(AtlWrapCase{"TabOnTheLastButton", IDC_TEST_OTHER, false, IDC_TEST_QUERY},
                       AtlWrapCase{"ShiftTabOnTheEdit", IDC_TEST_QUERY, true, IDC_TEST_OTHER}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 std::string Text(const CLSID& clsid) {
     wchar_t wide[40] = {};
@@ -115,21 +119,6 @@ std::string Text(const CLSID& clsid) {
     char narrow[40] = {};
     WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
     return narrow;
-}
-
-// A value of HKCR\key; "<missing>" when there is none.
-std::string Value(const std::string& key, const char* name = nullptr) {
-    char value[MAX_PATH] = {};
-    DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
-        ERROR_SUCCESS)
-        return "<missing>";
-    return value;
-}
-
-bool KeyExists(const std::string& key) {
-    RegistryKey opened;
-    return RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
 }
 
 struct ClassCase {
@@ -144,16 +133,16 @@ class Registration : public FormTest, public ::testing::WithParamInterface<Class
 TEST_P(Registration, TheModuleWritesItsControlClassesAndRemovesThem) {
     const ClassCase& c = GetParam();
     const std::string key = "CLSID\\" + Text(*c.clsid);
-    EXPECT_EQ(Value(key), c.typeName);
+    EXPECT_EQ(ClassesValue(key), c.typeName);
     char modulePath[MAX_PATH] = {};
     GetModuleFileNameA(GetModuleHandleA(kModuleFile), modulePath, MAX_PATH);
-    EXPECT_EQ(Value(key + "\\InprocServer32"), modulePath);
-    EXPECT_EQ(Value(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
-    EXPECT_EQ(Value(key + "\\ProgID"), c.progID);
+    EXPECT_EQ(ClassesValue(key + "\\InprocServer32"), modulePath);
+    EXPECT_EQ(ClassesValue(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(ClassesValue(key + "\\ProgID"), c.progID);
     EXPECT_TRUE(KeyExists(key + "\\Control"));
-    EXPECT_EQ(Value(key + "\\MiscStatus\\1"), std::to_string(kMiscStatus));
-    EXPECT_EQ(Value(key + "\\TypeLib"), Text(kLibid));
-    EXPECT_EQ(Value(std::string(c.progID) + "\\CLSID"), Text(*c.clsid));
+    EXPECT_EQ(ClassesValue(key + "\\MiscStatus\\1"), std::to_string(kMiscStatus));
+    EXPECT_EQ(ClassesValue(key + "\\TypeLib"), Text(kLibid));
+    EXPECT_EQ(ClassesValue(std::string(c.progID) + "\\CLSID"), Text(*c.clsid));
 
     ASSERT_EQ(Hr(registration_.Call("DllUnregisterServer")), Hr(S_OK));
     EXPECT_FALSE(KeyExists(key));
@@ -166,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"Sizable", &kSizableClsid, kSizableProgId, "Sizable Form Test Control"},
                       ClassCase{"Reflected", &kReflectedClsid, kReflectedProgId,
                                 "Reflected Form Test Control"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace
 }  // namespace form_test

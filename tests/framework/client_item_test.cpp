@@ -4,6 +4,7 @@
 #include <functional>
 #include <new>
 
+#include "case_name.h"
 #include "framework/framework.h"
 #include "tests/framework/fake_object.h"
 #include "tests/framework/recording_window.h"
@@ -164,9 +165,7 @@ TEST_P(FrameworkClientItemFailedCreate, ReleasesTheObjectThroughTheVirtualReleas
 INSTANTIATE_TEST_SUITE_P(Cases, FrameworkClientItemFailedCreate,
                          testing::Values(FailedCreateCase{"WithoutViewObject2", false, S_OK},
                                          FailedCreateCase{"FailedResult", true, E_FAIL}),
-                         [](const testing::TestParamInfo<FailedCreateCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         support::CaseName());
 
 TEST_F(FrameworkClientItem, InPlaceActivationHappensInTheViewWindowAtTheItemRectangle) {
     Create();
@@ -291,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ViewFate::EndsWithItsWindow,
                                  {"GetWindow 0x80004005 null", "CanInPlaceActivate 0x00000001",
                                   "GetWindowContext 0x80004005 null null"}}),
-    [](const testing::TestParamInfo<ViewFateCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 struct ExtentCase {
     const char* name;
@@ -320,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExtentCase{"FromTheObject", SIZEL{2540, 1270}, std::nullopt, TRUE, {2540, 1270}},
                     ExtentCase{"FromTheViewObject", std::nullopt, SIZEL{500, 600}, TRUE, {500, 600}},
                     ExtentCase{"None", std::nullopt, std::nullopt, FALSE, {}}),
-    [](const testing::TestParamInfo<ExtentCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 // A site method as the object calls it; its answer.
 using SiteCall = HRESULT (*)(IOleInPlaceSite*, IAdviseSink*);
@@ -387,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                               CallGetWindowContext, E_OUTOFMEMORY},
                     ThrowCase{"NoMemoryInViewChange", "OnChange", [] { throw std::bad_alloc(); },
                               CallOnViewChange, S_OK}),
-    [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 struct SinkCase {
     void (*notify)(IAdviseSink*);

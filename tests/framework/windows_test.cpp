@@ -1,6 +1,7 @@
 // Window objects laid over real windows: handle map, subclassing, message maps, views.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "framework/framework.h"
 #include "tests/framework/recording_window.h"
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"UnmappedReachesOriginal", WM_APP + 7, 0, 0, kOriginalAnswer, {}, true},
         DispatchCase{
             "SizeDecoded", WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 30), 0, {"OnSize(0,120,30)"}, false}),
-    [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST(FrameworkCurrentMessage, IsTheOneBeingDispatched) {
     WindowHolder window(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));

@@ -5,6 +5,7 @@
 #include <oleacc.h>
 
 #include "accessibility.h"
+#include "case_name.h"
 #include "hresult_text.h"
 #include "hyperlink_host.h"
 
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TitleCase{"Latin", L"Getting started"},
                       TitleCase{"Cyrillic",
                                 L"\x041E\x0442\x0447\x0451\x0442 \x0437\x0430 \x043C\x0430\x0439"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 // A screen reader may keep what it was answered after the page has gone: the answer still
 // names the link, and the module stays loaded until the reader lets it go.

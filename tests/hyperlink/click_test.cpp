@@ -9,6 +9,7 @@
 
 #include "agentlink/agent_commands.h"
 #include "agentlink/shared_section.h"
+#include "case_name.h"
 #include "hresult_text.h"
 #include "hyperlink_host.h"
 #include "message_box_catcher.h"
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   2000,
                                   {0x1E, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x07, 0x00,
                                    0x00, 0x00, 0x01, 0x00, 0x00}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(HyperlinkTest, AQueryOf1008BytesFillsTheRequestTo1024Bytes) {
     FakeAgent agent(tressel_.Mailbox());

@@ -14,6 +14,7 @@
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "framework/core/variant.h"
+#include "messages.h"
 #include "test_site.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tests/fixtures/tressel_registration.h"
@@ -56,8 +57,7 @@ private:
     OwnedWindow window_;
 };
 
-// Dispatches every message queued for the thread.
-void PumpMessages();
+using support::PumpMessages;
 
 // The descendant of top with the id and the window class, or null.
 HWND FindChild(HWND top, int id, const char* className);

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "framework/core/handles.h"
+#include "classes_key.h"
 #include "hresult_text.h"
 #include "hyperlink_host.h"
 #include "property_frame_catcher.h"
 
+using support::ClassesValue;
 using support::Hr;
+using support::KeyExists;
 
 namespace hyperlink_test {
 namespace {
@@ -75,39 +78,24 @@ TEST_F(PropertyPage, ThePageIsCaptionedGeneral) {
     EXPECT_EQ(ShowProperties().tabs, std::vector<std::string>{"General"});
 }
 
-// A value of HKCR\key; "<missing>" when there is none.
-std::string Value(const std::string& key, const char* name = nullptr) {
-    char value[MAX_PATH] = {};
-    DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
-        ERROR_SUCCESS)
-        return "<missing>";
-    return value;
-}
-
-bool KeyExists(const std::string& key) {
-    RegistryKey opened;
-    return RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
-}
-
 TEST_F(HyperlinkTest, TheModuleRegistersTheControlAndItsPageAndRemovesThem) {
     ASSERT_EQ(Hr(registration_.result()), Hr(S_OK));
     char path[MAX_PATH] = {};
     GetModuleFileNameA(registration_.module(), path, MAX_PATH);
     const std::string control = "CLSID\\" + ClsidText(kHyperlinkClsid);
-    EXPECT_EQ(Value(control), "Hyperlink Control");
-    EXPECT_EQ(Value(control + "\\InprocServer32"), path);
-    EXPECT_EQ(Value(control + "\\InprocServer32", "ThreadingModel"), "Apartment");
-    EXPECT_EQ(Value(control + "\\ProgID"), "HYPERLINK.HyperlinkCtrl.1");
+    EXPECT_EQ(ClassesValue(control), "Hyperlink Control");
+    EXPECT_EQ(ClassesValue(control + "\\InprocServer32"), path);
+    EXPECT_EQ(ClassesValue(control + "\\InprocServer32", "ThreadingModel"), "Apartment");
+    EXPECT_EQ(ClassesValue(control + "\\ProgID"), "HYPERLINK.HyperlinkCtrl.1");
     EXPECT_TRUE(KeyExists(control + "\\Control"));
-    EXPECT_EQ(Value(control + "\\MiscStatus\\1"), std::to_string(0x21191));
-    EXPECT_EQ(Value(control + "\\ToolboxBitmap32"), std::string(path) + ", 1");
-    EXPECT_EQ(Value(control + "\\TypeLib"), "{2E461027-386D-11D2-AA32-00409580A05E}");
-    EXPECT_EQ(Value(control + "\\Version"), "1.0");
-    EXPECT_EQ(Value("HYPERLINK.HyperlinkCtrl.1\\CLSID"), ClsidText(kHyperlinkClsid));
+    EXPECT_EQ(ClassesValue(control + "\\MiscStatus\\1"), std::to_string(0x21191));
+    EXPECT_EQ(ClassesValue(control + "\\ToolboxBitmap32"), std::string(path) + ", 1");
+    EXPECT_EQ(ClassesValue(control + "\\TypeLib"), "{2E461027-386D-11D2-AA32-00409580A05E}");
+    EXPECT_EQ(ClassesValue(control + "\\Version"), "1.0");
+    EXPECT_EQ(ClassesValue("HYPERLINK.HyperlinkCtrl.1\\CLSID"), ClsidText(kHyperlinkClsid));
     const std::string page = "CLSID\\" + ClsidText(kPropPageClsid);
-    EXPECT_EQ(Value(page), "Hyperlink Property Page");
-    EXPECT_EQ(Value(page + "\\InprocServer32"), path);
+    EXPECT_EQ(ClassesValue(page), "Hyperlink Property Page");
+    EXPECT_EQ(ClassesValue(page + "\\InprocServer32"), path);
 
     ASSERT_EQ(Hr(registration_.Call("DllUnregisterServer")), Hr(S_OK));
     EXPECT_FALSE(KeyExists(control));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "hresult_text.h"
 #include "hyperlink_host.h"
 
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Hyperlink, Properties,
                                            PropertyCase{"fSTATE", 6, VT_BOOL, nullptr, VARIANT_FALSE},
                                            PropertyCase{"BackColor", DISPID_BACKCOLOR, VT_UI4, nullptr,
                                                         0xFFFFFF}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(HyperlinkTest, SavingWritesEveryPropertyInItsOrderWithBackColorTwice) {
     Load({{L"Title", L"T"},

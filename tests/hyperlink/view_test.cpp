@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "case_name.h"
 #include "framework/core/handles.h"
 #include "hresult_text.h"
 #include "hyperlink_host.h"
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Hyperlink, Templates,
                          ::testing::Values(TemplateCase{"LinkForm", 203, DS_SETFONT | WS_CHILD, 115, 14, 0},
                                            TemplateCase{"PropertyPage", 200, DS_SETFONT | WS_CHILD, 250, 62,
                                                         1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace
 }  // namespace hyperlink_test

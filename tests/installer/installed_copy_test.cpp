@@ -4,6 +4,7 @@
 // sample page's Search control through the installed plug-ins folder.
 #include "setup_session.h"
 
+#include "case_name.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "tests/fixtures/agent_driver.h"
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlClass{"HyperlinkPropPage", nullptr, "{2E46102B-386D-11D2-AA32-00409580A05E}"},
         ControlClass{"SearchCtrl", "SEARCH.SearchCtrl.1", "{2E46102E-386D-11D2-AA32-00409580A05E}"},
         ControlClass{"SearchPropPage", nullptr, "{2E46102F-386D-11D2-AA32-00409580A05E}"}),
-    [](const testing::TestParamInfo<ControlClass>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(InstalledCopy, RegistersTheTypeLibraryOfTheInstalledModule) {
     const LCID kLibraryLocale = 0x0409;  // the library's own, U.S. English

@@ -5,6 +5,7 @@
 #include "machine_state.h"
 #include "setup_session.h"
 
+#include "case_name.h"
 #include "framework/core/handles.h"
 #include "tests/fixtures/agent_driver.h"
 #include "hresult_text.h"
@@ -132,7 +133,7 @@ TEST_P(RunningAgent, IsAskedToCloseBeforeItsFilesChange) {
 
 INSTANTIATE_TEST_SUITE_P(Installation, RunningAgent,
                          testing::Values(AgentRunning{"Upgrade", true}, AgentRunning{"Uninstall", false}),
-                         [](const testing::TestParamInfo<AgentRunning>& info) { return info.param.name; });
+                         support::CaseName());
 
 // A per-machine installation needs an administrator: without one, the setup program and the
 // uninstaller end with ERROR_ELEVATION_REQUIRED and change nothing.
@@ -179,6 +180,6 @@ TEST_P(EngineCommand, QuotesTheProgramPathOnlyWhenItHasBlanks) {
 INSTANTIATE_TEST_SUITE_P(Installation, EngineCommand,
                          testing::Values(InstallFolder{"Blanks", "Orvanta Agent Test", true},
                                          InstallFolder{"NoBlanks", "OrvantaAgentTest", false}),
-                         [](const testing::TestParamInfo<InstallFolder>& info) { return info.param.name; });
+                         support::CaseName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/attribute_map.h"
+#include "embed_record.h"
 #include "plugin/embed_instance.h"
 #include "tests/fixtures/fake_browser.h"
 
@@ -19,6 +20,7 @@ using fake_browser::BrowserWindow;
 using fake_browser::FakeBrowser;
 using fake_browser::PluginInstance;
 using fake_browser::PluginLibrary;
+using plugin_test::RecordOf;
 
 namespace {
 
@@ -28,10 +30,6 @@ void* const kMarker = reinterpret_cast<void*>(0x5EA1ED);
 template <typename Proc>
 void* Address(Proc proc) {
     return reinterpret_cast<void*>(proc);
-}
-
-const EmbedInstance& RecordOf(const PluginInstance& instance) {
-    return *static_cast<const EmbedInstance*>(instance.pdata());
 }
 
 // ---- Start and stop ------------------------------------------------------------------

@@ -10,16 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "embed_record.h"
 #include "plugin/embed_instance.h"
 #include "hresult_text.h"
 #include "tests/fixtures/fake_browser.h"
 #include "test_control.h"
 #include "window_pixels.h"
+#include "window_text.h"
 
 using fake_browser::Attributes;
 using fake_browser::BrowserWindow;
 using fake_browser::FakeBrowser;
 using fake_browser::PluginInstance;
+using plugin_test::RecordOf;
 
 namespace fixtures {
 // Printed by failed comparisons of the control's reads.
@@ -38,24 +41,15 @@ const char kLibrary[] = "NPOVAX.dll";
 const COLORREF kWhite = RGB(255, 255, 255);
 constexpr LONG kViewStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 
+using support::ClassOf;
 using support::Hr;
-
-std::string ClassName(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 // The direct children of the window whose class is "ActiveXViev".
 std::vector<HWND> ViewWindows(HWND parent) {
     std::vector<HWND> found;
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassName(child) == "ActiveXViev") found.push_back(child);
+        if (ClassOf(child) == "ActiveXViev") found.push_back(child);
     return found;
-}
-
-const EmbedInstance& RecordOf(const PluginInstance& instance) {
-    return *static_cast<const EmbedInstance*>(instance.pdata());
 }
 
 size_t LiveControls(const fixtures::TestControlClass& control) {

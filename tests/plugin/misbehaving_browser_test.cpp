@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "embed_record.h"
 #include "plugin/embed_instance.h"
 #include "hresult_text.h"
 #include "tests/fixtures/fake_browser.h"
@@ -19,6 +20,7 @@
 using fake_browser::BrowserWindow;
 using fake_browser::FakeBrowser;
 using fake_browser::PluginInstance;
+using plugin_test::RecordOf;
 
 namespace {
 
@@ -27,10 +29,6 @@ const char kLibrary[] = "NPOVAX.dll";
 using support::Hr;
 
 HWND ViewIn(HWND browserWindow) { return FindWindowExA(browserWindow, nullptr, "ActiveXViev", nullptr); }
-
-const EmbedInstance& RecordOf(const PluginInstance& instance) {
-    return *static_cast<const EmbedInstance*>(instance.pdata());
-}
 
 // COM stays on the thread while the plug-in library comes and goes, as it does in a browser
 // that hosts other COM users.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "case_name.h"
 #include "container/stage_clock.h"
 #include "framework/core/handles.h"
 #include "hresult_text.h"
@@ -74,6 +75,6 @@ TEST_P(StageClock, OneEmbedCountsOneCallInEveryStageOfANamedTable) {
 
 INSTANTIATE_TEST_SUITE_P(Environment, StageClock,
                          testing::Values(ClockCase{"Named", true, 1}, ClockCase{"Unnamed", false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

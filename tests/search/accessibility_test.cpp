@@ -6,6 +6,7 @@
 #include <string>
 
 #include "accessibility.h"
+#include "case_name.h"
 #include "hresult_text.h"
 #include "search_fixture.h"
 #include "tests/fixtures/fake_browser.h"
@@ -43,7 +44,7 @@ TEST_P(AccessibleForm, NamesTheQueryLineByItsCaptionAndTheButtonSearch) {
         ASSERT_EQ(Hr(line.hr), Hr(S_OK));
         EXPECT_EQ(line.name, GetParam().queryName);
         EXPECT_EQ(line.role, support::StandardClientOf(query).role) << "the rest is the standard object's";
-        EXPECT_EQ(WindowText(query), "typed query");
+        EXPECT_EQ(TextOf(query), "typed query");
 
         HWND searchButton = GetDlgItem(GetParent(query), kSearchButtonId);
         const support::AccessibleView button = support::AccessibleClientOf(searchButton);
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Captions, AccessibleForm,
                                            CaptionCase{"Cyrillic",
                                                        {{"QueryString", "\xC8\xF1\xEA\xE0\xF2\xFC:"}},
                                                        L"\x0418\x0441\x043A\x0430\x0442\x044C:"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace
 }  // namespace search_test

@@ -58,7 +58,7 @@ TEST_F(PageTest, AnAgentThatAnswersLateButInTimeStillFillsTheForm) {
     ASSERT_TRUE(embed.up());
 
     EXPECT_EQ(AreaTexts(embed.areas()), (std::vector<std::string>{"Docs", "Mail"}));
-    EXPECT_EQ(WindowText(embed.query()), "virus scan");
+    EXPECT_EQ(TextOf(embed.query()), "virus scan");
     EXPECT_TRUE(catcher.boxes().empty()) << catcher.boxes()[0].text;
 }
 
@@ -76,7 +76,7 @@ TEST_F(PageTest, AnAgentHungInItsAnswerIsGivenUpAndTheFormCarriesOnAsItWas) {
     ASSERT_TRUE(embed.up()) << "the initial update went on and focused the query line";
     EXPECT_EQ(GetFocus(), embed.query());
     EXPECT_TRUE(AreaTexts(embed.areas()).empty());
-    EXPECT_EQ(WindowText(embed.query()), "");
+    EXPECT_EQ(TextOf(embed.query()), "");
     EXPECT_TRUE(catcher.boxes().empty()) << catcher.boxes()[0].text;
 
     // Let go, the agent answers 104 into a mailbox that the control no longer reads; the control
@@ -86,7 +86,7 @@ TEST_F(PageTest, AnAgentHungInItsAnswerIsGivenUpAndTheFormCarriesOnAsItWas) {
     EXPECT_EQ(Identifiers(agent.Commands(3)), (std::vector<unsigned>{102, 104, kSentinel}));
     PumpMessages();
     EXPECT_TRUE(AreaTexts(embed.areas()).empty());
-    EXPECT_EQ(WindowText(embed.query()), "");
+    EXPECT_EQ(TextOf(embed.query()), "");
     EXPECT_TRUE(catcher.boxes().empty());
 }
 

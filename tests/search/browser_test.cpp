@@ -13,6 +13,7 @@
 
 #include <olectl.h>
 
+#include "case_name.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "held_keys.h"
@@ -122,7 +123,7 @@ TEST_F(InBrowser, InitialUpdateFillsTheAreasThenTheQueryFromAClearedMailboxEach)
     EXPECT_EQ(AreaTexts(areas_), (std::vector<std::string>{"Docs", "Mail"}));
     EXPECT_EQ(SendMessageA(areas_, CB_GETCURSEL, 0, 0), 0);
     EXPECT_FALSE(IsWindowVisible(areas_)) << "the list is filled all the same, and stays hidden";
-    EXPECT_EQ(WindowText(query_), "virus scan");
+    EXPECT_EQ(TextOf(query_), "virus scan");
     EXPECT_TRUE(catcher.boxes().empty());
 }
 
@@ -148,14 +149,14 @@ TEST_P(AreasReply, FillsTheListOrShowsTheVersionMismatch) {
     std::vector<LoggedCommand> commands = CommandsSoFar(agent, c.versionMismatch ? 2 : 3);
     if (c.versionMismatch) {
         EXPECT_EQ(Identifiers(commands), (std::vector<unsigned>{102, 104}));
-        EXPECT_EQ(WindowText(query_), "") << "the query line is not filled";
+        EXPECT_EQ(TextOf(query_), "") << "the query line is not filled";
         ASSERT_EQ(catcher.boxes().size(), 1u);
         EXPECT_EQ(catcher.boxes()[0].text, kVersionMismatch);
         EXPECT_EQ(catcher.boxes()[0].caption, "Orvanta Search Agent");
         EXPECT_EQ(catcher.boxes()[0].style, UINT(MB_OK));
     } else {
         EXPECT_EQ(Identifiers(commands), (std::vector<unsigned>{102, 104, 2002}));
-        EXPECT_EQ(WindowText(query_), "abc");
+        EXPECT_EQ(TextOf(query_), "abc");
         EXPECT_TRUE(catcher.boxes().empty());
     }
 }
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   CB_ERR,
                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(InBrowser, AnEmptyQueryFromTheAgentLeavesTheQueryLineAsItIs) {
     AgentOnBase agent;
@@ -185,7 +186,7 @@ TEST_F(InBrowser, AnEmptyQueryFromTheAgentLeavesTheQueryLineAsItIs) {
     Embed();
     std::vector<LoggedCommand> commands = CommandsSoFar(agent, 2);
     EXPECT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002}));
-    EXPECT_EQ(WindowText(query_), "");
+    EXPECT_EQ(TextOf(query_), "");
 }
 
 TEST_F(InBrowser, APageWithoutActiveBaseAsksForAntiVirusSoTheAgentOnItKeepsRunning) {
@@ -205,7 +206,7 @@ TEST_F(InBrowser, EnterInTheQueryLinePostsTheQueryAndLeavesTheLineAsItIs) {
     std::vector<LoggedCommand> commands = CommandsSoFar(agent, 3);
     ASSERT_EQ(Identifiers(commands), (std::vector<unsigned>{104, 2002, 102}));
     EXPECT_EQ(TextAt(commands[2].mailbox), "hello world");
-    EXPECT_EQ(WindowText(query_), "hello world");
+    EXPECT_EQ(TextOf(query_), "hello world");
     EXPECT_EQ(GetFocus(), query_);
 }
 
@@ -257,7 +258,7 @@ TEST_P(LeavingTheForm, TabAtTheFormsEdgeHandsTheFocusAndTheKeyToTheBrowsersWindo
 INSTANTIATE_TEST_SUITE_P(Keys, LeavingTheForm,
                          ::testing::Values(LeavingCase{"TabOnTheSearchButton", true, false},
                                            LeavingCase{"ShiftTabOnTheQueryLine", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(InBrowser, ACyrillicLetterArrivingAsUtf16IsTypedAsItsCodePageByte) {
     NoAgent none;
@@ -266,7 +267,7 @@ TEST_F(InBrowser, ACyrillicLetterArrivingAsUtf16IsTypedAsItsCodePageByte) {
     PostMessageA(query_, WM_CHAR, 0x044F, 1);  // CYRILLIC SMALL LETTER YA
     PostMessageA(query_, WM_CHAR, 'z', 1);
     PumpMessages();
-    EXPECT_EQ(WindowText(query_), "\xC0\xFFz");
+    EXPECT_EQ(TextOf(query_), "\xC0\xFFz");
 }
 
 TEST_F(InBrowser, SearchWithAnEmptyQueryShowsTheWarningOnceAndPostsNothing) {
@@ -329,7 +330,7 @@ TEST_P(ShortAfterLong, LeavesOnlyZerosAfterTheShortRequestsData) {
 INSTANTIATE_TEST_SUITE_P(Requests, ShortAfterLong,
                          ::testing::Values(ShortRequestCase{"Search", 102, {'a', 'b', 0}},
                                            ShortRequestCase{"AreaPicked", 107, {1, 0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(InBrowser, AnAreaListWithoutSelectionSendsNothing) {
     AgentOnBase agent;
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, EnabledFromThePage,
                          ::testing::Values(EnabledCase{"Zero", "0", false},
                                            EnabledCase{"False", "False", false},
                                            EnabledCase{"True", "-1", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 struct PaintCase {
     const char* name;
@@ -406,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"Defaults", {}, RGB(0, 0, 128), true},
         PaintCase{"PageColour", {{"BackColor", "65280"}}, RGB(0, 255, 0), true},
         PaintCase{"BlankCaption", {{"QueryString", " "}, {"BackColor", "255"}}, RGB(255, 0, 0), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 // The extent of a text in the stock font's default description ("MS Sans Serif", 8 points, normal
 // weight), made as a control makes its stock font.

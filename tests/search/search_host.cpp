@@ -68,14 +68,6 @@ NoAgent::NoAgent() {
     registry_.RemoveKey();
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 HRESULT PutEnabled(IUnknown* control, bool enabled) {
     ComPtr<IDispatch> dispatch = QueryAs<IDispatch>(control, IID_IDispatch);
     if (!dispatch) return E_NOINTERFACE;
@@ -96,12 +88,6 @@ HWND FindQueryLine(HWND top) {
         if (HWND found = FindQueryLine(child)) return found;
     }
     return nullptr;
-}
-
-std::string WindowText(HWND window) {
-    std::string text(size_t(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(size_t(GetWindowTextA(window, text.data(), int(text.size()))));
-    return text;
 }
 
 std::vector<std::string> AreaTexts(HWND areaList) {

@@ -1,7 +1,7 @@
-// What the Search control's tests and benchmark share: TRESSEL.OCX loaded and registered through
-// its own DllRegisterServer (its class objects also offered to this process, so that containers
-// create the classes before the module's type-name strings exist), the substitute agent on a base
-// of its own, the mailbox as this process sees it, and the windows of a hosted Search form.
+// What the Search control's tests and benchmark share: the control's and its page's class
+// identifiers and the form's child identifiers, the substitute agent on a base of its own (or no
+// agent at all), the stock Enabled put as a script puts it, the message pump, and the windows of a
+// hosted Search form: its query line and the texts of its area list.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/core/handles.h"
+#include "messages.h"
+#include "window_text.h"
 #include "tests/fixtures/agent_driver.h"
 
 namespace search_test {
@@ -68,8 +70,8 @@ private:
 // Puts the stock Enabled through the control's IDispatch, as a script does.
 HRESULT PutEnabled(IUnknown* control, bool enabled);
 
-// Dispatches every message queued for the thread, with no pre-translation.
-void PumpMessages();
+using support::PumpMessages;
+using support::TextOf;
 // Pumps until the condition holds or the time is up, waking as soon as a message arrives.
 template <class Condition>
 bool PumpUntil(Condition condition, DWORD timeoutMs = 5000) {
@@ -84,7 +86,6 @@ bool PumpUntil(Condition condition, DWORD timeoutMs = 5000) {
 
 // The Search form's query line somewhere below a window; null when there is none.
 HWND FindQueryLine(HWND top);
-std::string WindowText(HWND window);
 // The texts of the area list, in list order.
 std::vector<std::string> AreaTexts(HWND areaList);
 

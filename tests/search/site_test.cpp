@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
 #include "pinned_fonts.h"
@@ -188,7 +189,7 @@ TEST_P(Layout, TheFormFillsAContainerAtLeast200PixelsWideWhenItIsSized) {
 INSTANTIATE_TEST_SUITE_P(Containers, Layout,
                          ::testing::Values(LayoutCase{"Wide", 640, true}, LayoutCase{"Exactly200", 200, true},
                                            LayoutCase{"Narrow", 199, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 constexpr COLORREF kMarker = RGB(0x12, 0x34, 0x56);
 

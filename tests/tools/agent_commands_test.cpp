@@ -2,6 +2,7 @@
 #include "agentlink/agent_commands.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
+#include "case_name.h"
 #include "tests/fixtures/agent_driver.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xEF\xD0\xC8\xC2\xC5\xD2",  // пРИВЕТ
                                  {"Library\\Notes\\cyrillic.txt"}},
                       SearchCase{"OnlyTheCurrentArea", 1, "gamma", {}}, SearchCase{"NoWords", 0, " , ", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(AgentCommandsTest, EachSearchRunsTheResultsViewerWithTheWrittenPage) {
     const std::string record = data.PathOf("viewer.txt");
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                      3,
                      {"(details): Delta notes", "delta.txt", "size 47 bytes"}},
         DocumentCase{"UnknownHandle", ID_AGENT_DOCUMENT, 9, {"Document 9 of \"alpha\": not found"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(AgentCommandsTest, RequestOfAnOlderSearchFindsItsDocument) {
     StartAgent();
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         BaseNameCase{"Blank", " ", "refused"}, BaseNameCase{"TrailingDot", "Library.", "refused"},
         BaseNameCase{"TrailingBlank", "Library ", "refused"},
         BaseNameCase{"NoSuchBase", "Nowhere", "is not a folder of the data root"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 TEST_F(AgentCommandsTest, RequestAsLargeAsTheMailboxIsShownInPart) {
     StartAgent();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace {
 
 AreaIndex SampleIndex() {
@@ -34,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Agent, AreaIndexFindTest,
                                            FindCase{"UnknownWord", "alpha delta", {}},
                                            FindCase{"NoWords", " ;, ", {}},
                                            FindCase{"PartOfAWord", "alph", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST(AreaIndexTest, CyrillicWordsAreFoundWithoutCase) {
     AreaIndex index;

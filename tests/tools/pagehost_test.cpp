@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -847,6 +849,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EmbedTabCase{"ShiftTabToThePreviousEmbedsLastStop", 3, true, 2, true},
                       EmbedTabCase{"TabPastTheLastEmbedToThePage", 3, false, 0, false},
                       EmbedTabCase{"ShiftTabPastTheFirstEmbedToThePage", 1, true, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace

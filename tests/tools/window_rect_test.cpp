@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "framework/core/handles.h"
 
 namespace {
@@ -114,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(WindowRect, Misses,
                                            Miss{"NoWindowOfTheClass", "ComboBox", 1},
                                            Miss{"NoPageOfTheTitle", "", 1},
                                            Miss{"TooManyArguments", "Button Search more", 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

@@ -10,16 +10,18 @@
 #include <string>
 
 #include "apartment.h"
+#include "classes_key.h"
 #include "controlkit/safety_categories.h"
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
 #include "interface_names.h"
 #include "tests/control_module/registry_tree.h"
 
-using module_test::KeyExists;
 using module_test::ReadTree;
+using support::ClassKey;
 using support::GuidText;
 using support::Hr;
+using support::KeyExists;
 
 namespace {
 
@@ -27,7 +29,6 @@ const GUID kTestCategory = {0x5A1C7E20, 0x3B2D, 0x4C6F, {0x9E, 0x81, 0x0D, 0x4F,
 const CLSID kTestClass = {0x5A1C7E21, 0x3B2D, 0x4C6F, {0x9E, 0x81, 0x0D, 0x4F, 0x2A, 0x6B, 0x7C, 0x01}};
 
 std::wstring CategoryKey() { return L"Component Categories\\" + GuidText(kTestCategory); }
-std::wstring ClassKey() { return L"CLSID\\" + GuidText(kTestClass); }
 
 class CategoryOperationsTest : public testing::Test {
 protected:
@@ -35,7 +36,7 @@ protected:
     // Whatever a test registered goes with it.
     ~CategoryOperationsTest() override {
         RegDeleteTreeW(HKEY_CLASSES_ROOT, CategoryKey().c_str());
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey(kTestClass).c_str());
     }
 
     support::Apartment com;
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(CreateSafetyCategory, DescriptionLengthTest,
                          [](const auto& info) { return "Length" + std::to_string(info.param.length); });
 
 TEST_F(CategoryOperationsTest, ClassIsEnteredInTheCategoryAndTakenOutAgain) {
-    const std::wstring entry = ClassKey() + L"\\Implemented Categories\\" + GuidText(kTestCategory);
+    const std::wstring entry = ClassKey(kTestClass) + L"\\Implemented Categories\\" + GuidText(kTestCategory);
     ASSERT_EQ(Hr(AddClassToCategory(kTestCategory, kTestClass)), Hr(S_OK));
     EXPECT_TRUE(KeyExists(entry));
     ComPtr<ICatInformation> information;

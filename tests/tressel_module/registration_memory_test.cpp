@@ -12,6 +12,7 @@
 #include <string>
 
 #include "apartment.h"
+#include "case_name.h"
 #include "framework/core/handles.h"
 #include "hresult_text.h"
 #include "tressel_files.h"
@@ -83,6 +84,6 @@ TEST_P(RegistrationWithoutMemory, EveryAllocationFailingInTurnAnswersAFailureUnt
 
 INSTANTIATE_TEST_SUITE_P(Entries, RegistrationWithoutMemory,
                          testing::Values(EntryCase{"DllRegisterServer"}, EntryCase{"DllUnregisterServer"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

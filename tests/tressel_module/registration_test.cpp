@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "apartment.h"
+#include "case_name.h"
+#include "classes_key.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "hresult_text.h"
@@ -17,10 +19,10 @@
 #include "tests/control_module/registry_tree.h"
 #include "tressel_files.h"
 
-using module_test::KeyExists;
 using module_test::ReadTree;
 using support::GuidText;
 using support::Hr;
+using support::KeyExists;
 using namespace tressel_module;
 
 namespace {
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, UnregisteredControlTest,
                          testing::Values(UnregisteredControl{"Hyperlink", &kHyperlinkClsid,
                                                              L"Hyperlink Control"},
                                          UnregisteredControl{"Search", &kSearchClsid, L"Search Control"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 TEST_F(RegistrationTest, UnregisteringTwiceSucceeds) {
     EXPECT_EQ(RunRegsvr32("/u"), 0u);
@@ -144,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CategoryEntry{"HyperlinkSafeForScripting", &kHyperlinkClsid, &CATID_SafeForScripting},
                     CategoryEntry{"SearchSafeForInitializing", &kSearchClsid, &CATID_SafeForInitializing},
                     CategoryEntry{"SearchSafeForScripting", &kSearchClsid, &CATID_SafeForScripting}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 struct CategoryDescription {
     const char* name;
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         L"Controls safely initializable from persistent data!"},
                     CategoryDescription{"SafeForScripting", &CATID_SafeForScripting,
                                         L"Controls safely scriptable!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 enum class Apartment { none, singleThreaded, multiThreaded };
 
@@ -212,6 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Threads, CallerApartmentTest,
                                          CallerApartment{"SingleThreaded", Apartment::singleThreaded,
                                                          RPC_E_CHANGED_MODE},
                                          CallerApartment{"MultiThreaded", Apartment::multiThreaded, S_FALSE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "framework/core/handles.h"
 #include "tressel_files.h"
 
@@ -190,6 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Module, VersionStringTest,
                                          VersionString{"OriginalFilename", "TRESSEL.OCX"},
                                          VersionString{"ProductName", "Hyperlink ActiveX Control Module"},
                                          VersionString{"ProductVersion", "1, 0, 0, 2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         support::CaseName());
 
 }  // namespace

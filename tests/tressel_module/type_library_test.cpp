@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "framework/core/comptr.h"
 #include "hresult_text.h"
 #include "interface_names.h"
@@ -107,9 +108,9 @@ TEST_F(HyperlinkLibTest, LibraryIsVersion1OfEnglishWithItsHelpFile) {
 }
 
 struct LibraryType {
-    const char* label;
+    const char* name;
     unsigned long guidFirst;
-    const wchar_t* name;
+    const wchar_t* typeName;
     TYPEKIND kind;
     const wchar_t* docString;
 };
@@ -131,7 +132,7 @@ TEST_P(LibraryTypeTest, HasItsNameKindAndDocumentation) {
     BStr name, docString;
     ASSERT_EQ(Hr(type->GetDocumentation(MEMBERID_NIL, name.put(), docString.put(), nullptr, nullptr)),
               Hr(S_OK));
-    EXPECT_EQ(name.text(), expected.name);
+    EXPECT_EQ(name.text(), expected.typeName);
     EXPECT_EQ(docString.text(), expected.docString);
 }
 
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LibraryType{"DSearchEvents", 0x2E46102D, L"_DSearchEvents", TKIND_DISPATCH,
                                 L"Event interface for Search Control"},
                     LibraryType{"Search", 0x2E46102E, L"Search", TKIND_COCLASS, L"Search Control"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    support::CaseName());
 
 // One member as a container sees it: a property (a variable of the dispatch interface) or a
 // method, with its DISPID, its type and its flags.
@@ -200,7 +201,7 @@ std::vector<Member> Members(ITypeInfo* type) {
 const std::wstring kVoid = L"vt " + std::to_wstring(VT_VOID);
 
 struct EventInterface {
-    const char* label;
+    const char* name;
     unsigned long guidFirst;
     std::vector<Member> members;  // in the library's order
 };
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(HYPERLINKLib, EventInterfaceTest,
                                                          {L"ReadyStateChange", DISPID_READYSTATECHANGE, kVoid,
                                                           INVOKE_FUNC, 0, 0}}},
                                          EventInterface{"DSearchEvents", 0x2E46102D, {}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         support::CaseName());
 
 // The library's names in its order, a property's accessor pair as one name.
 std::vector<std::wstring> PropertyNames(ITypeInfo* type) {
@@ -257,7 +258,7 @@ TYPEDESC PropertyType(ITypeInfo* type, MEMBERID id) {
 const GUID kStandardOleColor = {0x66504301, 0xBE0F, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
 struct ControlInterface {
-    const char* label;
+    const char* name;
     unsigned long guidFirst;  // the dispatch interface
     unsigned long clsidFirst;
     std::vector<std::wstring> properties;  // in the library's order
@@ -327,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(HYPERLINKLib, ControlInterfaceTest,
                                              0x2E46102C,
                                              0x2E46102E,
                                              {L"Enabled", L"BackColor", L"QueryString", L"ActiveBase"}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         support::CaseName());
 
 TEST_F(HyperlinkLibTest, TheSearchControlsEnabledIsBindableAndRequestsEdit) {
     ComPtr<ITypeInfo> type = Type(TresselGuid(0x2E46102C));
@@ -344,7 +345,7 @@ TEST_F(HyperlinkLibTest, TheSearchControlsEnabledIsBindableAndRequestsEdit) {
 }
 
 struct ControlClass {
-    const char* label;
+    const char* name;
     unsigned long clsidFirst;
     const wchar_t* defaultInterface;
     const wchar_t* defaultSource;
@@ -380,6 +381,6 @@ INSTANTIATE_TEST_SUITE_P(HYPERLINKLib, ControlClassTest,
                          testing::Values(ControlClass{"Hyperlink", 0x2E46102A, L"_DHyperlink",
                                                       L"_DHyperlinkEvents"},
                                          ControlClass{"Search", 0x2E46102E, L"_DSearch", L"_DSearchEvents"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         support::CaseName());
 
 }  // namespace

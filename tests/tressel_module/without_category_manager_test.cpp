@@ -10,15 +10,16 @@
 #include <string>
 
 #include "apartment.h"
+#include "classes_key.h"
 #include "framework/core/handles.h"
 #include "hresult_text.h"
 #include "interface_names.h"
 #include "tests/control_module/registry_tree.h"
 #include "tressel_files.h"
 
-using module_test::KeyExists;
 using support::GuidText;
 using support::Hr;
+using support::KeyExists;
 using namespace tressel_module;
 
 namespace {

@@ -3,6 +3,7 @@
 // holds no more handles, TLS slots or heap than before the cycles.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "tests/fixtures/fake_browser.h"
 #include "tests/unload/process_resources.h"
 #include "tests/unload/runtime_probe.h"
@@ -97,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CycleCase{"ControlServerLoadedAndFreed", ControlServerLoadedAndFreed},
                     CycleCase{"LibraryThatThrewOnThreadsThatEndAndOutliveIt",
                               ProbeUsedOnThreadsThatEndAndOutliveIt}),
-    [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
+    support::CaseName());
 
 }  // namespace
