@@ -25,6 +25,7 @@
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "messages.h"
+#include "tressel_type_library.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ constexpr DWORD kWaitMs = 5000;
 constexpr double kBareTarget = 1.2;  // click / bare exchange, at most
 constexpr double kHttpTarget = 0.5;  // click / loopback HTTP, at most
 constexpr double kPipeTarget = 1.0;  // click / pipe, at most
-constexpr CLSID kHyperlinkClsid = {
-    0x2E46102A, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+constexpr const CLSID& kHyperlinkClsid = __uuidof(Hyperlink);
 constexpr int kLinkButtonId = 204;
 constexpr char kJson[] = "{\"document\":7,\"searchSet\":3,\"query\":\"abc\",\"state\":false}";
 // What the control leaves in the mailbox for document 7, search set 3 and the query abc.

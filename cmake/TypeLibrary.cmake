@@ -28,3 +28,22 @@ function(compile_type_library idl rc)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${tlb}
                               INCLUDE_DIRECTORIES ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# type_library_ids(<idl> <target>): makes the static library <target> from <idl> (relative to the
+# current source folder). Its consumers include <target>.h, which widl writes into the build tree:
+# the library, dispatch and event interface and class ids the type library declares, the classes'
+# and interfaces' ids also for __uuidof. The library holds the ids' definitions.
+function(type_library_ids idl target)
+  get_filename_component(source ${idl} ABSOLUTE)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_include)
+  set(header ${folder}/${target}.h)
+  set(ids ${CMAKE_CURRENT_BINARY_DIR}/${target}_ids.c)
+  add_custom_command(OUTPUT ${header} ${ids}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+                     COMMAND i686-w64-mingw32-widl -h --win32 -I${WINE_IDL_DIR} -o ${header} ${source}
+                     COMMAND i686-w64-mingw32-widl -u --win32 -I${WINE_IDL_DIR} -o ${ids} ${source}
+                     DEPENDS ${source}
+                     COMMENT "Generating the ids of the type library ${target}")
+  add_library(${target} STATIC ${ids} ${header})
+  target_include_directories(${target} PUBLIC ${folder})
+endfunction()

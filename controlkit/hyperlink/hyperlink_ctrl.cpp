@@ -25,8 +25,7 @@ constexpr OLE_COLOR kDefaultBackColor = 0xFFFFFF;
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CHyperlinkCtrl, CFormControl)
-IMPLEMENT_OLECREATE_EX(CHyperlinkCtrl, "HYPERLINK.HyperlinkCtrl.1", 0x2e46102a, 0x386d, 0x11d2, 0xaa, 0x32,
-                       0x00, 0x40, 0x95, 0x80, 0xa0, 0x5e)
+IMPLEMENT_OLECREATE_CLSID(CHyperlinkCtrl, "HYPERLINK.HyperlinkCtrl.1", kHyperlinkClsid)
 
 BOOL CHyperlinkCtrl::CHyperlinkCtrlFactory::UpdateRegistry(BOOL bRegister) {
     if (!bRegister) return AfxOleUnregisterClass(m_clsid, m_lpszProgID);

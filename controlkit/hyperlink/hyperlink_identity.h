@@ -4,16 +4,10 @@
 
 #include <windows.h>
 
-constexpr IID kHyperlinkDispatchIid = {  // _DHyperlink
-    0x2E461028,
-    0x386D,
-    0x11D2,
-    {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-constexpr IID kHyperlinkEventsIid = {  // _DHyperlinkEvents
-    0x2E461029,
-    0x386D,
-    0x11D2,
-    {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+#include "tressel_type_library.h"
+
+inline constexpr const IID& kHyperlinkDispatchIid = __uuidof(_DHyperlink);
+inline constexpr const IID& kHyperlinkEventsIid = __uuidof(_DHyperlinkEvents);
 
 constexpr DWORD kHyperlinkMiscStatus = OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTSLIKEBUTTON |
                                        OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT |

@@ -25,9 +25,8 @@ HWND g_hwndSearchForm = nullptr;
 
 HWND LastSearchForm() { return g_hwndSearchForm; }
 
-constexpr IID kDSearchIid = {0x2E46102C, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-constexpr IID kDSearchEventsIid = {
-    0x2E46102D, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+constexpr const IID& kDSearchIid = __uuidof(_DSearch);
+constexpr const IID& kDSearchEventsIid = __uuidof(_DSearchEvents);
 
 constexpr DWORD kSearchMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
                                     OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_ACTSLIKEBUTTON |
@@ -57,8 +56,7 @@ void ClearMailboxAfter(std::size_t used) { std::memset(MailboxBuffer() + used, 0
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CSearchCtrl, CFormControl)
-IMPLEMENT_OLECREATE_EX(CSearchCtrl, "SEARCH.SearchCtrl.1", 0x2E46102E, 0x386D, 0x11D2, 0xAA, 0x32, 0x00, 0x40,
-                       0x95, 0x80, 0xA0, 0x5E)
+IMPLEMENT_OLECREATE_CLSID(CSearchCtrl, "SEARCH.SearchCtrl.1", kSearchClsid)
 
 BOOL CSearchCtrl::CSearchCtrlFactory::UpdateRegistry(BOOL bRegister) {
     if (!bRegister) return AfxOleUnregisterClass(m_clsid, m_lpszProgID);

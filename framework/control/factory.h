@@ -81,6 +81,10 @@ public:                                                                         
 
 // In the class's source: its class identifier and its factory, entered in the module's table.
 #define IMPLEMENT_OLECREATE_EX(cls, progID, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8)                       \
+    IMPLEMENT_OLECREATE_CLSID(cls, progID, (GUID{l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}))
+
+// The same with the class identifier as a constant expression (a type library's __uuidof).
+#define IMPLEMENT_OLECREATE_CLSID(cls, progID, clsid)                                                        \
     static_assert(std::is_base_of_v<CCmdTarget, cls>, "a factory makes command targets");                    \
-    const GUID cls::guid = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}};                                    \
+    const GUID cls::guid = clsid;                                                                            \
     cls::cls##Factory cls::factory(cls::guid, RUNTIME_CLASS(cls), progID);

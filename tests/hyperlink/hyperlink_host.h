@@ -18,14 +18,14 @@
 #include "test_site.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tests/fixtures/tressel_registration.h"
+#include "tressel_type_library.h"
 
 #include <gtest/gtest.h>
 
 namespace hyperlink_test {
 
-// {2E46102A-386D-11D2-AA32-00409580A05E} and the page's {2E46102B-...}.
-constexpr CLSID kHyperlinkClsid = {
-    0x2E46102A, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+// The control's class, as the type library declares it, and the page's {2E46102B-...}.
+inline constexpr const CLSID& kHyperlinkClsid = __uuidof(Hyperlink);
 constexpr CLSID kPropPageClsid = {
     0x2E46102B, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
 constexpr char kHyperlinkClassId[] = "2E46102A-386D-11D2-AA32-00409580A05E";

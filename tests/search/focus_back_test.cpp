@@ -6,11 +6,12 @@
 #include "atl_host.h"
 #include "search_fixture.h"
 #include "test_site.h"
+#include "tressel_type_library.h"
 
 namespace search_test {
 namespace {
 
-const CLSID kHyperlinkClsid = {0x2E46102A, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+const CLSID& kHyperlinkClsid = __uuidof(Hyperlink);
 
 class FocusBack : public SearchTest {
 protected:

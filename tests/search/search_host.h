@@ -14,11 +14,12 @@
 #include "messages.h"
 #include "window_text.h"
 #include "tests/fixtures/agent_driver.h"
+#include "tressel_type_library.h"
 
 namespace search_test {
 
-// {2E46102E-386D-11D2-AA32-00409580A05E} and {2E46102F-...}: the Search control and its page.
-extern const CLSID kSearchClsid;
+// The Search control, as the type library declares it, and its page {2E46102F-...}.
+inline constexpr const CLSID& kSearchClsid = __uuidof(Search);
 extern const CLSID kSearchPageClsid;
 constexpr char kSearchClassText[] = "2E46102E-386D-11D2-AA32-00409580A05E";  // as a page's classid
 constexpr OLE_COLOR kNavy = RGB(0, 0, 128);

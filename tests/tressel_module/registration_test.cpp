@@ -18,6 +18,7 @@
 #include "marker.h"
 #include "tests/control_module/registry_tree.h"
 #include "tressel_files.h"
+#include "tressel_type_library.h"
 
 using module_test::ReadTree;
 using support::GuidText;
@@ -27,11 +28,11 @@ using namespace tressel_module;
 
 namespace {
 
-const GUID kLibid = {0x2E461027, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-const CLSID kHyperlinkClsid = {0x2E46102A, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-const CLSID kSearchClsid = {0x2E46102E, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-const IID kHyperlinkDispatch = {0x2E461028, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-const IID kSearchDispatch = {0x2E46102C, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+const GUID& kLibid = LIBID_HYPERLINKLib;
+const CLSID& kHyperlinkClsid = __uuidof(Hyperlink);
+const CLSID& kSearchClsid = __uuidof(Search);
+const IID& kHyperlinkDispatch = __uuidof(_DHyperlink);
+const IID& kSearchDispatch = __uuidof(_DSearch);
 
 std::wstring LibraryKey() { return L"TypeLib\\" + GuidText(kLibid); }
 

@@ -24,6 +24,8 @@ using support::Hr;
 
 namespace {
 
+// Written out, not taken from the type library's header: these are the ids pages and containers
+// already hold, and the library built from the IDL has to keep them.
 const GUID kLibid = {0x2E461027, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
 
 GUID TresselGuid(unsigned long first) {

@@ -16,6 +16,7 @@
 #include "interface_names.h"
 #include "tests/control_module/registry_tree.h"
 #include "tressel_files.h"
+#include "tressel_type_library.h"
 
 using support::GuidText;
 using support::Hr;
@@ -24,9 +25,9 @@ using namespace tressel_module;
 
 namespace {
 
-const GUID kLibid = {0x2E461027, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-const CLSID kHyperlinkClsid = {0x2E46102A, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
-const CLSID kSearchClsid = {0x2E46102E, 0x386D, 0x11D2, {0xAA, 0x32, 0x00, 0x40, 0x95, 0x80, 0xA0, 0x5E}};
+const GUID& kLibid = LIBID_HYPERLINKLib;
+const CLSID& kHyperlinkClsid = __uuidof(Hyperlink);
+const CLSID& kSearchClsid = __uuidof(Search);
 const wchar_t kBackupKey[] = L"Software\\TresselModuleTests\\CategoryManager";
 
 std::wstring ManagerKey() { return L"CLSID\\" + GuidText(CLSID_StdComponentCategoriesMgr); }
