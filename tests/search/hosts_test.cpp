@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "atl_host.h"
@@ -77,12 +78,9 @@ TEST_F(InAtl, EnabledPutThroughAutomationStopsEnterUntilItIsPutBack) {
     ComPtr<IUnknown> control;
     ASSERT_EQ(Hr(atl_.Control(window.get(), control.put())), Hr(S_OK));
     ComPtr<fixtures::TestSink> sink(new fixtures::TestSink(IID_NULL));
-    ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(Hr(QueryAs<IConnectionPointContainer>(control.get(), IID_IConnectionPointContainer)
-                     ->FindConnectionPoint(IID_IPropertyNotifySink, point.put())),
-              Hr(S_OK));
-    DWORD cookie = 0;
-    ASSERT_EQ(Hr(point->Advise(static_cast<IPropertyNotifySink*>(sink.get()), &cookie)), Hr(S_OK));
+    std::optional<ChangeAdvice> advice(std::in_place, control.get(),
+                                       static_cast<IPropertyNotifySink*>(sink.get()));
+    ASSERT_EQ(Hr(advice->result()), Hr(S_OK));
 
     ASSERT_EQ(Hr(PutEnabled(control.get(), false)), Hr(S_OK));
     EXPECT_FALSE(IsWindowEnabled(form));
@@ -106,8 +104,7 @@ TEST_F(InAtl, EnabledPutThroughAutomationStopsEnterUntilItIsPutBack) {
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[2].identifier, 102u) << "only the search once enabled";
     EXPECT_STREQ(reinterpret_cast<const char*>(commands[2].mailbox.data()), "atl enabled");
-    point->Unadvise(cookie);
-    point.reset();
+    advice.reset();
     control.reset();
     window.reset();
     PumpMessages();

@@ -79,6 +79,17 @@ HRESULT PutEnabled(IUnknown* control, bool enabled) {
                             nullptr);
 }
 
+ChangeAdvice::ChangeAdvice(IUnknown* control, IPropertyNotifySink* sink) {
+    ComPtr<IConnectionPointContainer> points =
+        QueryAs<IConnectionPointContainer>(control, IID_IConnectionPointContainer);
+    result_ = points ? points->FindConnectionPoint(IID_IPropertyNotifySink, point_.put()) : E_NOINTERFACE;
+    if (SUCCEEDED(result_)) result_ = point_->Advise(sink, &cookie_);
+}
+
+ChangeAdvice::~ChangeAdvice() {
+    if (SUCCEEDED(result_)) point_->Unadvise(cookie_);
+}
+
 HWND FindQueryLine(HWND top) {
     for (HWND child = GetWindow(top, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char className[16] = {};

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <windows.h>
+#include <ocidl.h>
 #include <olectl.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "messages.h"
 #include "window_text.h"
@@ -70,6 +72,19 @@ private:
 
 // Puts the stock Enabled through the control's IDispatch, as a script does.
 HRESULT PutEnabled(IUnknown* control, bool enabled);
+// The container's side of the control's property notifications: sink is told of every put
+// through the control's IPropertyNotifySink connection point for as long as the object lives.
+class ChangeAdvice {
+public:
+    ChangeAdvice(IUnknown* control, IPropertyNotifySink* sink);
+    ~ChangeAdvice();
+    HRESULT result() const { return result_; }
+
+private:
+    ComPtr<IConnectionPoint> point_;
+    DWORD cookie_ = 0;
+    HRESULT result_ = E_FAIL;
+};
 
 using support::PumpMessages;
 using support::TextOf;

@@ -111,12 +111,8 @@ TEST_F(InSite, EnabledPutThroughAutomationDisablesTheFormUntilItIsPutBack) {
     Activate(640);
     ASSERT_EQ(agent.Commands(2).size(), 2u) << "the initial update's 104 and 2002";
     ComPtr<fixtures::TestSink> sink(new fixtures::TestSink(IID_NULL));
-    ComPtr<IConnectionPoint> point;
-    ASSERT_EQ(Hr(QueryAs<IConnectionPointContainer>(object_.get(), IID_IConnectionPointContainer)
-                     ->FindConnectionPoint(IID_IPropertyNotifySink, point.put())),
-              Hr(S_OK));
-    DWORD cookie = 0;
-    ASSERT_EQ(Hr(point->Advise(static_cast<IPropertyNotifySink*>(sink.get()), &cookie)), Hr(S_OK));
+    ChangeAdvice advice(object_.get(), static_cast<IPropertyNotifySink*>(sink.get()));
+    ASSERT_EQ(Hr(advice.result()), Hr(S_OK));
     HWND button = GetDlgItem(form_, kSearchButtonId);
     const HWND windows[] = {form_, query_, button};
     // A child disabled by someone else: the form enables again only what it disabled itself.
@@ -144,7 +140,6 @@ TEST_F(InSite, EnabledPutThroughAutomationDisablesTheFormUntilItIsPutBack) {
     ASSERT_EQ(commands.size(), 3u);
     EXPECT_EQ(commands[2].identifier, 102u) << "only the search once enabled";
     EXPECT_STREQ(reinterpret_cast<const char*>(commands[2].mailbox.data()), "enabled again");
-    point->Unadvise(cookie);
 }
 
 struct LayoutCase {
