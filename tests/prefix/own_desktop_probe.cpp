@@ -1,0 +1,25 @@
+// A program for own_desktop's tests: prints the name of the desktop it runs on and then its
+// arguments, one a line; with "--activate" first it shows a window and brings it to the
+// foreground, as a neighbouring test program would, and prints "foreground" when it got it.
+// Ends with 42.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+int wmain(int argc, wchar_t** argv) {
+    wchar_t name[256] = L"";
+    DWORD length = 0;
+    GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, &length);
+    std::wprintf(L"%ls\n", name);
+    for (int i = 1; i < argc; ++i) std::wprintf(L"%ls\n", argv[i]);
+    if (argc > 1 && std::wcscmp(argv[1], L"--activate") == 0) {
+        HWND window = CreateWindowExW(0, L"STATIC", L"neighbour", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                                      100, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(window);
+        SetFocus(window);
+        if (GetForegroundWindow() == window) std::wprintf(L"foreground\n");
+        DestroyWindow(window);
+    }
+    return 42;
+}

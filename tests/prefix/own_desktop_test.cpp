@@ -1,0 +1,135 @@
+// ctest runs every PE test program through own_desktop, on a desktop of the program's own: the
+// program and what it starts share it, its arguments and exit code pass unchanged, and a window
+// that a neighbouring program brings to the foreground leaves this program's focus alone.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/handles.h"
+#include "messages.h"
+
+namespace {
+
+std::wstring Sibling(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+}
+
+std::string DesktopName() {
+    char name[256] = "";
+    DWORD length = 0;
+    GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, &length);
+    return name;
+}
+
+struct ProbeRun {
+    DWORD exitCode = 0;
+    std::vector<std::string> lines;  // the probe's desktop, then its arguments
+};
+
+// Runs the command line with its output read back through a pipe.
+ProbeRun RunAndRead(std::wstring commandLine) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherited, 0));
+    KernelHandle reader(readEnd), writer(writeEnd);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process = {};
+    ProbeRun run;
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        ADD_FAILURE() << "could not start the command, error " << GetLastError();
+        return run;
+    }
+    KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    writer.reset();
+    std::string output;
+    char buffer[512];
+    DWORD read = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read) output.append(buffer, read);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        run.lines.push_back(line);
+    }
+    return run;
+}
+
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+bool TookTheForeground(const ProbeRun& run) { return !run.lines.empty() && run.lines.back() == "foreground"; }
+
+TEST(OwnDesktop, TheTestProgramRunsOnADesktopOfItsOwn) {
+    const std::string name = DesktopName();
+    EXPECT_NE(name, "Default");
+    EXPECT_EQ(name.rfind("own-desktop-", 0), 0u) << name;
+}
+
+TEST(OwnDesktop, TheProgramGetsItsArgumentsUnchangedAndItsExitCodeComesBack) {
+    const ProbeRun run =
+        RunAndRead(Quoted(Sibling(L"own_desktop.exe")) + L" " + Quoted(Sibling(L"own_desktop_probe.exe")) +
+                   LR"( plain "with space" "a \"quoted\" word" "ends in\\" "")");
+    EXPECT_EQ(run.exitCode, 42u);
+    ASSERT_EQ(run.lines.size(), 6u);
+    EXPECT_EQ(run.lines[0].rfind("own-desktop-", 0), 0u) << run.lines[0];
+    EXPECT_NE(run.lines[0], DesktopName()) << "a desktop of its own";
+    const std::vector<std::string> arguments(run.lines.begin() + 1, run.lines.end());
+    EXPECT_EQ(arguments,
+              (std::vector<std::string>{"plain", "with space", "a \"quoted\" word", "ends in\\", ""}));
+}
+
+TEST(OwnDesktop, AProgramThatItStartsSharesItsDesktop) {
+    const ProbeRun run = RunAndRead(Quoted(Sibling(L"own_desktop_probe.exe")));
+    EXPECT_EQ(run.exitCode, 42u);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0], DesktopName());
+}
+
+// A top-level window that counts the times its program stopped being the foreground one.
+int g_deactivations = 0;
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATEAPP && !wParam) ++g_deactivations;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The neighbour run directly shows that it does take the foreground of a desktop it shares.
+TEST(OwnDesktop, ANeighboursActivationOnItsOwnDesktopLeavesThisProgramInTheForeground) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = CountingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"OwnDesktopTestWindow";
+    ASSERT_TRUE(RegisterClassW(&windowClass));
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                  200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    SetForegroundWindow(window);
+    support::PumpMessages();
+    ASSERT_EQ(GetForegroundWindow(), window);
+    g_deactivations = 0;
+
+    const ProbeRun apart = RunAndRead(Quoted(Sibling(L"own_desktop.exe")) + L" " +
+                                      Quoted(Sibling(L"own_desktop_probe.exe")) + L" --activate");
+    EXPECT_TRUE(TookTheForeground(apart)) << "the neighbour is in the foreground of its own desktop";
+    support::PumpMessages();
+    EXPECT_EQ(g_deactivations, 0);
+    EXPECT_EQ(GetForegroundWindow(), window);
+
+    const ProbeRun beside = RunAndRead(Quoted(Sibling(L"own_desktop_probe.exe")) + L" --activate");
+    EXPECT_TRUE(TookTheForeground(beside)) << "a neighbour on the same desktop takes its foreground";
+    DestroyWindow(window);
+    UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+}
+
+}  // namespace

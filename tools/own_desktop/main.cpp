@@ -1,0 +1,64 @@
+// own_desktop: runs a test program on a desktop of its own and ends with its exit code.
+//
+//   own_desktop PROGRAM [ARGUMENT...]
+//
+// Test programs run side by side in one Wine prefix. On one desktop they would share its
+// foreground window and keyboard focus, so a case that checks where the focus went could lose it
+// to a neighbour showing a window at that moment. A desktop of each program's own keeps that
+// state to the program and to the processes it starts (the agent, a page host), which inherit it.
+// The desktop is named after this process, so programs running at the same time never share one;
+// Wine ends it with its last process.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// One argument as the program's command line parser reads it back unchanged.
+std::wstring Quoted(const wchar_t* argument) {
+    std::wstring text(argument);
+    if (!text.empty() && text.find_first_of(L" \t\"") == std::wstring::npos) return text;
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : text) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote escaped.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');  // before the closing quote
+    return quoted + L"\"";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        std::fputs("usage: own_desktop PROGRAM [ARGUMENT...]\n", stderr);
+        return 2;
+    }
+    std::wstring commandLine = Quoted(argv[1]);
+    for (int i = 2; i < argc; ++i) commandLine += L" " + Quoted(argv[i]);
+
+    std::wstring desktop = L"own-desktop-" + std::to_wstring(GetCurrentProcessId());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = desktop.data();
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "own_desktop: %ls could not be started (error %lu)\n", argv[1], GetLastError());
+        return 2;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(exitCode);
+}
