@@ -64,7 +64,8 @@ TEST_F(AgentStartupTest, AgentInstalledElsewhereMapsTheRegisteredModule) {
 
     ScopedAgentSwitches scoped(switches);
     HWND agentWindow = nullptr;
-    ASSERT_TRUE(CAgentDiscovery().DiscoverAgent(agentWindow));
+    KernelHandle readyEvent;
+    ASSERT_TRUE(CAgentDiscovery(readyEvent).DiscoverAgent(agentWindow));
     EXPECT_EQ(AreaNames(agentWindow), kAreas);
     std::string text = AgentWindowText(agentWindow);
     EXPECT_NE(text.find("Mailbox: " + registered + "  (registered for the controls)"), std::string::npos)
