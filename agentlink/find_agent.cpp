@@ -4,8 +4,6 @@
 #include "agentlink/agent_registry.h"
 #include "framework/core/handles.h"
 
-HANDLE g_hAgentEvent = nullptr;
-
 namespace {
 
 HWND FindAgentWindow() { return FindWindowA(kAgentWindowClass, nullptr); }
@@ -64,7 +62,7 @@ bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
         return true;
     }
 
-    if (!g_hAgentEvent) g_hAgentEvent = CreateEventA(nullptr, TRUE, FALSE, kAgentEventName);
+    if (!m_readyEvent) m_readyEvent.reset(CreateEventA(nullptr, TRUE, FALSE, kAgentEventName));
     // The request that started it has waited for it already: this one neither starts a second
     // agent nor waits again.
     if (StartedAgentStillStarting()) return false;
@@ -77,7 +75,7 @@ bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
     ReadAgentString(key.get(), kEngineValue, engine);
     std::string executable = EngineExecutable(engine);
     if (!executable.empty() && StartAgent(executable) &&
-        WaitForSingleObject(g_hAgentEvent, kReadyTimeoutMs) == WAIT_OBJECT_0)
+        WaitForSingleObject(m_readyEvent.get(), kReadyTimeoutMs) == WAIT_OBJECT_0)
         hwndAgent = FindAgentWindow();
     if (hwndAgent) g_startingAgent.reset();
     return hwndAgent != nullptr;

@@ -2,11 +2,11 @@
 // 2,048-byte mailbox through which the controls and the agent exchange requests and answers.
 #pragma once
 
+#include "agentlink/mailbox_protocol.h"
+
 #include <windows.h>
 
 #include <cstddef>
-
-constexpr std::size_t kMailboxSize = 2048;
 
 struct SharedSection {
     volatile LONG attachCount;  // processes in which the module is initialised

@@ -3,7 +3,7 @@
 # trip with a mailbox copy to the agent's window in the same run.
 add_executable(search_bench ${CMAKE_CURRENT_LIST_DIR}/search_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/process_sample.cpp
                             ${CMAKE_SOURCE_DIR}/tests/search/search_host.cpp)
-target_link_libraries(search_bench PRIVATE fake_browser fixture_test_control agent_driver test_support
+target_link_libraries(search_bench PRIVATE fake_browser fixture_test_control agentlink_protocol agent_driver test_support
                                            tressel_type_library psapi ole32 oleaut32)
 target_include_directories(search_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/search)
 add_dependencies(search_bench npovax tressel tarvik_agent)

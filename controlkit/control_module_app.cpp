@@ -38,16 +38,13 @@ BOOL CControlModuleApp::InitInstance() {
     AfxEnableControlContainer();
     CreateLinkFont(m_fontLink);
     RegisterCustomButtonClass(AfxGetInstanceHandle());
-    // Null until the agent has created the event; the discovery creates it then.
-    g_hAgentEvent = OpenEventA(EVENT_ALL_ACCESS, FALSE, kAgentEventName);
+    // Empty until the agent has created the event; FindAgent creates it then.
+    m_hAgentEvent.reset(OpenEventA(EVENT_ALL_ACCESS, FALSE, kAgentEventName));
     return TRUE;
 }
 
 int CControlModuleApp::ExitInstance() {
-    if (g_hAgentEvent) {
-        CloseHandle(g_hAgentEvent);
-        g_hAgentEvent = nullptr;
-    }
+    m_hAgentEvent.reset();
     DecrementAttachCount();
     return COleControlModule::ExitInstance();
 }
@@ -56,5 +53,5 @@ bool CControlModuleApp::FindAgent(HWND& hwndAgent, const char* activeBase) {
     // The switch's failures are the module's message boxes.
     if (activeBase)
         CActiveBaseSwitch([](const char* text) { AfxMessageBox(text, MB_OK); }).SwitchTo(activeBase);
-    return CAgentDiscovery().DiscoverAgent(hwndAgent);
+    return CAgentDiscovery(m_hAgentEvent).DiscoverAgent(hwndAgent);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "framework/control/module.h"
+#include "framework/core/handles.h"
 #include "framework/win/gdiobjects.h"
 #include "resources/tressel/module_resources.h"
 
@@ -26,6 +27,11 @@ public:
 
     // Arial 12 underlined, Cyrillic: the Hyperlink control's link text.
     CFont m_fontLink;
+
+private:
+    // The agent's ready event "TARVIK_EVT" in this process, or empty: opened at the start when the
+    // agent has made it, made by FindAgent when still empty, closed at the end.
+    KernelHandle m_hAgentEvent;
 };
 
 // The module object of the process.

@@ -1,10 +1,9 @@
 #include "controlkit/hyperlink/hyperlink_ctrl.h"
 
 #include "agentlink/agent_commands.h"
+#include "agentlink/mailbox_protocol.h"
 #include "agentlink/shared_section.h"
-#include "agentlink/wire/hresults.h"
 #include "controlkit/control_module_app.h"
-#include "controlkit/hyperlink/document_request.h"
 #include "controlkit/hyperlink/hyperlink_identity.h"
 #include "controlkit/hyperlink/hyperlink_proppage.h"
 #include "controlkit/hyperlink/link_text_extent.h"
@@ -137,8 +136,10 @@ void CHyperlinkCtrl::OnLinkClicked() {
     HWND agent = nullptr;
     if (!AfxGetControlModule().FindAgent(agent)) return;
     try {
-        WriteDocumentRequest(MailboxBuffer(), m_lDocument, m_strQuery, m_lSearchSet);
-    } catch (const CException_HRESULT&) {
+        // One document: this link's, with the query that found it.
+        WriteDocumentRequest(MailboxBuffer(), {m_lSearchSet, {{m_lDocument, std::string(m_strQuery)}}});
+    } catch (...) {
+        // Too long for the mailbox, or out of memory: the agent gets no request.
         ShowVersionMismatch(m_hWnd);
         return;
     }

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "agentlink/agent_commands.h"
+#include "agentlink/mailbox_protocol.h"
 #include "agentlink/shared_section.h"
-#include "agentlink/wire/encoder.h"
 #include "controlkit/control_module_app.h"
 #include "controlkit/module_identity.h"
 #include "controlkit/search/search_prop_page.h"
@@ -49,9 +49,6 @@ bool SendCommand(HWND agent, unsigned command) {
     return ::SendMessageTimeoutA(agent, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, kAgentAnswerTimeoutMs,
                                  &answer) != 0;
 }
-
-// What an earlier request left after this one's data is no one's to read.
-void ClearMailboxAfter(std::size_t used) { std::memset(MailboxBuffer() + used, 0, kMailboxSize - used); }
 
 }  // namespace
 
@@ -125,22 +122,16 @@ void CSearchCtrl::OnInitialUpdate() {
 
 void CSearchCtrl::FillFromAgent(HWND agent) {
     unsigned char* mailbox = MailboxBuffer();
-    std::memset(mailbox, 0, kMailboxSize);
+    ClearMailbox(mailbox);
     if (!SendCommand(agent, ID_AGENT_GETAREAS)) return;
     try {
-        ByteReader reader(mailbox, mailbox + kMailboxSize);
-        RecordPtr<SearchAreaList> areas = ReceiveSearchAreaList(reader);
-        for (std::int32_t i = 0; i < areas->m_nNames; ++i) {
-            // A name sent with length 0 arrives as none: an empty entry keeps the indexes in step.
-            const char* name = areas->m_pNames[i].m_pszName;
-            m_comboArea.AddString(name ? name : "");
-        }
-        m_comboArea.SetCurSel(areas->m_iCurrent);
-        std::memset(mailbox, 0, kMailboxSize);
-        if (SendCommand(agent, ID_AGENT_GETQUERY) && mailbox[0] != 0) {
-            const char* text = reinterpret_cast<const char*>(mailbox);
-            m_editQuery.SetWindowText(CString(text, int(strnlen(text, kMailboxSize))));
-        }
+        const SearchAreas areas = ReadSearchAreas(mailbox);
+        for (const std::string& name : areas.names) m_comboArea.AddString(name.c_str());
+        m_comboArea.SetCurSel(areas.current);
+        ClearMailbox(mailbox);
+        if (!SendCommand(agent, ID_AGENT_GETQUERY)) return;
+        const std::string query = ReadCurrentQuery(mailbox);
+        if (!query.empty()) m_editQuery.SetWindowText(CString(query.c_str(), int(query.size())));
     } catch (...) {
         // A reply this module cannot read comes from an agent of another version.
         ShowVersionMismatch(m_hWnd);
@@ -165,12 +156,11 @@ void CSearchCtrl::Search() {
     if (!StockProperties().GetEnabled()) return;
     HWND agent = nullptr;
     if (!AfxGetControlModule().FindAgent(agent)) return;
-    // The query goes straight into the mailbox: at most 2,047 characters and the terminator.
-    char* mailbox = reinterpret_cast<char*>(MailboxBuffer());
-    mailbox[0] = '\0';
-    ::GetWindowTextA(m_editQuery.m_hWnd, mailbox, int(kMailboxSize));
-    const std::size_t length = strnlen(mailbox, kMailboxSize - 1);
-    ClearMailboxAfter(length);
+    // Read with the mailbox's limit: at most 2,047 characters and the terminator.
+    char query[kQueryTextLimit + 1] = "";
+    ::GetWindowTextA(m_editQuery.m_hWnd, query, int(sizeof query));
+    const std::size_t length = strnlen(query, kQueryTextLimit);
+    WriteSearchQuery(MailboxBuffer(), std::string_view(query, length));
     if (length == 0) {
         AfxMessageBox(kEmptyQueryText, MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -183,8 +173,7 @@ void CSearchCtrl::ReportAreaChange() {
     if (!AfxGetControlModule().FindAgent(agent)) return;
     const std::int32_t index = m_comboArea.GetCurSel();
     if (index == CB_ERR) return;
-    std::memcpy(MailboxBuffer(), &index, sizeof index);
-    ClearMailboxAfter(sizeof index);
+    WriteSearchAreaIndex(MailboxBuffer(), index);
     SendCommand(agent, ID_AGENT_SETAREA);
 }
 

@@ -21,8 +21,9 @@ TEST(FindAgentReadyWait, AgentThatNeverGetsReadyIsGivenUpAfterTwentySeconds) {
     ScopedAgentSwitches switches(neverReady);
 
     HWND found = reinterpret_cast<HWND>(0x0BADF00D);
+    KernelHandle readyEvent;
     DWORD start = GetTickCount();
-    bool answer = CAgentDiscovery().DiscoverAgent(found);
+    bool answer = CAgentDiscovery(readyEvent).DiscoverAgent(found);
     DWORD waited = GetTickCount() - start;
 
     EXPECT_FALSE(answer);
@@ -58,7 +59,8 @@ TEST(FindAgentReadyWait, AStartedAgentStillGettingReadyIsNotStartedAgainAndIsFou
     slowStart.startGate = started.Name();
     ScopedAgentSwitches switches(slowStart);
     EndLaunchedAgents cleanup{slowStart.commandLog};
-    CAgentDiscovery discovery;
+    KernelHandle readyEvent;
+    CAgentDiscovery discovery(readyEvent);
 
     HWND found = reinterpret_cast<HWND>(0x0BADF00D);
     EXPECT_FALSE(discovery.DiscoverAgent(found)) << "the first request gives up after its wait";

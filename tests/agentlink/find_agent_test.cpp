@@ -54,7 +54,8 @@ protected:
     TempFolder logFolder;
     AgentRegistryGuard registry;
     std::unique_ptr<ScopedAgentSwitches> switches;
-    CAgentDiscovery discovery;
+    KernelHandle readyEvent;  // as the module object holds it
+    CAgentDiscovery discovery{readyEvent};
 };
 
 TEST_F(FindAgentTest, RunningAgentIsFoundAndNothingIsStarted) {

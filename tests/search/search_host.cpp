@@ -2,6 +2,7 @@
 
 #include <ocidl.h>
 
+#include "agentlink/mailbox_protocol.h"
 #include "framework/core/comptr.h"
 
 namespace search_test {
@@ -58,7 +59,7 @@ std::vector<agent_driver::LoggedCommand> AgentOnBase::CommandsBeforeNow(std::siz
 }
 
 void AgentOnBase::SetQuery(unsigned char* mailbox, const std::string& query) const {
-    lstrcpynA(reinterpret_cast<char*>(mailbox), query.c_str(), 2048);
+    WriteSearchQuery(mailbox, query);
     SendMessageA(agent_.Window(), WM_COMMAND, 102, 0);
 }
 

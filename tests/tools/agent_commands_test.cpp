@@ -1,7 +1,7 @@
 // The substitute agent's answers to the six commands, across processes through the mailbox.
 #include "agentlink/agent_commands.h"
+#include "agentlink/mailbox_protocol.h"
 #include "agentlink/wire/encoder.h"
-#include "agentlink/shared_section.h"
 #include "case_name.h"
 #include "tests/fixtures/agent_driver.h"
 
@@ -96,40 +96,27 @@ protected:
     CommandLogContents Log() const { return ReadCommandLog(switchesSet.commandLog); }
 
     void SetArea(std::int32_t index) {
-        std::memcpy(Mailbox(), &index, sizeof(index));
+        WriteSearchAreaIndex(Mailbox(), index);
         Send(ID_AGENT_SETAREA);
     }
     void SearchFor(const std::string& query) {
-        std::memset(Mailbox(), 0, kMailboxSize);
-        std::memcpy(Mailbox(), query.c_str(), query.size() + 1);
+        WriteSearchQuery(Mailbox(), query);
         Post(ID_AGENT_SEARCH);
     }
-    RecordPtr<SearchAreaList> AskAreas() {
-        std::memset(Mailbox(), 0, kMailboxSize);
+    SearchAreas AskAreas() {
+        ClearMailbox(Mailbox());
         Send(ID_AGENT_GETAREAS);
-        ByteReader reader(Mailbox(), Mailbox() + kMailboxSize);
-        return ReceiveSearchAreaList(reader);
+        return ReadSearchAreas(Mailbox());
     }
-    std::vector<std::string> AreaNames() {
-        RecordPtr<SearchAreaList> list = AskAreas();
-        std::vector<std::string> names;
-        for (std::int32_t i = 0; i < list->m_nNames; ++i)
-            names.push_back(list->m_pNames[i].m_pszName ? list->m_pNames[i].m_pszName : "");
-        return names;
-    }
+    std::vector<std::string> AreaNames() { return AskAreas().names; }
     void PostDocumentRequest(unsigned command, std::int32_t handle, const std::string& query,
                              std::int32_t searchSet) {
-        RecordPtr<DocumentRequest> request = NewDocumentRequest();
-        AppendDocumentItem(*request, query.c_str());
-        request->m_pItems[0].m_hDocument = handle;
-        request->m_iSearchSet = searchSet;
-        ByteWriter writer(Mailbox(), 1024);
-        ASSERT_TRUE(SendRecord(DescriptorOf<DocumentRequest>(), request.get(), writer));
+        WriteDocumentRequest(Mailbox(), {searchSet, {{handle, query}}});
         Post(command);
     }
 
     // A request of as many items as the mailbox holds, each naming the handle and query given
-    // for its position.
+    // for its position: larger than any control's, so it is built with the encoder itself.
     std::size_t PostFullDocumentRequest(unsigned command, std::int32_t (*handle)(std::size_t),
                                         std::string (*query)(std::size_t)) {
         RecordPtr<DocumentRequest> request = NewDocumentRequest();
@@ -158,16 +145,14 @@ protected:
 
 TEST_F(AgentCommandsTest, AreasAreTheSubfoldersOfTheBase) {
     StartAgent();
-    RecordPtr<SearchAreaList> list = AskAreas();
-    ASSERT_EQ(list->m_nNames, 2);
-    EXPECT_STREQ(list->m_pNames[0].m_pszName, "Guides");
-    EXPECT_STREQ(list->m_pNames[1].m_pszName, "Notes");
-    EXPECT_EQ(list->m_iCurrent, 0);
+    SearchAreas list = AskAreas();
+    EXPECT_EQ(list.names, (std::vector<std::string>{"Guides", "Notes"}));
+    EXPECT_EQ(list.current, 0);
 
     SetArea(1);
-    EXPECT_EQ(AskAreas()->m_iCurrent, 1);
+    EXPECT_EQ(AskAreas().current, 1);
     SetArea(2);  // no such area: the current one stays
-    EXPECT_EQ(AskAreas()->m_iCurrent, 1);
+    EXPECT_EQ(AskAreas().current, 1);
 
     // The agent read the index that this process wrote at mailbox offset 0.
     CommandLogContents log = Log();
@@ -212,7 +197,7 @@ TEST_P(AgentSearchTest, FindsDocumentsWithEveryWordAndWritesTheResultsPage) {
     }
 
     // The current query comes back zero-terminated over a zeroed mailbox.
-    std::memset(Mailbox(), 0, kMailboxSize);
+    ClearMailbox(Mailbox());
     Send(ID_AGENT_GETQUERY);
     EXPECT_STREQ(reinterpret_cast<const char*>(Mailbox()), c.query);
     EXPECT_EQ(Mailbox()[std::strlen(c.query) + 1], 0);
@@ -324,9 +309,9 @@ TEST_P(AgentBaseNameTest, AgentWorksOnNoBaseAndSaysSo) {
     data.Write("outside\\Areas\\doc.txt", "alpha\r\n");
     StartAgent();
 
-    RecordPtr<SearchAreaList> list = AskAreas();
-    EXPECT_EQ(list->m_nNames, 0);
-    EXPECT_EQ(list->m_iCurrent, -1);
+    SearchAreas list = AskAreas();
+    EXPECT_TRUE(list.names.empty());
+    EXPECT_EQ(list.current, -1);
     EXPECT_NE(AgentWindowText(agent.Window()).find(GetParam().said), std::string::npos)
         << AgentWindowText(agent.Window());
 }
@@ -394,11 +379,10 @@ TEST_F(AgentCommandsTest, QueuedSearchesRunOnlyTheLast) {
     ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1)) << "error " << GetLastError();
     constexpr std::size_t kSearches = 100;
     for (std::size_t i = 0; i < kSearches; ++i) {
-        std::string query = "alpha number" + std::to_string(i);
-        std::memcpy(Mailbox(), query.c_str(), query.size() + 1);
+        WriteSearchQuery(Mailbox(), "alpha number" + std::to_string(i));
         PostMessageA(agent.Window(), WM_COMMAND, ID_AGENT_SEARCH, 0);
     }
-    std::memcpy(Mailbox(), "Alpha", 6);
+    WriteSearchQuery(Mailbox(), "Alpha");
     ResumeThread(thread.get());
     ASSERT_EQ(WaitForCommands(switchesSet.commandLog, kSearches).commands.size(), kSearches);
 
@@ -448,7 +432,7 @@ TEST_F(AgentCommandsTest, ManyAreasAreAnsweredAsFarAsTheyFitAndShownInPart) {
     ASSERT_EQ(names.size(), 203u);
     EXPECT_EQ(names.front(), "Area0000");
     EXPECT_EQ(names.back(), "Area0202");
-    EXPECT_EQ(AskAreas()->m_iCurrent, -1) << "the current area is not among those written";
+    EXPECT_EQ(AskAreas().current, -1) << "the current area is not among those written";
     std::string text = AgentWindowText(agent.Window());
     EXPECT_NE(text.find("Search areas: 3000"), std::string::npos) << text.substr(0, 200);
     EXPECT_NE(text.find("... and 2950 more area(s) not shown"), std::string::npos);
@@ -457,7 +441,7 @@ TEST_F(AgentCommandsTest, ManyAreasAreAnsweredAsFarAsTheyFitAndShownInPart) {
 TEST_F(AgentCommandsTest, AbsentActiveBaseMeansNoBase) {
     registry.Remove(kActiveBaseValue);
     StartAgent();
-    EXPECT_EQ(AskAreas()->m_nNames, 0);
+    EXPECT_TRUE(AskAreas().names.empty());
     EXPECT_NE(AgentWindowText(agent.Window()).find("\"ActiveBase\" is not set"), std::string::npos);
 }
 
@@ -466,7 +450,7 @@ TEST_F(AgentCommandsTest, GivenAreasReplyIsWrittenAsIs) {
                                               4,    0, 'D', 'o', 'c', 's', 1, 0, 0};
     switchesSet.areasReplyHex = Hex(reply);
     StartAgent();
-    std::memset(Mailbox(), 0, kMailboxSize);
+    ClearMailbox(Mailbox());
     Send(ID_AGENT_GETAREAS);
     EXPECT_EQ(std::vector<unsigned char>(Mailbox(), Mailbox() + reply.size()), reply);
     EXPECT_EQ(Mailbox()[reply.size()], 0);
@@ -485,7 +469,7 @@ TEST_F(AgentCommandsTest, IgnoreCloseSwitchKeepsTheAgentAnswering) {
     PostMessageA(agent.Window(), WM_CLOSE, 0, 0);
     SearchFor("alpha");  // handled after the close request
     EXPECT_TRUE(agent.Running());
-    std::memset(Mailbox(), 0, kMailboxSize);
+    ClearMailbox(Mailbox());
     Send(ID_AGENT_GETQUERY);
     EXPECT_STREQ(reinterpret_cast<const char*>(Mailbox()), "alpha");
 }
@@ -494,7 +478,7 @@ TEST_F(AgentCommandsTest, AnswerGateHoldsTheSentCommandsUntilItOpens) {
     Gate answers("answers");
     switchesSet.answerGate = answers.Name();
     StartAgent();
-    std::memset(Mailbox(), 0, kMailboxSize);
+    ClearMailbox(Mailbox());
     DWORD_PTR result = 0;
     EXPECT_FALSE(
         SendMessageTimeoutA(agent.Window(), WM_COMMAND, ID_AGENT_GETAREAS, 0, SMTO_NORMAL, 1000, &result))

@@ -1,9 +1,8 @@
 // How the substitute agent starts: the module whose mailbox it maps, one agent per session
 // however many starts there are, and the start gate that holds a launched agent before its window.
 #include "agentlink/agent_commands.h"
-#include "agentlink/wire/encoder.h"
 #include "agentlink/find_agent.h"
-#include "agentlink/shared_section.h"
+#include "agentlink/mailbox_protocol.h"
 #include "tests/fixtures/agent_driver.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +30,16 @@ protected:
 
     // The area names that the agent writes into this process's mailbox.
     std::vector<std::string> AreaNames(HWND agentWindow) {
-        std::memset(tressel.Mailbox(), 0, kMailboxSize);
+        ClearMailbox(tressel.Mailbox());
         DWORD_PTR result = 0;
         EXPECT_TRUE(
             SendMessageTimeoutA(agentWindow, WM_COMMAND, ID_AGENT_GETAREAS, 0, SMTO_NORMAL, 10000, &result));
-        std::vector<std::string> names;
         try {
-            ByteReader reader(tressel.Mailbox(), tressel.Mailbox() + kMailboxSize);
-            RecordPtr<SearchAreaList> list = ReceiveSearchAreaList(reader);
-            for (std::int32_t i = 0; i < list->m_nNames; ++i)
-                names.push_back(list->m_pNames[i].m_pszName ? list->m_pNames[i].m_pszName : "");
+            return ReadSearchAreas(tressel.Mailbox()).names;
         } catch (const CException_HRESULT& failure) {
             ADD_FAILURE() << "the answer cannot be read: 0x" << std::hex << failure.m_hr;
         }
-        return names;
+        return {};
     }
 
     LoadedTressel tressel;
@@ -69,7 +64,8 @@ TEST_F(AgentStartupTest, AgentInstalledElsewhereMapsTheRegisteredModule) {
 
     ScopedAgentSwitches scoped(switches);
     HWND agentWindow = nullptr;
-    ASSERT_TRUE(CAgentDiscovery().DiscoverAgent(agentWindow));
+    KernelHandle readyEvent;
+    ASSERT_TRUE(CAgentDiscovery(readyEvent).DiscoverAgent(agentWindow));
     EXPECT_EQ(AreaNames(agentWindow), kAreas);
     std::string text = AgentWindowText(agentWindow);
     EXPECT_NE(text.find("Mailbox: " + registered + "  (registered for the controls)"), std::string::npos)

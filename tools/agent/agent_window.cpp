@@ -1,8 +1,7 @@
 #include "tools/agent/agent_window.h"
 
 #include "agentlink/agent_commands.h"
-#include "agentlink/shared_section.h"
-#include "tools/agent/mailbox_records.h"
+#include "agentlink/mailbox_protocol.h"
 #include "tools/agent/results_page.h"
 #include "tools/agent/results_viewer.h"
 
@@ -201,14 +200,13 @@ void AgentWindow::AnswerAreas() {
         return;
     }
     int current = m_base.Areas().empty() ? -1 : m_area;
-    std::size_t written = WriteSearchAreaList(m_mailbox, kMailboxSize, m_base.Areas(), current);
+    std::size_t written = WriteSearchAreas(m_mailbox, {m_base.Areas(), current});
     m_lastEvent = "Search areas asked; answered " + std::to_string(written) + " of " +
                   std::to_string(m_base.Areas().size());
 }
 
 void AgentWindow::SetArea(const unsigned char* received) {
-    std::int32_t index;
-    std::memcpy(&index, received, sizeof(index));
+    const std::int32_t index = ReadSearchAreaIndex(received);
     if (index < 0 || index >= static_cast<std::int32_t>(m_base.Areas().size())) {
         m_lastEvent = "Search area " + std::to_string(index) + " asked; no such area, ignored";
         return;
@@ -222,8 +220,7 @@ void AgentWindow::Search(const unsigned char* received, bool replaced) {
     ++m_searchesAsked;
     if (replaced) return;
     ++m_searchesRun;
-    m_query.assign(reinterpret_cast<const char*>(received),
-                   strnlen(reinterpret_cast<const char*>(received), kMailboxSize - 1));
+    m_query = ReadSearchQuery(received);
     m_hits = m_base.Search(m_area, m_query);
     bool written =
         WriteResultsPage(m_settings.resultsPage, ResultsPageHtml(m_base.Name(), m_area, m_query, m_hits));
@@ -234,17 +231,17 @@ void AgentWindow::Search(const unsigned char* received, bool replaced) {
 }
 
 void AgentWindow::AnswerQuery() {
-    std::size_t length = std::min(m_query.size(), kMailboxSize - 1);
-    std::memcpy(m_mailbox, m_query.data(), length);
-    m_mailbox[length] = 0;
-    m_lastEvent = "Current query asked; answered \"" + m_query.substr(0, length) + "\"";
+    WriteCurrentQuery(m_mailbox, m_query);
+    m_lastEvent = "Current query asked; answered \"" + m_query.substr(0, kQueryTextLimit) + "\"";
 }
 
 // A request names a hit of the search it came from: that search is run again when it is not
 // the current one, so that links of an older page still find their documents.
 void AgentWindow::ShowDocuments(const unsigned char* received, bool details) {
     DocumentRequestContents request;
-    if (!ReadDocumentRequest(received, kMailboxSize, request)) {
+    try {
+        request = ReadDocumentRequest(received);
+    } catch (const CException_HRESULT&) {
         m_lastEvent = "A document request arrived that could not be read";
         return;
     }
