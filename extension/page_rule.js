@@ -7,24 +7,24 @@ const kAllowedOriginsKey = 'allowedOrigins';
 
 // Answers whether a page at pageUrl may use the controls, given the listed origins.
 function isPageAllowed(pageUrl, allowedOrigins) {
-  let url;
-  try {
-    url = new URL(pageUrl);
-  } catch {
-    return false;
-  }
-  if (url.protocol === 'file:') return true;
-  if (url.origin === 'null') return false;
-  return Array.isArray(allowedOrigins) && allowedOrigins.some((origin) => origin === url.origin);
+    let url;
+    try {
+        url = new URL(pageUrl);
+    } catch {
+        return false;
+    }
+    if (url.protocol === 'file:') return true;
+    if (url.origin === 'null') return false;
+    return Array.isArray(allowedOrigins) && allowedOrigins.some((origin) => origin === url.origin);
 }
 
 // The origins the administrator listed; none when the browser has no policy for the extension.
 async function listedOrigins(api) {
-  try {
-    const stored = await api.storage.managed.get(kAllowedOriginsKey);
-    const origins = stored && stored[kAllowedOriginsKey];
-    return Array.isArray(origins) ? origins.filter((o) => typeof o === 'string') : [];
-  } catch {
-    return [];
-  }
+    try {
+        const stored = await api.storage.managed.get(kAllowedOriginsKey);
+        const origins = stored && stored[kAllowedOriginsKey];
+        return Array.isArray(origins) ? origins.filter((o) => typeof o === 'string') : [];
+    } catch {
+        return [];
+    }
 }
