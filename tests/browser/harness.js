@@ -1,0 +1,209 @@
+// Runs one browser case: Debian's Chromium, headless, with the unpacked extension loaded and a
+// profile of the case's own in the build tree, driven by puppeteer-core; optionally the scripted
+// host of fixtures/ registered in the profile's NativeMessagingHosts folder, whose log of received
+// messages the case reads. Waits are for a DOM state or a log line, each with a bound.
+'use strict';
+const crypto = require('crypto');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const kHostName = 'com.orvanta.tarvik';
+const kBoundMs = 20000;
+const extensionDir = process.env.BROWSER_TEST_EXTENSION;
+const workDir = process.env.BROWSER_TEST_WORK;
+const sourceDir = path.resolve(__dirname, '../..');
+
+// Chromium's id of an extension whose manifest names this public key.
+function extensionId(manifestKey) {
+    const digest = crypto.createHash('sha256').update(Buffer.from(manifestKey, 'base64')).digest('hex');
+    return [...digest.slice(0, 32)].map((d) => String.fromCharCode(97 + parseInt(d, 16))).join('');
+}
+
+function writeHost(caseDir, script) {
+    fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
+    const wrapper = path.join(caseDir, 'host.sh');
+    fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
+                                  path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
+    fs.chmodSync(wrapper, 0o755);
+    const manifest = JSON.parse(fs.readFileSync(path.join(extensionDir, 'manifest.json'), 'utf8'));
+    const hosts = path.join(caseDir, 'profile', 'NativeMessagingHosts');
+    fs.mkdirSync(hosts, {recursive: true});
+    fs.writeFileSync(path.join(hosts, `${kHostName}.json`), JSON.stringify({
+        name: kHostName,
+        description: 'Scripted agent host of the browser tests',
+        path: wrapper,
+        type: 'stdio',
+        allowed_origins: [`chrome-extension://${extensionId(manifest.key)}/`],
+    }));
+}
+
+// host: the scripted answers ({} for the defaults), or null for a browser with no host.
+async function openCase(name, {host = {}} = {}) {
+    if (!extensionDir || !workDir)
+        throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
+    const caseDir = path.join(workDir, name);
+    fs.rmSync(caseDir, {recursive: true, force: true});
+    fs.mkdirSync(path.join(caseDir, 'profile'), {recursive: true});
+    if (host) writeHost(caseDir, host);
+    const browser = await puppeteer.launch({
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        userDataDir: path.join(caseDir, 'profile'),
+        ignoreDefaultArgs: ['--disable-extensions'],
+        args: [
+            '--no-sandbox', `--load-extension=${extensionDir}`,
+            '--disable-features=DisableLoadExtensionCommandLineSwitch', '--window-size=1440,900'
+        ],
+        defaultViewport: {width: 1440, height: 900},
+        protocolTimeout: 60000,
+    });
+    const logFile = path.join(caseDir, 'host-received.jsonl');
+    const hostMessages = () =>
+        fs.existsSync(logFile)
+            ? fs.readFileSync(logFile, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l))
+            : [];
+    return {
+        browser,
+        caseDir,
+        hostMessages,
+        // The host's messages once one of them satisfies found; throws with what came within the bound.
+        async waitForHostMessage(found) {
+            const until = Date.now() + kBoundMs;
+            for (;;) {
+                const messages = hostMessages();
+                if (messages.some(found)) return messages;
+                if (Date.now() > until)
+                    throw new Error(`the host did not get the message; it got ${JSON.stringify(messages)}`);
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+        },
+        async openPage(url) {
+            const page = await browser.newPage();
+            page.setDefaultTimeout(kBoundMs);
+            await page.goto(url);
+            return page;
+        },
+        close: () => browser.close(),
+    };
+}
+
+// The controls' replacement hosts and a wait until each has come to its state.
+async function waitForControls(page, state, count) {
+    await page.waitForFunction((s, n) => {
+        const hosts = document.querySelectorAll('[data-tressel-control]');
+        return hosts.length === n && [...hosts].every((h) => h.dataset.state === s);
+    }, {}, state, count);
+}
+
+function fileUrl(file) { return 'file://' + path.resolve(file); }
+
+// The single-byte Cyrillic code page of the agent's results pages.
+function windows1251(text) {
+    const bytes = [];
+    for (const c of text) {
+        const code = c.codePointAt(0);
+        if (code < 0x80)
+            bytes.push(code);
+        else if (code >= 0x410 && code <= 0x44f)
+            bytes.push(code - 0x350);
+        else if (code === 0x401)
+            bytes.push(0xa8);
+        else if (code === 0x451)
+            bytes.push(0xb8);
+        else
+            throw new Error(`no code page 1251 byte for ${c}`);
+    }
+    return Buffer.from(bytes);
+}
+
+// Writes a page into the case folder and answers its file: URL.
+function writePage(caseDir, name, html, encoding = 'utf8') {
+    const file = path.join(caseDir, name);
+    fs.writeFileSync(file, encoding === 'windows-1251' ? windows1251(html) : html);
+    return fileUrl(file);
+}
+
+// A loopback HTTP server that serves one page, for the origin rule.
+async function servePage(html) {
+    const server = http.createServer((request, response) => {
+        response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+        response.end(html);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return {url: `http://127.0.0.1:${server.address().port}/page.html`, close: () => server.close()};
+}
+
+// The embed tags as the plug-in's pages write them.
+function searchEmbed(attributes) {
+    return `<embed type="application/x-oleobject" classid="2E46102E-386D-11D2-AA32-00409580A05E" ${
+        attributes}>`;
+}
+function linkEmbed(attributes) {
+    return `<embed type="application/x-oleobject" classid="2E46102A-386D-11D2-AA32-00409580A05E" ${
+        attributes}>`;
+}
+
+module.exports = {
+    openCase,
+    waitForControls,
+    fileUrl,
+    writePage,
+    servePage,
+    searchEmbed,
+    linkEmbed,
+    sourceDir,
+};
+
+// What has the keyboard focus, named as a person sees it: the query line, the Search button, or a
+// link by its title; 'page' when it is outside the controls.
+async function focusedControlPart(page) {
+    return page.evaluate(() => {
+        const host = document.activeElement;
+        if (!host || !host.dataset || !host.dataset.tresselControl) return 'page';
+        const inner = host.shadowRoot.activeElement;
+        if (!inner) return `${host.dataset.tresselControl}:host`;
+        if (inner.classList.contains('query')) return 'query line';
+        if (inner.classList.contains('search')) return 'Search button';
+        return `link ${inner.textContent}`;
+    });
+}
+
+// Records the texts of the message boxes a page shows and closes each.
+function recordDialogs(page) {
+    const texts = [];
+    page.on('dialog', (dialog) => {
+        texts.push(dialog.message());
+        dialog.dismiss();
+    });
+    return texts;
+}
+
+const requests = (messages, type) =>
+    messages.filter((m) => m.type === type).map(({id, type: t, ...rest}) => rest);
+
+module.exports.focusedControlPart = focusedControlPart;
+module.exports.recordDialogs = recordDialogs;
+module.exports.requests = requests;
+
+// A results page as the agent writes it (windows-1251, one Search embed, then one link a hit),
+// with each hit's attributes as given.
+function resultsPageHtml(base, query, hits) {
+    const escape = (t) =>
+        t.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+    let html =
+        '<html>\n<head>\n<meta http-equiv="Content-Type" content="text/html; charset=windows-1251">\n' +
+        '<title>Search results</title>\n</head>\n<body>\n';
+    html += `<p>${
+        searchEmbed(
+            `width="1380" height="66" QueryString="${escape(query)}" ActiveBase="${escape(base)}"`)}</p>\n`;
+    html += `<p>${hits.length} document(s) found for "${escape(query)}".</p>\n`;
+    for (const hit of hits) {
+        const attributes =
+            Object.entries(hit).map(([name, value]) => `${name}="${escape(String(value))}"`).join(' ');
+        html += `<p>${linkEmbed(`width="320" height="22" ${attributes}`)}</p>\n`;
+    }
+    return html + '</body>\n</html>\n';
+}
+module.exports.resultsPageHtml = resultsPageHtml;
