@@ -3,6 +3,7 @@
 #include "framework/core/comptr.h"
 #include "framework/core/dispatch_typelib.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/module_state.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -12,12 +13,32 @@ CCmdTarget::~CCmdTarget() = default;
 ULONG CCmdTarget::InternalAddRef() { return ULONG(InterlockedIncrement(&m_dwRef)); }
 
 ULONG CCmdTarget::InternalRelease() {
-    LONG count = InterlockedDecrement(&m_dwRef);
-    if (count == 0) OnFinalRelease();
-    return ULONG(count);
+    const LONG count = InterlockedDecrement(&m_dwRef);
+    if (count != 0) return ULONG(count);
+    // The module may go once the lock is back, so the object has ended by then.
+    const bool unlock = m_bHoldsModuleLock;
+    OnFinalRelease();
+    if (unlock) AfxOleUnlockApp();
+    return 0;
 }
 
-void CCmdTarget::OnFinalRelease() { delete this; }
+void CCmdTarget::OnFinalRelease() {
+    m_dwRef = 1;  // a reference taken and given back while the object ends does not end it again
+    delete this;
+}
+
+void CCmdTarget::HoldModuleLock() {
+    if (m_bHoldsModuleLock) return;
+    m_bHoldsModuleLock = true;
+    AfxOleLockApp();
+}
+
+void CCmdTarget::FreezeEvents(bool freeze) {
+    if (freeze)
+        ++m_nFreezeEvents;
+    else if (m_nFreezeEvents > 0)
+        --m_nFreezeEvents;
+}
 
 IUnknown* CCmdTarget::GetInterfaceHook(const IID*) { return nullptr; }
 
@@ -55,18 +76,6 @@ HRESULT CCmdTarget::InternalQueryInterface(const IID* iid, void** ppv) {
     *ppv = found;
     return S_OK;
 }
-
-ULONG CCmdTarget::ExternalAddRef() { return m_pOuterUnknown ? m_pOuterUnknown->AddRef() : InternalAddRef(); }
-
-ULONG CCmdTarget::ExternalRelease() {
-    return m_pOuterUnknown ? m_pOuterUnknown->Release() : InternalRelease();
-}
-
-HRESULT CCmdTarget::ExternalQueryInterface(const IID* iid, void** ppv) {
-    return m_pOuterUnknown ? m_pOuterUnknown->QueryInterface(*iid, ppv) : InternalQueryInterface(iid, ppv);
-}
-
-IUnknown* CCmdTarget::GetControllingUnknown() { return m_pOuterUnknown ? m_pOuterUnknown : &m_xInnerUnknown; }
 
 const InterfaceMap* CCmdTarget::GetThisInterfaceMap() {
     static const InterfaceMapEntry entries[] = {{nullptr, nullptr}};

@@ -17,6 +17,7 @@ INTERFACE_PART(IID_IOleInPlaceSite, m_xOleIPSite)
 END_INTERFACE_MAP()
 
 COleClientItem::COleClientItem(COleDocument* containerDoc) {
+    InternalAddRef();  // its keeper's (the document's or the creator's), given back by Delete
     if (!containerDoc) return;
     // A document that could not list the item in full must not keep it: the item never existed.
     const HRESULT listed = AfxGuarded([&] {
@@ -308,6 +309,7 @@ HRESULT COleClientItem::XOleIPSite::GetWindowContext(IOleInPlaceFrame** frame, I
             CFrameWnd* frameWnd = item->m_pView->GetParentFrame();
             HWND frameWindow = frameWnd ? frameWnd->m_hWnd : GetAncestor(item->m_pView->m_hWnd, GA_ROOT);
             item->m_pInPlaceFrame = new CInPlaceFrame(frameWindow);
+            item->m_pInPlaceFrame->InternalAddRef();  // the item's, given back when it leaves the place
         }
         *frame = item->m_pInPlaceFrame->GetFrameInterface();
         (*frame)->AddRef();
