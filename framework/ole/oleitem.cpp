@@ -56,7 +56,8 @@ void COleClientItem::GetItemStorage() {
 }
 
 BOOL COleClientItem::FinishCreate(SCODE result) {
-    if (SUCCEEDED(result) && m_lpObject) m_lpViewObject = QueryAs<IViewObject2>(m_lpObject, IID_IViewObject2);
+    if (SUCCEEDED(result) && m_lpObject)
+        m_lpViewObject = QueryAs<IViewObject2>(m_lpObject.get(), IID_IViewObject2);
     if (FAILED(result) || !m_lpViewObject) {
         Release();
         return FALSE;
@@ -65,7 +66,7 @@ BOOL COleClientItem::FinishCreate(SCODE result) {
     if (FAILED(m_lpObject->Advise(&m_xAdviseSink, &m_dwConnection))) m_dwConnection = 0;
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
     m_lpObject->SetHostNames(CString(AfxGetAppName()).ToWide().c_str(), title.ToWide().c_str());
-    OleSetContainedObject(m_lpObject, TRUE);
+    OleSetContainedObject(m_lpObject.get(), TRUE);
     SetItemState(loadedState);
     return TRUE;
 }
@@ -80,9 +81,7 @@ void COleClientItem::Release(OLECLOSE option) {
     if (m_lpObject) {
         m_lpObject->Close(option);
         ReleaseInPlace();
-        LPOLEOBJECT object = m_lpObject;
-        m_lpObject = nullptr;
-        object->Release();
+        m_lpObject.reset();
     }
     ReleaseInPlace();
     m_lpStorage.reset();
@@ -203,7 +202,7 @@ HRESULT COleClientItem::XOleClientSite::SaveObject() {
     return AfxGuarded([this]() -> HRESULT {
         COleClientItem* item = owner();
         if (!item->m_lpObject) return E_FAIL;
-        auto persist = QueryAs<IPersistStorage>(item->m_lpObject, IID_IPersistStorage);
+        auto persist = QueryAs<IPersistStorage>(item->m_lpObject.get(), IID_IPersistStorage);
         if (!persist || !item->m_lpStorage) return S_OK;  // nothing the item could keep
         HRESULT hr = OleSave(persist.get(), item->m_lpStorage.get(), TRUE);
         persist->SaveCompleted(nullptr);
@@ -276,7 +275,7 @@ HRESULT COleClientItem::XOleIPSite::CanInPlaceActivate() {
 HRESULT COleClientItem::XOleIPSite::OnInPlaceActivate() {
     return AfxGuarded([this] {
         COleClientItem* item = owner();
-        item->m_lpInPlaceObject = QueryAs<IOleInPlaceObject>(item->m_lpObject, IID_IOleInPlaceObject);
+        item->m_lpInPlaceObject = QueryAs<IOleInPlaceObject>(item->m_lpObject.get(), IID_IOleInPlaceObject);
         item->OnActivate();
         return S_OK;
     });
