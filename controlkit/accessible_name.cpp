@@ -134,7 +134,10 @@ LRESULT AnswerNamed(HWND window, const CString& name, WPARAM flags) {
     ComPtr<IAccessible> standard;
     if (FAILED(createStandard(window, OBJID_CLIENT, __uuidof(IAccessible), standard.put_void())) || !standard)
         return 0;
-    ComPtr<IAccessible> named(new CNamedAccessible(std::move(oleacc), std::move(standard), name));
+    ComPtr<IAccessible> named;
+    if (FAILED(CreateComObject<CNamedAccessible>(__uuidof(IAccessible), named.put_void(), std::move(oleacc),
+                                                 std::move(standard), name)))
+        return 0;
     const LRESULT answer = resultFromObject(__uuidof(IAccessible), flags, named.get());
     return answer > 0 ? answer : 0;
 }

@@ -20,7 +20,6 @@
 #pragma once
 #include <ole2.h>
 #include <oleidl.h>
-#include <cstddef>
 #include <new>
 #include <utility>
 #include <type_traits>

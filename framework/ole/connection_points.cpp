@@ -96,10 +96,8 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         return AfxGuarded([&] {
-            auto* copy = new CSnapshotEnum(m_items, m_position);
-            copy->AddRef();
-            *out = copy;
-            return S_OK;
+            return CreateComObject<CSnapshotEnum>(__uuidof(Interface), reinterpret_cast<void**>(out), m_items,
+                                                  m_position);
         });
     }
 
@@ -119,12 +117,10 @@ using CEnumPoints =
     CSnapshotEnum<IEnumConnectionPoints, ComPtr<IConnectionPoint>, IConnectionPoint*, &HandPoint>;
 using CEnumConnections = CSnapshotEnum<IEnumConnections, Connection, CONNECTDATA, &HandConnection>;
 
+// A new enumeration over items, handed out as its interface.
 template <class Enum, class Interface, class Item>
 HRESULT HandEnumeration(std::vector<Item> items, Interface** out) {
-    auto* enumeration = new Enum(std::move(items));
-    enumeration->AddRef();
-    *out = enumeration;
-    return S_OK;
+    return CreateComObject<Enum>(__uuidof(Interface), reinterpret_cast<void**>(out), std::move(items));
 }
 
 }  // namespace
