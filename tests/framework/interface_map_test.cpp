@@ -163,4 +163,32 @@ TEST(FrameworkInterfaceMap, ACommandTargetCountsFromZeroAsAComObjectDoes) {
     EXPECT_TRUE(refusedDestroyed) << "a failed query ends the new object";
 }
 
+// An object whose end hands its identity to code that takes a reference and gives it back, as a
+// site told of the end may do: the object ends once.
+class TouchedWhileEnding : public BaseObject {
+public:
+    TouchedWhileEnding(bool* destroyed, int* ends) : BaseObject(destroyed), m_ends(ends) {}
+    ~TouchedWhileEnding() override {
+        ++*m_ends;
+        IUnknown* identity = GetControllingUnknown();
+        identity->AddRef();
+        identity->Release();
+    }
+
+private:
+    int* m_ends;
+};
+
+TEST(FrameworkInterfaceMap, AReferenceTakenAndGivenBackWhileTheObjectEndsDoesNotEndItAgain) {
+    bool destroyed = false;
+    int ends = 0;
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(CreateComObject<TouchedWhileEnding>(IID_IUnknown, reinterpret_cast<void**>(&identity),
+                                                  &destroyed, &ends),
+              S_OK);
+    EXPECT_EQ(identity->Release(), 0u);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(ends, 1);
+}
+
 }  // namespace
