@@ -112,12 +112,6 @@ HRESULT CCmdTarget::XInnerUnknown::QueryInterface(REFIID iid, void** ppv) {
 ULONG CCmdTarget::XInnerUnknown::AddRef() { return m_pOwner->InternalAddRef(); }
 ULONG CCmdTarget::XInnerUnknown::Release() { return m_pOwner->InternalRelease(); }
 
-HRESULT CCmdTarget::XDispatch::QueryInterface(REFIID iid, void** ppv) {
-    return m_pOwner->ExternalQueryInterface(&iid, ppv);
-}
-ULONG CCmdTarget::XDispatch::AddRef() { return m_pOwner->ExternalAddRef(); }
-ULONG CCmdTarget::XDispatch::Release() { return m_pOwner->ExternalRelease(); }
-
 HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
     return AfxGuarded([&] {
@@ -130,8 +124,8 @@ HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* count) {
 HRESULT CCmdTarget::XDispatch::GetTypeInfo(UINT index, LCID, ITypeInfo** typeInfo) {
     if (!typeInfo) return E_POINTER;
     *typeInfo = nullptr;
-    if (index != 0 || !m_pOwner->m_piidDispatch) return DISP_E_BADINDEX;
-    return AfxGuarded([&] { return m_pOwner->GetTypeInfoOfGuid(*m_pOwner->m_piidDispatch, typeInfo); });
+    if (index != 0 || !owner()->m_piidDispatch) return DISP_E_BADINDEX;
+    return AfxGuarded([&] { return owner()->GetTypeInfoOfGuid(*owner()->m_piidDispatch, typeInfo); });
 }
 
 HRESULT CCmdTarget::XDispatch::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* dispids) {
@@ -141,7 +135,7 @@ HRESULT CCmdTarget::XDispatch::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT c
         ComPtr<ITypeInfo> typeInfo;
         if (SUCCEEDED(GetTypeInfo(0, 0, typeInfo.put())))
             return typeInfo->GetIDsOfNames(names, count, dispids);
-        return AfxDispatchMapIDsOfNames(m_pOwner->GetDispatchMap(), names, count, dispids);
+        return AfxDispatchMapIDsOfNames(owner()->GetDispatchMap(), names, count, dispids);
     });
 }
 
@@ -149,7 +143,7 @@ HRESULT CCmdTarget::XDispatch::Invoke(DISPID dispid, REFIID iid, LCID, WORD flag
                                       VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     return AfxGuarded([&] {
-        return AfxInvokeDispatchMap(m_pOwner, m_pOwner->GetDispatchMap(), dispid, flags, params, result,
+        return AfxInvokeDispatchMap(owner(), owner()->GetDispatchMap(), dispid, flags, params, result,
                                     excepInfo, argErr);
     });
 }

@@ -95,6 +95,27 @@ public:
     virtual std::vector<ComPtr<IUnknown>> Sinks(REFIID iid) = 0;
 };
 
+// A COM interface nested in an owner object; IUnknown goes to the owner.
+template <class Owner, class Interface>
+class NestedInterface : public Interface {
+public:
+    explicit NestedInterface(Owner* owner) : m_pOwner(owner) {}
+    NestedInterface(const NestedInterface&) = delete;
+    NestedInterface& operator=(const NestedInterface&) = delete;
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
+        return m_pOwner->ExternalQueryInterface(&iid, ppv);
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->ExternalAddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return m_pOwner->ExternalRelease(); }
+
+protected:
+    Owner* owner() const { return m_pOwner; }
+
+private:
+    Owner* m_pOwner;
+};
+
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
@@ -197,21 +218,15 @@ private:
         CCmdTarget* m_pOwner;
     };
 
-    class XDispatch : public IDispatch {
+    class XDispatch : public NestedInterface<CCmdTarget, IDispatch> {
     public:
-        explicit XDispatch(CCmdTarget* owner) : m_pOwner(owner) {}
-        STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
-        STDMETHODIMP_(ULONG) AddRef() override;
-        STDMETHODIMP_(ULONG) Release() override;
+        using NestedInterface::NestedInterface;
         STDMETHODIMP GetTypeInfoCount(UINT* count) override;
         STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo) override;
         STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
                                    DISPID* dispids) override;
         STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                             VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
-
-    private:
-        CCmdTarget* m_pOwner;
     };
 
     template <std::size_t I, std::size_t N, class First, class... Rest>
@@ -231,27 +246,6 @@ private:
     const IID* m_piidEvents = nullptr;
     int m_nFreezeEvents = 0;
     std::unique_ptr<CConnectionPointsBase> m_pConnections;
-};
-
-// A COM interface nested in an owner object; IUnknown goes to the owner.
-template <class Owner, class Interface>
-class NestedInterface : public Interface {
-public:
-    explicit NestedInterface(Owner* owner) : m_pOwner(owner) {}
-    NestedInterface(const NestedInterface&) = delete;
-    NestedInterface& operator=(const NestedInterface&) = delete;
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        return m_pOwner->ExternalQueryInterface(&iid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->ExternalAddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return m_pOwner->ExternalRelease(); }
-
-protected:
-    Owner* owner() const { return m_pOwner; }
-
-private:
-    Owner* m_pOwner;
 };
 
 #define DECLARE_INTERFACE_MAP()                                                                              \
