@@ -6,7 +6,6 @@
 #include "container/ambient_property.h"
 #include "container/item.h"
 #include "container/view.h"
-#include "framework/win/app.h"
 #include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
 
@@ -30,16 +29,12 @@ Variant EmptyText() {
 
 }  // namespace
 
-CTestContainer98Doc::CTestContainer98Doc() {
-    EnableCompoundFile(TRUE);
-    AfxOleLockApp();
-}
+CTestContainer98Doc::CTestContainer98Doc() { EnableCompoundFile(TRUE); }
 
 CTestContainer98Doc::~CTestContainer98Doc() {
     // Items still here are deleted while the document is whole, since they call back into it.
     while (!m_items.empty()) m_items.back()->Delete(TRUE);
     ClearAmbients();
-    AfxOleUnlockApp();
 }
 
 CTestContainer98Item* CTestContainer98Doc::CreateControlItem(REFCLSID clsid, const char* name,

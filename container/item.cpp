@@ -107,14 +107,14 @@ BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID per
     const DWORD contexts = askControl ? InProcessContexts(kControlContexts) : kControlContexts;
     HRESULT hr = CreateObject(clsid, contexts);
     if (SUCCEEDED(hr)) m_strDisplayName.Empty();
-    if (SUCCEEDED(hr) && askControl && !AcceptsUntrustedData(m_lpObject)) hr = E_ACCESSDENIED;
+    if (SUCCEEDED(hr) && askControl && !AcceptsUntrustedData(m_lpObject.get())) hr = E_ACCESSDENIED;
     if (SUCCEEDED(hr)) hr = ReadTypeInfo();
 
     BOOL quick = FALSE;
     if (SUCCEEDED(hr)) {
         quick = TryQuickActivate();
         if (!quick) {
-            m_dwMiscStatus = MiscStatusOf(m_lpObject, DVASPECT_CONTENT);
+            m_dwMiscStatus = MiscStatusOf(m_lpObject.get(), DVASPECT_CONTENT);
             if (m_dwMiscStatus & OLEMISC_SETCLIENTSITEFIRST)
                 hr = m_lpObject->SetClientSite(&m_xOleClientSite);
         }
@@ -127,17 +127,17 @@ BOOL CTestContainer98Item::CreateControl(REFCLSID clsid, const char*, REFIID per
 
 HRESULT CTestContainer98Item::CreateObject(REFCLSID clsid, DWORD contexts) {
     StageTimer timed(Stage::controlCreation);
-    return CoCreateInstance(clsid, nullptr, contexts, IID_IOleObject, reinterpret_cast<void**>(&m_lpObject));
+    return CoCreateInstance(clsid, nullptr, contexts, IID_IOleObject, m_lpObject.put_void());
 }
 
 HRESULT CTestContainer98Item::InitControlState(REFIID persistIID, IUnknown* persistObject) {
     StageTimer timed(Stage::stateLoad);
     if (IsEqualIID(persistIID, IID_NULL)) {
-        if (auto stream = QueryAs<IPersistStreamInit>(m_lpObject, IID_IPersistStreamInit)) {
+        if (auto stream = QueryAs<IPersistStreamInit>(m_lpObject.get(), IID_IPersistStreamInit)) {
             HRESULT hr = stream->InitNew();
             return hr == E_NOTIMPL ? S_OK : hr;
         }
-        if (auto storage = QueryAs<IPersistStorage>(m_lpObject, IID_IPersistStorage))
+        if (auto storage = QueryAs<IPersistStorage>(m_lpObject.get(), IID_IPersistStorage))
             return storage->InitNew(m_lpStorage.get());
         return S_OK;
     }
@@ -146,22 +146,22 @@ HRESULT CTestContainer98Item::InitControlState(REFIID persistIID, IUnknown* pers
         ComPtr<IErrorLog> errorLog;
         HRESULT hr = CreateSilentErrorLog(IID_IErrorLog, errorLog.put_void());
         if (FAILED(hr)) return hr;
-        auto persist = QueryAs<IPersistPropertyBag>(m_lpObject, IID_IPersistPropertyBag);
+        auto persist = QueryAs<IPersistPropertyBag>(m_lpObject.get(), IID_IPersistPropertyBag);
         if (!persist || !bag) return E_NOINTERFACE;
         return persist->Load(bag.get(), errorLog.get());
     }
     if (IsEqualIID(persistIID, IID_IStream)) {
         auto stream = QueryAs<IStream>(persistObject, IID_IStream);
         if (!stream) return E_NOINTERFACE;
-        if (auto persist = QueryAs<IPersistStreamInit>(m_lpObject, IID_IPersistStreamInit))
+        if (auto persist = QueryAs<IPersistStreamInit>(m_lpObject.get(), IID_IPersistStreamInit))
             return persist->Load(stream.get());
-        if (auto persist = QueryAs<IPersistStream>(m_lpObject, IID_IPersistStream))
+        if (auto persist = QueryAs<IPersistStream>(m_lpObject.get(), IID_IPersistStream))
             return persist->Load(stream.get());
         return E_NOINTERFACE;
     }
     if (IsEqualIID(persistIID, IID_IStorage)) {
         auto storage = QueryAs<IStorage>(persistObject, IID_IStorage);
-        auto persist = QueryAs<IPersistStorage>(m_lpObject, IID_IPersistStorage);
+        auto persist = QueryAs<IPersistStorage>(m_lpObject.get(), IID_IPersistStorage);
         if (!storage || !persist) return E_NOINTERFACE;
         HRESULT hr = storage->CopyTo(0, nullptr, nullptr, m_lpStorage.get());
         return SUCCEEDED(hr) ? persist->Load(m_lpStorage.get()) : hr;
@@ -170,7 +170,7 @@ HRESULT CTestContainer98Item::InitControlState(REFIID persistIID, IUnknown* pers
 }
 
 HRESULT CTestContainer98Item::ReadTypeInfo() {
-    auto provider = QueryAs<IProvideClassInfo>(m_lpObject, IID_IProvideClassInfo);
+    auto provider = QueryAs<IProvideClassInfo>(m_lpObject.get(), IID_IProvideClassInfo);
     if (!provider) return S_OK;
     ComPtr<ITypeInfo> classInfo;
     HRESULT hr = provider->GetClassInfo(classInfo.put());
@@ -205,7 +205,7 @@ HRESULT CTestContainer98Item::ReadTypeInfo() {
 BOOL CTestContainer98Item::TryQuickActivate() {
     CTestContainer98Doc* doc = GetDocument();
     if (!doc || !doc->GetUseQuickActivate()) return FALSE;
-    auto quick = QueryAs<IQuickActivate>(m_lpObject, IID_IQuickActivate);
+    auto quick = QueryAs<IQuickActivate>(m_lpObject.get(), IID_IQuickActivate);
     if (!quick) return FALSE;
 
     auto ambient = [doc](DISPID dispid) -> const VARIANT* {
@@ -247,12 +247,12 @@ BOOL CTestContainer98Item::TryQuickActivate() {
 
 BOOL CTestContainer98Item::FinishCreate(SCODE result) {
     if (!COleClientItem::FinishCreate(result)) return FALSE;
-    m_pOleControl = QueryAs<IOleControl>(m_lpObject, IID_IOleControl);
+    m_pOleControl = QueryAs<IOleControl>(m_lpObject.get(), IID_IOleControl);
     if (!m_dwEventCookie && !IsEqualIID(m_iidEvents, IID_NULL))
         Connect(m_iidEvents, &m_xEventSink, m_dwEventCookie);
     if (!m_dwPropertyNotifyCookie)
         Connect(IID_IPropertyNotifySink, &m_xPropertyNotifySink, m_dwPropertyNotifyCookie);
-    m_dwMiscStatus = MiscStatusOf(m_lpObject, DVASPECT_CONTENT);
+    m_dwMiscStatus = MiscStatusOf(m_lpObject.get(), DVASPECT_CONTENT);
     UpdateSizeFromExtent();
     if (ShouldActivateWhenVisible()) {
         CTestContainer98Doc* doc = GetDocument();
@@ -265,12 +265,12 @@ BOOL CTestContainer98Item::FinishCreate(SCODE result) {
 }
 
 void CTestContainer98Item::Connect(REFIID iid, IUnknown* sink, DWORD& cookie) {
-    AfxConnectionAdvise(m_lpObject, iid, sink, TRUE, &cookie);
+    AfxConnectionAdvise(m_lpObject.get(), iid, sink, TRUE, &cookie);
 }
 
 void CTestContainer98Item::Disconnect(REFIID iid, IUnknown* sink, DWORD& cookie) {
     if (!cookie) return;
-    AfxConnectionUnadvise(m_lpObject, iid, sink, TRUE, cookie);
+    AfxConnectionUnadvise(m_lpObject.get(), iid, sink, TRUE, cookie);
     cookie = 0;
 }
 
@@ -313,7 +313,7 @@ void CTestContainer98Item::UpdateSizeFromExtent() {
 }
 
 BOOL CTestContainer98Item::ShouldActivateWhenVisible() {
-    const DWORD status = MiscStatusOf(m_lpObject, GetDrawAspect());
+    const DWORD status = MiscStatusOf(m_lpObject.get(), GetDrawAspect());
     if (!(status & OLEMISC_ACTIVATEWHENVISIBLE)) return FALSE;
     CTestContainer98Doc* doc = GetDocument();
     if ((status & OLEMISC_IGNOREACTIVATEWHENVISIBLE) && doc && doc->GetHonorIgnoreActivateWhenVisible())
@@ -322,7 +322,7 @@ BOOL CTestContainer98Item::ShouldActivateWhenVisible() {
 }
 
 BOOL CTestContainer98Item::CanUIActivate() {
-    return !(MiscStatusOf(m_lpObject, DVASPECT_CONTENT) & OLEMISC_NOUIACTIVATE);
+    return !(MiscStatusOf(m_lpObject.get(), DVASPECT_CONTENT) & OLEMISC_NOUIACTIVATE);
 }
 
 BOOL CTestContainer98Item::ActsLikeButton() const { return (m_dwMiscStatus & OLEMISC_ACTSLIKEBUTTON) != 0; }
@@ -335,7 +335,7 @@ BOOL CTestContainer98Item::IsUIActive() const { return m_nItemState == activeUIS
 
 HWND CTestContainer98Item::ControlWindow() const {
     if (!IsInPlaceActive() || m_bWindowless) return nullptr;
-    auto window = QueryAs<IOleWindow>(m_lpObject, IID_IOleWindow);
+    auto window = QueryAs<IOleWindow>(m_lpObject.get(), IID_IOleWindow);
     HWND control = nullptr;
     return window && SUCCEEDED(window->GetWindow(&control)) ? control : nullptr;
 }

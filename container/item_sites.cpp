@@ -20,7 +20,7 @@ struct TaskMemFree {
 }  // namespace
 
 HRESULT CTestContainer98Item::ShowPropertyFrame() {
-    auto specify = QueryAs<ISpecifyPropertyPages>(m_lpObject, IID_ISpecifyPropertyPages);
+    auto specify = QueryAs<ISpecifyPropertyPages>(m_lpObject.get(), IID_ISpecifyPropertyPages);
     if (!specify) return E_NOINTERFACE;
     CAUUID pages = {0, nullptr};
     HRESULT hr = specify->GetPages(&pages);
@@ -29,7 +29,7 @@ HRESULT CTestContainer98Item::ShowPropertyFrame() {
 
     const std::wstring caption = m_strDisplayName.ToWide();
     CWnd* mainWnd = AfxGetMainWnd();
-    IUnknown* object = m_lpObject;
+    IUnknown* object = m_lpObject.get();
     hr = OleCreatePropertyFrame(mainWnd ? mainWnd->m_hWnd : nullptr, 0, 0, caption.c_str(), 1, &object,
                                 pages.cElems, pages.pElems, GetUserDefaultLCID(), 0, nullptr);
     if (FAILED(hr)) return hr;

@@ -20,7 +20,7 @@ HRESULT CTestContainer98Item::OnInPlaceActivateEx(BOOL* noRedraw, DWORD flags) {
     if (flags & ACTIVATE_WINDOWLESS) {
         m_bWindowless = TRUE;
         m_pInPlaceObjectWindowless =
-            QueryAs<IOleInPlaceObjectWindowless>(m_lpObject, IID_IOleInPlaceObjectWindowless);
+            QueryAs<IOleInPlaceObjectWindowless>(m_lpObject.get(), IID_IOleInPlaceObjectWindowless);
     }
     if (noRedraw) *noRedraw = ::GetUpdateRect(view->m_hWnd, nullptr, FALSE) ? FALSE : TRUE;
     return m_xOleIPSite.OnInPlaceActivate();

@@ -83,7 +83,7 @@ CTestContainer98Item* CTestContainer98View::TargetItem() const {
 BOOL CTestContainer98View::PreTranslateMessage(MSG* msg) {
     CTestContainer98Item* target = TargetItem();
     if (target && IsKeyboardOrMouse(msg->message)) {
-        auto active = QueryAs<IOleInPlaceActiveObject>(target->m_lpObject, IID_IOleInPlaceActiveObject);
+        auto active = QueryAs<IOleInPlaceActiveObject>(target->m_lpObject.get(), IID_IOleInPlaceActiveObject);
         if (active && active->TranslateAccelerator(msg) == S_OK) return TRUE;
     }
     if (msg->message == WM_KEYDOWN && IsTab(*msg)) {

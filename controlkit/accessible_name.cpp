@@ -8,7 +8,7 @@
 #include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/handles.h"
-#include "framework/win/app.h"
+#include "framework/core/module_state.h"
 
 template <>
 struct BaseInterface<IAccessible> {
@@ -33,13 +33,10 @@ bool IsSelf(const VARIANT& child) { return V_VT(&child) == VT_I4 && V_I4(&child)
 class CNamedAccessible final : public ComObject<CNamedAccessible, IAccessible, IOleWindow> {
 public:
     CNamedAccessible(LoadedModule oleacc, ComPtr<IAccessible> standard, CString name)
-        : m_oleacc(std::move(oleacc)), m_standard(std::move(standard)), m_name(std::move(name)) {
-        AfxOleLockApp();
-    }
+        : m_oleacc(std::move(oleacc)), m_standard(std::move(standard)), m_name(std::move(name)) {}
     ~CNamedAccessible() override {
         m_standard.reset();
         m_oleacc.reset();
-        AfxOleUnlockApp();
     }
 
     STDMETHODIMP GetTypeInfoCount(UINT* count) override { return m_standard->GetTypeInfoCount(count); }
@@ -121,6 +118,7 @@ public:
     STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
 private:
+    CModuleLock m_moduleLock;  // given back last, once oleacc and its object are let go
     LoadedModule m_oleacc;
     ComPtr<IAccessible> m_standard;
     CString m_name;
@@ -136,7 +134,10 @@ LRESULT AnswerNamed(HWND window, const CString& name, WPARAM flags) {
     ComPtr<IAccessible> standard;
     if (FAILED(createStandard(window, OBJID_CLIENT, __uuidof(IAccessible), standard.put_void())) || !standard)
         return 0;
-    ComPtr<IAccessible> named(new CNamedAccessible(std::move(oleacc), std::move(standard), name));
+    ComPtr<IAccessible> named;
+    if (FAILED(CreateComObject<CNamedAccessible>(__uuidof(IAccessible), named.put_void(), std::move(oleacc),
+                                                 std::move(standard), name)))
+        return 0;
     const LRESULT answer = resultFromObject(__uuidof(IAccessible), flags, named.get());
     return answer > 0 ? answer : 0;
 }

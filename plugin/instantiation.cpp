@@ -9,6 +9,7 @@
 #include "container/item.h"
 #include "container/stage_clock.h"
 #include "container/view.h"
+#include "framework/core/com_object.h"
 #include "framework/core/comptr.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/variant.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr std::string_view kClassIdAttribute = "classid";
 constexpr int kNameUnits = 256;     // UTF-16 units for a property name, terminator included
 constexpr int kClassIdBytes = 256;  // the braced class identifier, terminator included
-
-HRESULT CreatePropertyBag(ComPtr<IPropertyBag>& bag) {
-    auto* created = new (std::nothrow) CPropertyBag;
-    if (!created) return E_OUTOFMEMORY;
-    return created->QueryInterface(IID_IPropertyBag, bag.put_void());
-}
 
 constexpr DWORD kViewWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 
@@ -137,7 +132,7 @@ HRESULT BuildEmbeddedControl(HWND window, AttributeMap& attributes, EmbeddedCont
     *field = new (std::nothrow) EmbeddedContainer{};
     if (!*field) return E_OUTOFMEMORY;
     ComPtr<IPropertyBag> bag;
-    const HRESULT created = CreatePropertyBag(bag);
+    const HRESULT created = CreateComObject<CPropertyBag>(IID_IPropertyBag, bag.put_void());
     if (FAILED(created)) return created;
     const HRESULT filled = FillPropertyBag(*bag.get(), attributes);
     if (FAILED(filled)) return filled;

@@ -1,6 +1,6 @@
 #include "framework/control/factory.h"
 
-#include <new>
+#include "framework/core/com_object.h"
 #include "framework/core/exceptions.h"
 #include "framework/win/app.h"
 
@@ -14,43 +14,6 @@ namespace {
 
 // The module's table; constant-initialised, so factories constructed in any order find it.
 COleObjectFactory* g_pFirstFactory = nullptr;
-
-// The identity COM sees of an object that a factory made: it counts the object's references and
-// keeps the module locked until the last one goes, then gives back the creator's reference.
-class ServedIdentity final : public IUnknown {
-public:
-    explicit ServedIdentity(CCmdTarget* object) : m_pObject(object) {
-        object->SetOuterUnknown(this);
-        AfxOleLockApp();
-    }
-    ServedIdentity(const ServedIdentity&) = delete;
-    ServedIdentity& operator=(const ServedIdentity&) = delete;
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (!IsEqualIID(iid, IID_IUnknown)) return m_pObject->InternalQueryInterface(&iid, ppv);
-        *ppv = static_cast<IUnknown*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&m_refs)); }
-    STDMETHODIMP_(ULONG) Release() override {
-        const LONG refs = InterlockedDecrement(&m_refs);
-        if (refs == 0) End();
-        return ULONG(refs);
-    }
-
-private:
-    void End() {
-        m_refs = 1;  // a reference taken and given back while the object ends does not end it again
-        m_pObject->InternalRelease();
-        AfxOleUnlockApp();
-        delete this;
-    }
-
-    CCmdTarget* m_pObject;
-    LONG m_refs = 1;  // the creator's
-};
 
 }  // namespace
 
@@ -83,7 +46,7 @@ COleObjectFactory* COleObjectFactory::Find(REFCLSID clsid) {
 
 bool COleObjectFactory::AnyFactoryHeld() {
     for (COleObjectFactory* factory = g_pFirstFactory; factory; factory = factory->m_pNextFactory)
-        if (factory->GetRefCount() > 1) return true;
+        if (factory->GetRefCount() > 0) return true;
     return false;
 }
 
@@ -95,21 +58,16 @@ CCmdTarget* COleObjectFactory::OnCreateObject() {
 
 void COleObjectFactory::OnFinalRelease() {}
 
+HRESULT COleObjectFactory::ServeObject(CCmdTarget* object, REFIID iid, void** ppv) {
+    object->HoldModuleLock();
+    return QueryNewObject(object->GetControllingUnknown(), iid, ppv);
+}
+
 HRESULT COleObjectFactory::XClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    return AfxGuarded([&] {
-        CCmdTarget* object = owner()->OnCreateObject();
-        auto* identity = new (std::nothrow) ServedIdentity(object);
-        if (!identity) {
-            object->InternalRelease();
-            return E_OUTOFMEMORY;
-        }
-        const HRESULT hr = identity->QueryInterface(iid, ppv);
-        identity->Release();  // the creator's reference: after a failed query the object ends here
-        return hr;
-    });
+    return AfxGuarded([&] { return ServeObject(owner()->OnCreateObject(), iid, ppv); });
 }
 
 HRESULT COleObjectFactory::XClassFactory::LockServer(BOOL lock) {

@@ -6,11 +6,10 @@
 // linked into a module whose .def exports them) and its self-registration (UpdateRegistryAll).
 //
 // CreateInstance makes a new object of the factory's class through its run-time class and
-// answers the asked interface (no aggregation: CLASS_E_NOAGGREGATION). COM's references to the
-// object are counted on an identity that the factory gives it (its controlling unknown), which
-// holds the module lock (AfxOleLockApp) from the object's creation to the release of its last
-// reference; a failed query ends the object at once. The module may be unloaded when no lock is
-// left (no object, no LockServer lock) and no client holds a factory.
+// answers the asked interface of the object's own identity (no aggregation:
+// CLASS_E_NOAGGREGATION). The object holds one module lock from its creation to the release of
+// its last reference (ServeObject); a failed query ends it at once. The module may be unloaded
+// when no lock is left (no object, no LockServer lock) and no client holds a factory.
 //
 //   class CGadget : public CCmdTarget {
 //       DECLARE_DYNCREATE(CGadget)
@@ -40,11 +39,15 @@ public:
 
     // The module's factory for clsid, or null.
     static COleObjectFactory* Find(REFCLSID clsid);
-    // Whether a client holds a factory of the module (a reference beyond the module's own).
+    // Whether a client holds a factory of the module.
     static bool AnyFactoryHeld();
 
+    // Hands out object, new and held by nobody yet, as the factories do: it holds the module
+    // lock until its last release, and the answer is its interface for iid.
+    static HRESULT ServeObject(CCmdTarget* object, REFIID iid, void** ppv);
+
 protected:
-    // A new object of the class, holding the creator's reference; throws when none can be made.
+    // A new object of the class, held by nobody yet; throws when none can be made.
     virtual CCmdTarget* OnCreateObject();
     // The factory is a static object of the module: its end is the module's, not its clients'.
     void OnFinalRelease() override;

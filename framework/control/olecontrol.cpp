@@ -68,10 +68,7 @@ constexpr UINT kShowInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACT
 
 }  // namespace
 
-COleControl::COleControl() : m_sizeExtent{PixelsToHimetric({100, 50})} {
-    AfxOleLockApp();
-    EnableAutomation();
-}
+COleControl::COleControl() : m_sizeExtent{PixelsToHimetric({100, 50})} { EnableAutomation(); }
 
 // The connection points are made at the first question for them, when the derived class has
 // named its event interface.
@@ -80,10 +77,7 @@ IUnknown* COleControl::GetInterfaceHook(const IID* iid) {
     return CDialogWnd::GetInterfaceHook(iid);
 }
 
-COleControl::~COleControl() {
-    DestroyControlWindows();
-    AfxOleUnlockApp();
-}
+COleControl::~COleControl() { DestroyControlWindows(); }
 
 DWORD COleControl::GetMiscStatus() {
     DWORD status = 0;

@@ -16,7 +16,7 @@
 // false (EnableControlWindow), from each change, each load and the moment they are made. The
 // connection points (the event interface and IPropertyNotifySink) are made when first asked for,
 // so InitializeIIDs may come at any point of the constructor. IOleControl::FreezeEvents freezes
-// the events FireEvent sends.
+// the events FireEvent sends (the command target's one freeze count).
 //
 // Persistence: one exchange routine, DoPropExchange, serves stream, property bag, storage and
 // reset (framework/control/propexchange.h). The base's own exchange, which a derived routine
@@ -120,7 +120,6 @@ public:
     // The stock Enabled changed: the control's windows follow it. An override calls this first.
     void OnEnabledChanged() override;
     virtual void OnSetClientSite();  // after the site changed; the ambient state is read
-    int GetFreezeEvents() const { return m_nFreezeEvents; }
 
     // Repaints the window, or tells the view sink that the picture changed.
     void InvalidateControl();
@@ -335,5 +334,4 @@ private:
     BOOL m_bUIActive = FALSE;
     BOOL m_bUserMode = TRUE;
     BOOL m_bUIDead = FALSE;
-    int m_nFreezeEvents = 0;
 };

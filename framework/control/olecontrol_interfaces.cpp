@@ -180,11 +180,7 @@ STDMETHODIMP COleControl::XOleControl::OnAmbientPropertyChange(DISPID dispid) {
     });
 }
 
-// Freezes nest; a thaw without a freeze changes nothing.
 STDMETHODIMP COleControl::XOleControl::FreezeEvents(BOOL freeze) {
-    int& count = owner()->m_nFreezeEvents;
-    if (!freeze && count == 0) return S_OK;
-    count += freeze ? 1 : -1;
     owner()->FreezeEvents(freeze != FALSE);
     return S_OK;
 }

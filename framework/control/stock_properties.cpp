@@ -50,16 +50,6 @@ COLORREF CStockProperties::TranslateBackColor(HPALETTE palette) const {
     return color;
 }
 
-HRESULT CStockProperties::XFontNotify::QueryInterface(REFIID iid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IPropertyNotifySink)) {
-        *ppv = static_cast<IPropertyNotifySink*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT CStockProperties::XFontNotify::OnChanged(DISPID) {
     return AfxGuarded([&] {
         m_host.OnFontChanged();

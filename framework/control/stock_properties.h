@@ -19,6 +19,7 @@
 #include <ocidl.h>
 #include <olectl.h>
 #include "framework/core/cmdtarget.h"
+#include "framework/core/com_object.h"
 #include "framework/ole/fontholder.h"
 
 // What the stock properties ask of the control that holds them.
@@ -72,13 +73,12 @@ public:
     void FireReadyStateChange() { m_control.FireEvent(DISPID_READYSTATECHANGE); }
 
 private:
-    // Tells the host of changes made inside the font.
-    class XFontNotify : public IPropertyNotifySink {
+    // Tells the host of changes made inside the font. It lives with the component, so the font's
+    // references to it keep nothing alive.
+    class XFontNotify final : public ComObject<XFontNotify, IPropertyNotifySink> {
     public:
         explicit XFontNotify(CStockPropertyHost& host) : m_host(host) {}
-        STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
-        STDMETHODIMP_(ULONG) AddRef() override { return 1; }  // lives with the component
-        STDMETHODIMP_(ULONG) Release() override { return 1; }
+        void OnFinalRelease() {}
         STDMETHODIMP OnChanged(DISPID) override;
         STDMETHODIMP OnRequestEdit(DISPID) override { return S_OK; }
 

@@ -3,6 +3,7 @@
 #include "framework/core/comptr.h"
 #include "framework/core/dispatch_typelib.h"
 #include "framework/core/exceptions.h"
+#include "framework/core/module_state.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -12,12 +13,32 @@ CCmdTarget::~CCmdTarget() = default;
 ULONG CCmdTarget::InternalAddRef() { return ULONG(InterlockedIncrement(&m_dwRef)); }
 
 ULONG CCmdTarget::InternalRelease() {
-    LONG count = InterlockedDecrement(&m_dwRef);
-    if (count == 0) OnFinalRelease();
-    return ULONG(count);
+    const LONG count = InterlockedDecrement(&m_dwRef);
+    if (count != 0) return ULONG(count);
+    // The module may go once the lock is back, so the object has ended by then.
+    const bool unlock = m_bHoldsModuleLock;
+    OnFinalRelease();
+    if (unlock) AfxOleUnlockApp();
+    return 0;
 }
 
-void CCmdTarget::OnFinalRelease() { delete this; }
+void CCmdTarget::OnFinalRelease() {
+    m_dwRef = 1;  // a reference taken and given back while the object ends does not end it again
+    delete this;
+}
+
+void CCmdTarget::HoldModuleLock() {
+    if (m_bHoldsModuleLock) return;
+    m_bHoldsModuleLock = true;
+    AfxOleLockApp();
+}
+
+void CCmdTarget::FreezeEvents(bool freeze) {
+    if (freeze)
+        ++m_nFreezeEvents;
+    else if (m_nFreezeEvents > 0)
+        --m_nFreezeEvents;
+}
 
 IUnknown* CCmdTarget::GetInterfaceHook(const IID*) { return nullptr; }
 
@@ -56,18 +77,6 @@ HRESULT CCmdTarget::InternalQueryInterface(const IID* iid, void** ppv) {
     return S_OK;
 }
 
-ULONG CCmdTarget::ExternalAddRef() { return m_pOuterUnknown ? m_pOuterUnknown->AddRef() : InternalAddRef(); }
-
-ULONG CCmdTarget::ExternalRelease() {
-    return m_pOuterUnknown ? m_pOuterUnknown->Release() : InternalRelease();
-}
-
-HRESULT CCmdTarget::ExternalQueryInterface(const IID* iid, void** ppv) {
-    return m_pOuterUnknown ? m_pOuterUnknown->QueryInterface(*iid, ppv) : InternalQueryInterface(iid, ppv);
-}
-
-IUnknown* CCmdTarget::GetControllingUnknown() { return m_pOuterUnknown ? m_pOuterUnknown : &m_xInnerUnknown; }
-
 const InterfaceMap* CCmdTarget::GetThisInterfaceMap() {
     static const InterfaceMapEntry entries[] = {{nullptr, nullptr}};
     static const InterfaceMap map = {nullptr, entries};
@@ -103,12 +112,6 @@ HRESULT CCmdTarget::XInnerUnknown::QueryInterface(REFIID iid, void** ppv) {
 ULONG CCmdTarget::XInnerUnknown::AddRef() { return m_pOwner->InternalAddRef(); }
 ULONG CCmdTarget::XInnerUnknown::Release() { return m_pOwner->InternalRelease(); }
 
-HRESULT CCmdTarget::XDispatch::QueryInterface(REFIID iid, void** ppv) {
-    return m_pOwner->ExternalQueryInterface(&iid, ppv);
-}
-ULONG CCmdTarget::XDispatch::AddRef() { return m_pOwner->ExternalAddRef(); }
-ULONG CCmdTarget::XDispatch::Release() { return m_pOwner->ExternalRelease(); }
-
 HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
     return AfxGuarded([&] {
@@ -121,8 +124,8 @@ HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* count) {
 HRESULT CCmdTarget::XDispatch::GetTypeInfo(UINT index, LCID, ITypeInfo** typeInfo) {
     if (!typeInfo) return E_POINTER;
     *typeInfo = nullptr;
-    if (index != 0 || !m_pOwner->m_piidDispatch) return DISP_E_BADINDEX;
-    return AfxGuarded([&] { return m_pOwner->GetTypeInfoOfGuid(*m_pOwner->m_piidDispatch, typeInfo); });
+    if (index != 0 || !owner()->m_piidDispatch) return DISP_E_BADINDEX;
+    return AfxGuarded([&] { return owner()->GetTypeInfoOfGuid(*owner()->m_piidDispatch, typeInfo); });
 }
 
 HRESULT CCmdTarget::XDispatch::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* dispids) {
@@ -132,7 +135,7 @@ HRESULT CCmdTarget::XDispatch::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT c
         ComPtr<ITypeInfo> typeInfo;
         if (SUCCEEDED(GetTypeInfo(0, 0, typeInfo.put())))
             return typeInfo->GetIDsOfNames(names, count, dispids);
-        return AfxDispatchMapIDsOfNames(m_pOwner->GetDispatchMap(), names, count, dispids);
+        return AfxDispatchMapIDsOfNames(owner()->GetDispatchMap(), names, count, dispids);
     });
 }
 
@@ -140,7 +143,7 @@ HRESULT CCmdTarget::XDispatch::Invoke(DISPID dispid, REFIID iid, LCID, WORD flag
                                       VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     return AfxGuarded([&] {
-        return AfxInvokeDispatchMap(m_pOwner, m_pOwner->GetDispatchMap(), dispid, flags, params, result,
+        return AfxInvokeDispatchMap(owner(), owner()->GetDispatchMap(), dispid, flags, params, result,
                                     excepInfo, argErr);
     });
 }

@@ -6,6 +6,13 @@
 // answer an identifier before the tables through GetInterfaceHook (for one known only at run
 // time, or one offered only under a condition).
 //
+// The count starts at zero, as a ComObject's does (framework/core/com_object.h): whoever keeps
+// the object takes a reference. A COM object is handed out with CreateComObject or, once made,
+// QueryNewObject (held, queried, released); an object that the framework keeps (a document's
+// client item, an item's in-place frame) takes its keeper's reference, given back when the
+// keeper lets it go. The last release ends the object (OnFinalRelease), and then gives back the
+// module lock that a class factory's object holds (HoldModuleLock).
+//
 //   class CThing : public CCmdTarget {
 //       class XSite : public NestedInterface<CThing, IOleWindow> { ... };
 //       XSite m_xSite{this};
@@ -88,10 +95,31 @@ public:
     virtual std::vector<ComPtr<IUnknown>> Sinks(REFIID iid) = 0;
 };
 
+// A COM interface nested in an owner object; IUnknown goes to the owner.
+template <class Owner, class Interface>
+class NestedInterface : public Interface {
+public:
+    explicit NestedInterface(Owner* owner) : m_pOwner(owner) {}
+    NestedInterface(const NestedInterface&) = delete;
+    NestedInterface& operator=(const NestedInterface&) = delete;
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
+        return m_pOwner->ExternalQueryInterface(&iid, ppv);
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->ExternalAddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return m_pOwner->ExternalRelease(); }
+
+protected:
+    Owner* owner() const { return m_pOwner; }
+
+private:
+    Owner* m_pOwner;
+};
+
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
-    CCmdTarget();  // the reference count starts at 1: the creator's reference
+    CCmdTarget();  // the reference count starts at 0
     ~CCmdTarget() override;
     CCmdTarget(const CCmdTarget&) = delete;
     CCmdTarget& operator=(const CCmdTarget&) = delete;
@@ -101,17 +129,20 @@ public:
     ULONG InternalRelease();  // calls OnFinalRelease at zero
     HRESULT InternalQueryInterface(const IID* iid, void** ppv);
 
-    // Delegating: to the controlling unknown when aggregated, else the Internal ones.
-    ULONG ExternalAddRef();
-    ULONG ExternalRelease();
-    HRESULT ExternalQueryInterface(const IID* iid, void** ppv);
+    // What the nested interfaces call: the same count and lookup, since the framework's objects
+    // are never parts of an aggregate (their factories refuse an outer unknown).
+    ULONG ExternalAddRef() { return InternalAddRef(); }
+    ULONG ExternalRelease() { return InternalRelease(); }
+    HRESULT ExternalQueryInterface(const IID* iid, void** ppv) { return InternalQueryInterface(iid, ppv); }
 
-    // The object's IUnknown identity (the outer unknown when aggregated).
-    IUnknown* GetControllingUnknown();
-    // Makes this object part of an aggregate; its identity becomes outer's.
-    void SetOuterUnknown(IUnknown* outer) { m_pOuterUnknown = outer; }
+    // The object's IUnknown identity.
+    IUnknown* GetControllingUnknown() { return &m_xInnerUnknown; }
 
     ULONG GetRefCount() const { return m_dwRef; }
+
+    // From now on the module stays loaded until this object has ended: the lock that an object a
+    // class factory served holds from its creation to its last release.
+    void HoldModuleLock();
 
     // The interface for iid without adding a reference, or null.
     IUnknown* GetInterface(const IID* iid);
@@ -163,14 +194,16 @@ public:
     // Asks the IPropertyNotifySink sinks whether property dispid may change: true when each
     // answered S_OK (or none is connected); the asking ends at the first that does not.
     bool FireOnRequestEdit(DISPID dispid);
-    // Events are frozen while freezes outnumber thaws.
-    void FreezeEvents(bool freeze) { m_nFreezeEvents += freeze ? 1 : -1; }
+    // Events are frozen while freezes outnumber thaws; freezes nest, and a thaw without a
+    // freeze changes nothing.
+    void FreezeEvents(bool freeze);
     bool AreEventsFrozen() const { return m_nFreezeEvents > 0; }
 
 protected:
     // Answers iid before the interface tables; null lets the tables answer.
     virtual IUnknown* GetInterfaceHook(const IID* iid);
-    // The last reference is gone: by default the object deletes itself.
+    // The last reference is gone: by default the object deletes itself (references taken and
+    // given back while it ends do not end it again).
     virtual void OnFinalRelease();
 
 private:
@@ -185,21 +218,15 @@ private:
         CCmdTarget* m_pOwner;
     };
 
-    class XDispatch : public IDispatch {
+    class XDispatch : public NestedInterface<CCmdTarget, IDispatch> {
     public:
-        explicit XDispatch(CCmdTarget* owner) : m_pOwner(owner) {}
-        STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
-        STDMETHODIMP_(ULONG) AddRef() override;
-        STDMETHODIMP_(ULONG) Release() override;
+        using NestedInterface::NestedInterface;
         STDMETHODIMP GetTypeInfoCount(UINT* count) override;
         STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo) override;
         STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
                                    DISPID* dispids) override;
         STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                             VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
-
-    private:
-        CCmdTarget* m_pOwner;
     };
 
     template <std::size_t I, std::size_t N, class First, class... Rest>
@@ -210,8 +237,8 @@ private:
     template <std::size_t I, std::size_t N>
     static void FillEventArguments(std::array<Variant, N>&) {}
 
-    LONG m_dwRef = 1;
-    IUnknown* m_pOuterUnknown = nullptr;
+    LONG m_dwRef = 0;
+    bool m_bHoldsModuleLock = false;
     XInnerUnknown m_xInnerUnknown{this};
     XDispatch m_xDispatch{this};
     bool m_bAutomation = false;
@@ -219,27 +246,6 @@ private:
     const IID* m_piidEvents = nullptr;
     int m_nFreezeEvents = 0;
     std::unique_ptr<CConnectionPointsBase> m_pConnections;
-};
-
-// A COM interface nested in an owner object; IUnknown goes to the owner.
-template <class Owner, class Interface>
-class NestedInterface : public Interface {
-public:
-    explicit NestedInterface(Owner* owner) : m_pOwner(owner) {}
-    NestedInterface(const NestedInterface&) = delete;
-    NestedInterface& operator=(const NestedInterface&) = delete;
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        return m_pOwner->ExternalQueryInterface(&iid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->ExternalAddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return m_pOwner->ExternalRelease(); }
-
-protected:
-    Owner* owner() const { return m_pOwner; }
-
-private:
-    Owner* m_pOwner;
 };
 
 #define DECLARE_INTERFACE_MAP()                                                                              \

@@ -1,6 +1,7 @@
-// Small reference-counted COM objects.
+// Small COM objects, and the one way a new COM object is handed out.
 //
-// ComObject<Derived, Interfaces...>: one count, starting at zero; QueryInterface answers
+// ComObject<Derived, Interfaces...>: one count, starting at zero, as every counted object of the
+// framework does (command targets too, framework/core/cmdtarget.h); QueryInterface answers
 // IUnknown (as the first interface) and each listed interface with the interfaces it derives
 // from (BaseInterface below names the ones between an interface and IUnknown). The object
 // deletes itself at the last Release. Derived may answer identifiers of its own, or refuse one
@@ -10,14 +11,17 @@
 //
 //   class CThing final : public ComObject<CThing, IErrorLog> { ... IErrorLog's own methods ... };
 //
-// For objects with one interface and a hand-written count: one constant table of the
-// identifiers answered, one lookup (QueryFromTable).
-// CreateComObject makes either kind: construct, query, and the last release on failure.
+// ComPart<Derived, Interfaces...>: the same answers, but an object that lives inside an owner
+// (a connection point inside its container): its references are the owner's.
+//
+// CreateComObject makes a ComObject or a command target and hands out one of its interfaces:
+// construct, hold, query, release, so a failed query frees the object (QueryNewObject is the
+// same for an object made otherwise, as a class factory makes them).
 #pragma once
 #include <ole2.h>
 #include <oleidl.h>
-#include <cstddef>
 #include <new>
+#include <utility>
 #include <type_traits>
 
 // The interface that Interface derives from directly.
@@ -46,22 +50,44 @@ bool AnswersIdentifier(REFIID iid) {
     }
 }
 
+// QueryInterface over the listed interfaces; the count is the derived template's.
 template <class Derived, class First, class... Others>
-class ComObject : public First, public Others... {
+class ComInterfaces : public First, public Others... {
 public:
-    ComObject() = default;
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
+    ComInterfaces() = default;
+    ComInterfaces(const ComInterfaces&) = delete;
+    ComInterfaces& operator=(const ComInterfaces&) = delete;
 
     STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
         if (!ppv) return E_POINTER;
-        IUnknown* found = IsEqualIID(iid, IID_IUnknown) ? Self<First>() : nullptr;
+        IUnknown* found = IsEqualIID(iid, IID_IUnknown) ? GetControllingUnknown() : nullptr;
         if (!found) (void)((found = Answer<First>(iid)) || ((found = Answer<Others>(iid)) || ...));
         *ppv = found;
         if (!found) return E_NOINTERFACE;
         found->AddRef();
         return S_OK;
     }
+
+    // The object's IUnknown identity.
+    IUnknown* GetControllingUnknown() { return Self<First>(); }
+
+protected:
+    virtual ~ComInterfaces() = default;
+
+private:
+    template <class Interface>
+    Interface* Self() {
+        return static_cast<Interface*>(static_cast<Derived*>(this));
+    }
+    template <class Interface>
+    IUnknown* Answer(REFIID iid) {
+        return AnswersIdentifier<Interface>(iid) ? Self<Interface>() : nullptr;
+    }
+};
+
+template <class Derived, class First, class... Others>
+class ComObject : public ComInterfaces<Derived, First, Others...> {
+public:
     STDMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&m_refs)); }
     STDMETHODIMP_(ULONG) Release() override {
         const LONG refs = InterlockedDecrement(&m_refs);
@@ -73,47 +99,38 @@ public:
 
     void OnFinalRelease() { delete this; }
 
-protected:
-    virtual ~ComObject() = default;
-
 private:
-    template <class Interface>
-    Interface* Self() {
-        return static_cast<Interface*>(static_cast<Derived*>(this));
-    }
-    template <class Interface>
-    IUnknown* Answer(REFIID iid) {
-        return AnswersIdentifier<Interface>(iid) ? Self<Interface>() : nullptr;
-    }
-
     LONG m_refs = 0;  // a control may keep and release an object from any thread
 };
 
-// Answers every identifier of the table with the object's interface (one more reference);
-// anything else gets null and E_NOINTERFACE.
-template <class Interface, std::size_t N>
-HRESULT QueryFromTable(Interface* self, const IID* const (&answered)[N], REFIID iid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    for (const IID* entry : answered)
-        if (IsEqualIID(*entry, iid)) {
-            *ppv = self;
-            self->AddRef();
-            return S_OK;
-        }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+template <class Derived, class First, class... Others>
+class ComPart : public ComInterfaces<Derived, First, Others...> {
+public:
+    explicit ComPart(IUnknown* owner) : m_pOwner(owner) {}
+
+    STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return m_pOwner->Release(); }
+
+private:
+    IUnknown* m_pOwner;
+};
+
+// Hands out the interface for iid of a new object, given by its identity, that nobody holds yet:
+// the object is held while it is queried, so after a failed query it has ended and on success
+// the caller holds the only reference.
+inline HRESULT QueryNewObject(IUnknown* identity, REFIID iid, void** out) {
+    identity->AddRef();
+    const HRESULT hr = identity->QueryInterface(iid, out);
+    identity->Release();
+    return hr;
 }
 
-// Makes an object whose count starts at zero and hands out its interface for iid; the object
-// is freed when the query fails, so the caller holds the only reference on success.
-template <class Object>
-HRESULT CreateComObject(REFIID iid, void** out) {
+// Makes an Object from args and hands out its interface for iid (QueryNewObject).
+template <class Object, class... Args>
+HRESULT CreateComObject(REFIID iid, void** out, Args&&... args) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    Object* object = new (std::nothrow) Object;
+    Object* object = new (std::nothrow) Object(std::forward<Args>(args)...);
     if (!object) return E_OUTOFMEMORY;
-    object->AddRef();  // held while it is queried
-    const HRESULT hr = object->QueryInterface(iid, out);
-    object->Release();
-    return hr;
+    return QueryNewObject(object->GetControllingUnknown(), iid, out);
 }

@@ -21,6 +21,9 @@ ModuleHandles& Handles() {
     return handles;
 }
 
+// Constant-initialised, so static objects constructed in any order can lock already.
+LONG g_lockCount = 0;
+
 }  // namespace
 
 HINSTANCE AfxGetInstanceHandle() { return Handles().instance; }
@@ -33,3 +36,9 @@ void AfxSetModuleHandles(HINSTANCE module) {
     ModuleHandles& handles = Handles();
     handles.instance = handles.resources = module;
 }
+
+void AfxOleLockApp() { InterlockedIncrement(&g_lockCount); }
+
+void AfxOleUnlockApp() { InterlockedDecrement(&g_lockCount); }
+
+BOOL AfxOleCanExitApp() { return g_lockCount == 0; }

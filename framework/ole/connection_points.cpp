@@ -9,10 +9,11 @@ struct Connection {
     ComPtr<IUnknown> sink;  // the sink's interface for the point's identifier
 };
 
-class CConnectionPoint : public IConnectionPoint {
+// A point of its own identity whose references are its container's, that is its owner's.
+class CConnectionPoint : public ComPart<CConnectionPoint, IConnectionPoint> {
 public:
-    CConnectionPoint(CCmdTarget* owner, IConnectionPointContainer* container, const IID& iid)
-        : m_pOwner(owner), m_pContainer(container), m_iid(iid) {}
+    CConnectionPoint(IConnectionPointContainer* container, const IID& iid)
+        : ComPart(container), m_pContainer(container), m_iid(iid) {}
 
     const IID& Interface() const { return m_iid; }
     std::vector<ComPtr<IUnknown>> Sinks() const {
@@ -21,19 +22,6 @@ public:
         for (const Connection& connection : m_connections) sinks.push_back(connection.sink);
         return sinks;
     }
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IConnectionPoint)) {
-            *ppv = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return m_pOwner->ExternalAddRef(); }
-    STDMETHODIMP_(ULONG) Release() override { return m_pOwner->ExternalRelease(); }
 
     STDMETHODIMP GetConnectionInterface(IID* iid) override {
         if (!iid) return E_POINTER;
@@ -71,7 +59,6 @@ public:
     STDMETHODIMP EnumConnections(IEnumConnections** ppEnum) override;
 
 private:
-    CCmdTarget* m_pOwner;
     IConnectionPointContainer* m_pContainer;
     IID m_iid;
     std::vector<Connection> m_connections;
@@ -109,10 +96,8 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         return AfxGuarded([&] {
-            auto* copy = new CSnapshotEnum(m_items, m_position);
-            copy->AddRef();
-            *out = copy;
-            return S_OK;
+            return CreateComObject<CSnapshotEnum>(__uuidof(Interface), reinterpret_cast<void**>(out), m_items,
+                                                  m_position);
         });
     }
 
@@ -132,12 +117,10 @@ using CEnumPoints =
     CSnapshotEnum<IEnumConnectionPoints, ComPtr<IConnectionPoint>, IConnectionPoint*, &HandPoint>;
 using CEnumConnections = CSnapshotEnum<IEnumConnections, Connection, CONNECTDATA, &HandConnection>;
 
+// A new enumeration over items, handed out as its interface.
 template <class Enum, class Interface, class Item>
 HRESULT HandEnumeration(std::vector<Item> items, Interface** out) {
-    auto* enumeration = new Enum(std::move(items));
-    enumeration->AddRef();
-    *out = enumeration;
-    return S_OK;
+    return CreateComObject<Enum>(__uuidof(Interface), reinterpret_cast<void**>(out), std::move(items));
 }
 
 }  // namespace
@@ -148,9 +131,10 @@ HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
     return AfxGuarded([&] { return HandEnumeration<CEnumConnections>(m_connections, ppEnum); });
 }
 
-CConnectionPoints::CConnectionPoints(CCmdTarget* owner, std::vector<IID> interfaces) : m_pOwner(owner) {
+CConnectionPoints::CConnectionPoints(CCmdTarget* owner, std::vector<IID> interfaces)
+    : m_xContainer(owner, this) {
     for (const IID& iid : interfaces)
-        m_points.push_back(std::make_unique<CConnectionPoint>(owner, &m_xContainer, iid));
+        m_points.push_back(std::make_unique<CConnectionPoint>(&m_xContainer, iid));
 }
 CConnectionPoints::~CConnectionPoints() = default;
 
@@ -165,12 +149,6 @@ std::vector<ComPtr<IUnknown>> CConnectionPoints::Sinks(REFIID iid) {
         if (IsEqualIID(point->Interface(), iid)) return point->Sinks();
     return {};
 }
-
-HRESULT CConnectionPoints::XContainer::QueryInterface(REFIID iid, void** ppv) {
-    return m_pPoints->m_pOwner->ExternalQueryInterface(&iid, ppv);
-}
-ULONG CConnectionPoints::XContainer::AddRef() { return m_pPoints->m_pOwner->ExternalAddRef(); }
-ULONG CConnectionPoints::XContainer::Release() { return m_pPoints->m_pOwner->ExternalRelease(); }
 
 HRESULT CConnectionPoints::XContainer::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
     if (!ppEnum) return E_POINTER;

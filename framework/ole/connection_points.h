@@ -27,12 +27,10 @@ public:
     std::vector<ComPtr<IUnknown>> Sinks(REFIID iid) override;
 
 private:
-    class XContainer : public IConnectionPointContainer {
+    class XContainer : public NestedInterface<CCmdTarget, IConnectionPointContainer> {
     public:
-        explicit XContainer(CConnectionPoints* points) : m_pPoints(points) {}
-        STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override;
-        STDMETHODIMP_(ULONG) AddRef() override;
-        STDMETHODIMP_(ULONG) Release() override;
+        XContainer(CCmdTarget* owner, CConnectionPoints* points)
+            : NestedInterface(owner), m_pPoints(points) {}
         STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
         STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** ppPoint) override;
 
@@ -40,7 +38,6 @@ private:
         CConnectionPoints* m_pPoints;
     };
 
-    CCmdTarget* m_pOwner;
-    XContainer m_xContainer{this};
+    XContainer m_xContainer;
     std::vector<std::unique_ptr<CConnectionPoint>> m_points;
 };

@@ -17,6 +17,7 @@ INTERFACE_PART(IID_IOleInPlaceSite, m_xOleIPSite)
 END_INTERFACE_MAP()
 
 COleClientItem::COleClientItem(COleDocument* containerDoc) {
+    InternalAddRef();  // its keeper's (the document's or the creator's), given back by Delete
     if (!containerDoc) return;
     // A document that could not list the item in full must not keep it: the item never existed.
     const HRESULT listed = AfxGuarded([&] {
@@ -55,7 +56,8 @@ void COleClientItem::GetItemStorage() {
 }
 
 BOOL COleClientItem::FinishCreate(SCODE result) {
-    if (SUCCEEDED(result) && m_lpObject) m_lpViewObject = QueryAs<IViewObject2>(m_lpObject, IID_IViewObject2);
+    if (SUCCEEDED(result) && m_lpObject)
+        m_lpViewObject = QueryAs<IViewObject2>(m_lpObject.get(), IID_IViewObject2);
     if (FAILED(result) || !m_lpViewObject) {
         Release();
         return FALSE;
@@ -64,7 +66,7 @@ BOOL COleClientItem::FinishCreate(SCODE result) {
     if (FAILED(m_lpObject->Advise(&m_xAdviseSink, &m_dwConnection))) m_dwConnection = 0;
     CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
     m_lpObject->SetHostNames(CString(AfxGetAppName()).ToWide().c_str(), title.ToWide().c_str());
-    OleSetContainedObject(m_lpObject, TRUE);
+    OleSetContainedObject(m_lpObject.get(), TRUE);
     SetItemState(loadedState);
     return TRUE;
 }
@@ -79,9 +81,7 @@ void COleClientItem::Release(OLECLOSE option) {
     if (m_lpObject) {
         m_lpObject->Close(option);
         ReleaseInPlace();
-        LPOLEOBJECT object = m_lpObject;
-        m_lpObject = nullptr;
-        object->Release();
+        m_lpObject.reset();
     }
     ReleaseInPlace();
     m_lpStorage.reset();
@@ -202,7 +202,7 @@ HRESULT COleClientItem::XOleClientSite::SaveObject() {
     return AfxGuarded([this]() -> HRESULT {
         COleClientItem* item = owner();
         if (!item->m_lpObject) return E_FAIL;
-        auto persist = QueryAs<IPersistStorage>(item->m_lpObject, IID_IPersistStorage);
+        auto persist = QueryAs<IPersistStorage>(item->m_lpObject.get(), IID_IPersistStorage);
         if (!persist || !item->m_lpStorage) return S_OK;  // nothing the item could keep
         HRESULT hr = OleSave(persist.get(), item->m_lpStorage.get(), TRUE);
         persist->SaveCompleted(nullptr);
@@ -275,7 +275,7 @@ HRESULT COleClientItem::XOleIPSite::CanInPlaceActivate() {
 HRESULT COleClientItem::XOleIPSite::OnInPlaceActivate() {
     return AfxGuarded([this] {
         COleClientItem* item = owner();
-        item->m_lpInPlaceObject = QueryAs<IOleInPlaceObject>(item->m_lpObject, IID_IOleInPlaceObject);
+        item->m_lpInPlaceObject = QueryAs<IOleInPlaceObject>(item->m_lpObject.get(), IID_IOleInPlaceObject);
         item->OnActivate();
         return S_OK;
     });
@@ -308,6 +308,7 @@ HRESULT COleClientItem::XOleIPSite::GetWindowContext(IOleInPlaceFrame** frame, I
             CFrameWnd* frameWnd = item->m_pView->GetParentFrame();
             HWND frameWindow = frameWnd ? frameWnd->m_hWnd : GetAncestor(item->m_pView->m_hWnd, GA_ROOT);
             item->m_pInPlaceFrame = new CInPlaceFrame(frameWindow);
+            item->m_pInPlaceFrame->InternalAddRef();  // the item's, given back when it leaves the place
         }
         *frame = item->m_pInPlaceFrame->GetFrameInterface();
         (*frame)->AddRef();

@@ -69,7 +69,7 @@ public:
     // IOleObject::GetExtent or else IViewObject2::GetExtent; FALSE when it has none.
     BOOL GetExtent(LPSIZE size, DVASPECT aspect = DVASPECT(-1));
 
-    LPOLEOBJECT m_lpObject = nullptr;  // the object; owned, released by Release
+    ComPtr<IOleObject> m_lpObject;  // the object, released by Release
 
 protected:
     // Gives the item a number no item of its document has had.

@@ -12,7 +12,6 @@ namespace {
 struct ModuleState {
     CWinApp* app = nullptr;
     bool controlContainer = false;
-    LONG lockCount = 0;
     std::vector<std::pair<std::string, HINSTANCE>> registeredClasses;
 };
 
@@ -78,12 +77,6 @@ BOOL AfxRegisterClass(WNDCLASSA* wndClass) {
     State().registeredClasses.emplace_back(wndClass->lpszClassName, wndClass->hInstance);
     return TRUE;
 }
-
-void AfxOleLockApp() { InterlockedIncrement(&State().lockCount); }
-
-void AfxOleUnlockApp() { InterlockedDecrement(&State().lockCount); }
-
-BOOL AfxOleCanExitApp() { return State().lockCount == 0; }
 
 void AfxTermModule() {
     ModuleState& state = State();

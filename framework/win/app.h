@@ -1,5 +1,5 @@
-// The module: its application object (instance and resource handles: core/module_state.h), window
-// classes it registered, the OLE lock count, and the entry that the library's loader calls.
+// The module: its application object (instance and resource handles and the lock count:
+// core/module_state.h), window classes it registered, and the entry that the library's loader calls.
 #pragma once
 #include <windows.h>
 #include "framework/core/cmdtarget.h"
@@ -43,11 +43,6 @@ bool AfxControlContainerEnabled();
 // Registers a window class for the module unless it is already registered for that instance;
 // a class registered here is unregistered by the framework's teardown at unload.
 BOOL AfxRegisterClass(WNDCLASSA* wndClass);
-
-// Module lock count: a module may be unloaded when no lock is left.
-void AfxOleLockApp();
-void AfxOleUnlockApp();
-BOOL AfxOleCanExitApp();
 
 // The library entry's work (DllMain of framework/dllentry.cpp calls it). On process attach:
 // records the module handles, then the application's InitInstance; when that answers FALSE,

@@ -9,32 +9,12 @@
 
 namespace {
 
-class TrivialObject final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        static const IID* const answered[] = {&IID_IUnknown};
-        return QueryFromTable(static_cast<IUnknown*>(this), answered, iid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
-    STDMETHODIMP_(ULONG) Release() override {
-        const LONG left = InterlockedDecrement(&m_refs);
-        if (!left) delete this;
-        return left;
-    }
-
-private:
-    LONG m_refs = 0;
-};
+class TrivialObject final : public ComObject<TrivialObject, IUnknown> {};
 
 // The one class object of the program, alive as long as the program.
-class TrivialFactory final : public IClassFactory {
+class TrivialFactory final : public ComObject<TrivialFactory, IClassFactory> {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-        static const IID* const answered[] = {&IID_IUnknown, &IID_IClassFactory};
-        return QueryFromTable(static_cast<IClassFactory*>(this), answered, iid, ppv);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    void OnFinalRelease() {}
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (outer) {
             if (out) *out = nullptr;

@@ -114,6 +114,19 @@ TEST_F(Connections, FrozenEventsAreNotFired) {
     EXPECT_EQ(Hr(point->Unadvise(cookie)), Hr(S_OK));
 }
 
+// One count: a thaw that no freeze preceded is not kept against the next freeze.
+TEST_F(Connections, AThawWithoutAFreezeLeavesTheNextFreezeInForce) {
+    ComPtr<IConnectionPoint> point = Point(IID_DThingEvents);
+    DWORD cookie = Advise(point.get(), first);
+    thing->FreezeEvents(false);
+    thing->FreezeEvents(true);
+    thing->FireEvent(1, CString("frozen"), 1L);
+    thing->FreezeEvents(false);
+    thing->FireEvent(1, CString("thawed"), 2L);
+    EXPECT_EQ(first.log, std::vector<std::string>{"Event 1: thawed 2"});
+    EXPECT_EQ(Hr(point->Unadvise(cookie)), Hr(S_OK));
+}
+
 TEST_F(Connections, EnumerationNamesEachSinkWithItsCookie) {
     ComPtr<IConnectionPoint> point = Point(IID_DThingEvents);
     DWORD cookie = Advise(point.get(), first);
@@ -143,7 +156,7 @@ TEST_F(Connections, PointsCountOnTheObjectAndSinksAreHeldOnce) {
 TEST(ConnectionsEnd, ObjectEndReleasesSinksStillAdvised) {
     support::Apartment com;
     RecordingSink sink{&IID_DThingEvents};
-    CThing* thing = new CThing;
+    CThing* thing = NewHeld<CThing>();
     DWORD cookie = 0;
     ASSERT_EQ(Hr(thing->GetConnectionPoint(IID_IPropertyNotifySink)
                      ->Advise(static_cast<IPropertyNotifySink*>(&sink), &cookie)),

@@ -263,7 +263,7 @@ TEST_F(ThingTest, DispatchTableCheckNamesEachDisagreement) {
 }
 
 TEST(PlainAutomation, WithoutTypeInformationNamesComeFromTheTable) {
-    CPlainThing* plain = new CPlainThing;
+    CPlainThing* plain = NewHeld<CPlainThing>();
     IDispatch* dispatch = plain->GetIDispatch();
     UINT count = support::Marker<UINT>();
     EXPECT_EQ(Hr(dispatch->GetTypeInfoCount(&count)), Hr(S_OK));

@@ -13,6 +13,14 @@ extern const IID IID_DThingEvents;
 extern const CLSID CLSID_Thing;
 extern const CLSID kThingPages[2];
 
+// A new command target holding one reference, the test's (its count starts at 0).
+template <class Object>
+Object* NewHeld() {
+    auto* object = new Object;
+    object->ExternalAddRef();
+    return object;
+}
+
 class CThing : public CCmdTarget, public CStockPropertyHost {
 public:
     CThing();

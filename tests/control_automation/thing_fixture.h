@@ -32,7 +32,7 @@ protected:
     }
 
     support::Apartment com{support::Apartment::Kind::ole};
-    CThing* thing = new CThing;
+    CThing* thing = NewHeld<CThing>();
 };
 
 // A VARIANT's value as text ("17", "Untitled"), or its VARTYPE when it has none.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control_probe.h"
+#include "framework/control/factory.h"
 #include "framework/control/olecontrol.h"
 #include "framework/control/proppage.h"
 #include "framework/core/com_object.h"
@@ -149,12 +150,7 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        return AfxGuarded([&] {
-            Control* control = new Control;
-            const HRESULT hr = control->ExternalQueryInterface(&iid, out);
-            control->ExternalRelease();
-            return hr;
-        });
+        return AfxGuarded([&] { return COleObjectFactory::ServeObject(new Control, iid, out); });
     }
     STDMETHODIMP LockServer(BOOL lock) override {
         lock ? AfxOleLockApp() : AfxOleUnlockApp();

@@ -32,9 +32,8 @@ protected:
         ASSERT_EQ(Hr(com_.result()), Hr(S_OK));
         auto* page = new TestPage;
         page_ = page;
-        // The creator's reference becomes the test's interface pointer.
-        page->ExternalQueryInterface(&IID_IPropertyPage2, reinterpret_cast<void**>(iface_.put()));
-        page->ExternalRelease();
+        // The test's interface pointer holds the page's only reference.
+        QueryNewObject(page->GetControllingUnknown(), IID_IPropertyPage2, iface_.put_void());
         ASSERT_TRUE(iface_);
         host_.reset(CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 300,
                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
@@ -160,10 +159,7 @@ class PageFactory final : public ComObject<PageFactory, IClassFactory> {
 public:
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (outer) return CLASS_E_NOAGGREGATION;
-        auto* page = new TestPage;
-        const HRESULT hr = page->ExternalQueryInterface(&iid, out);
-        page->ExternalRelease();
-        return hr;
+        return CreateComObject<TestPage>(iid, out);
     }
     STDMETHODIMP LockServer(BOOL) override { return S_OK; }
     void OnFinalRelease() {}

@@ -107,6 +107,37 @@ INSTANTIATE_TEST_SUITE_P(Paths, Creation,
                                            CreationCase{"Reflector", &kReflectedClsid, true}),
                          support::CaseName());
 
+// A control that a factory served keeps the module loaded with one lock from its creation to its
+// last release: taking one lock back through the factory leaves none while the control lives.
+TEST_F(FormTest, AServedControlHoldsOneModuleLockUntilItsLastRelease) {
+    auto factoryOf = [] {
+        ComPtr<IClassFactory> factory;
+        EXPECT_EQ(Hr(CoGetClassObject(kFixedClsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                      factory.put_void())),
+                  Hr(S_OK));
+        return factory;
+    };
+    ComPtr<IClassFactory> factory = factoryOf();
+    ASSERT_TRUE(factory);
+    ComPtr<IUnknown> control;
+    ASSERT_EQ(Hr(factory->CreateInstance(nullptr, IID_IUnknown, control.put_void())), Hr(S_OK));
+    factory.reset();
+    EXPECT_EQ(Hr(registration_.Call("DllCanUnloadNow")), Hr(S_FALSE)) << "while the control lives";
+
+    factory = factoryOf();
+    ASSERT_TRUE(factory);
+    ASSERT_EQ(Hr(factory->LockServer(FALSE)), Hr(S_OK));
+    factory.reset();
+    EXPECT_EQ(Hr(registration_.Call("DllCanUnloadNow")), Hr(S_OK)) << "the control held exactly one lock";
+
+    factory = factoryOf();
+    ASSERT_TRUE(factory);
+    ASSERT_EQ(Hr(factory->LockServer(TRUE)), Hr(S_OK));  // the control's lock, given back
+    factory.reset();
+    control.reset();
+    EXPECT_EQ(Hr(registration_.Call("DllCanUnloadNow")), Hr(S_OK)) << "once the control is gone";
+}
+
 TEST_F(FormTest, AFormThatCannotBeMadeLeavesTheControlWithoutAWindowOrAnInitialUpdate) {
     const LONG updates = record().initialUpdates;
     ASSERT_EQ(Hr(fixtures::CreateControl(kUnbuiltClsid, IID_IOleObject, object_.put_void())), Hr(S_OK));

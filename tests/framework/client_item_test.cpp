@@ -33,10 +33,7 @@ public:
     std::string raiseIn;
     std::function<void()> raise;
 
-    void Hold(FakeObject* object) {
-        object->AddRef();
-        m_lpObject = object;
-    }
+    void Hold(FakeObject* object) { m_lpObject = object; }
     IOleClientSite* ClientSite() { return &m_xOleClientSite; }
 
 protected:
@@ -157,7 +154,7 @@ TEST_P(FrameworkClientItemFailedCreate, ReleasesTheObjectThroughTheVirtualReleas
     EXPECT_FALSE(item->FinishCreate(GetParam().result));
     EXPECT_EQ(item->events, Calls{"Release"});
     EXPECT_EQ(object->calls, Calls{"Close(1)"}) << "no advice, no names, not contained";
-    EXPECT_EQ(item->m_lpObject, nullptr);
+    EXPECT_EQ(item->m_lpObject.get(), nullptr);
     EXPECT_EQ(object->RefCount(), 1u) << "only the test's reference is left";
     EXPECT_EQ(item->GetItemState(), COleClientItem::emptyState);
 }
@@ -223,7 +220,7 @@ TEST_F(FrameworkClientItem, CloseReturnsAnActiveItemToLoaded) {
     item->Close();
     EXPECT_EQ(CallsSince(*object, mark), (Calls{"Close(0)", "InPlaceDeactivate"}));
     EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
-    EXPECT_NE(item->m_lpObject, nullptr) << "closing keeps the object";
+    EXPECT_NE(item->m_lpObject.get(), nullptr) << "closing keeps the object";
 }
 
 TEST_F(FrameworkClientItem, DeleteDisconnectsClosesReleasesAndFreesTheItem) {

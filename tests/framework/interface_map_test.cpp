@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ocidl.h>
+#include "framework/core/com_object.h"
 #include "framework/framework.h"
 
 namespace {
@@ -89,6 +90,7 @@ const QueryCase kQueries[] = {
 TEST(FrameworkInterfaceMap, EveryNestedInterfaceAnswersForTheWholeObject) {
     bool destroyed = false;
     auto* object = new DerivedObject(&destroyed);
+    object->InternalAddRef();  // the test's reference
     IUnknown* identity = object->GetControllingUnknown();
     for (const QueryCase& c : kQueries) {
         IUnknown* start = object->GetInterface(c.through);
@@ -115,6 +117,7 @@ TEST(FrameworkInterfaceMap, EveryNestedInterfaceAnswersForTheWholeObject) {
 TEST(FrameworkInterfaceMap, NestedInterfacesShareOneCountThatEndsTheObject) {
     bool destroyed = false;
     auto* object = new DerivedObject(&destroyed);
+    object->InternalAddRef();  // the test's reference
     IOleWindow* window = nullptr;
     IPersist* persist = nullptr;
     ASSERT_EQ(object->ExternalQueryInterface(&IID_IOleWindow, reinterpret_cast<void**>(&window)), S_OK);
@@ -122,7 +125,7 @@ TEST(FrameworkInterfaceMap, NestedInterfacesShareOneCountThatEndsTheObject) {
     EXPECT_EQ(object->GetRefCount(), 3u);
     EXPECT_EQ(persist->AddRef(), 4u);
     EXPECT_EQ(window->Release(), 3u);
-    object->InternalRelease();  // the creator's reference
+    object->InternalRelease();  // the test's reference
     EXPECT_FALSE(destroyed) << "COM references keep it alive";
     EXPECT_EQ(persist->Release(), 1u);
     EXPECT_EQ(persist->Release(), 0u);
@@ -132,6 +135,7 @@ TEST(FrameworkInterfaceMap, NestedInterfacesShareOneCountThatEndsTheObject) {
 TEST(FrameworkInterfaceMap, BaseClassDoesNotAnswerTheDerivedInterfaces) {
     bool destroyed = false;
     auto* object = new BaseObject(&destroyed);
+    object->InternalAddRef();  // the test's reference
     void* out = reinterpret_cast<void*>(0xdeadbeef);
     EXPECT_EQ(object->InternalQueryInterface(&IID_IPropertyNotifySink, &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
@@ -139,6 +143,52 @@ TEST(FrameworkInterfaceMap, BaseClassDoesNotAnswerTheDerivedInterfaces) {
     EXPECT_EQ(object->InternalQueryInterface(&IID_IOleWindow, nullptr), E_POINTER);
     object->InternalRelease();
     EXPECT_TRUE(destroyed);
+}
+
+// Made as a ComObject is made (construct, hold, query, release): the count starts at zero, so the
+// asker holds the only reference, and an object asked for what it lacks is gone at once.
+TEST(FrameworkInterfaceMap, ACommandTargetCountsFromZeroAsAComObjectDoes) {
+    bool destroyed = false;
+    IOleWindow* window = reinterpret_cast<IOleWindow*>(0xdeadbeef);
+    ASSERT_EQ(CreateComObject<DerivedObject>(IID_IOleWindow, reinterpret_cast<void**>(&window), &destroyed),
+              S_OK);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(window->Release(), 0u) << "the asker held the only reference";
+    EXPECT_TRUE(destroyed);
+
+    bool refusedDestroyed = false;
+    void* out = reinterpret_cast<void*>(0xdeadbeef);
+    EXPECT_EQ(CreateComObject<DerivedObject>(IID_IOleInPlaceSite, &out, &refusedDestroyed), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_TRUE(refusedDestroyed) << "a failed query ends the new object";
+}
+
+// An object whose end hands its identity to code that takes a reference and gives it back, as a
+// site told of the end may do: the object ends once.
+class TouchedWhileEnding : public BaseObject {
+public:
+    TouchedWhileEnding(bool* destroyed, int* ends) : BaseObject(destroyed), m_ends(ends) {}
+    ~TouchedWhileEnding() override {
+        ++*m_ends;
+        IUnknown* identity = GetControllingUnknown();
+        identity->AddRef();
+        identity->Release();
+    }
+
+private:
+    int* m_ends;
+};
+
+TEST(FrameworkInterfaceMap, AReferenceTakenAndGivenBackWhileTheObjectEndsDoesNotEndItAgain) {
+    bool destroyed = false;
+    int ends = 0;
+    IUnknown* identity = nullptr;
+    ASSERT_EQ(CreateComObject<TouchedWhileEnding>(IID_IUnknown, reinterpret_cast<void**>(&identity),
+                                                  &destroyed, &ends),
+              S_OK);
+    EXPECT_EQ(identity->Release(), 0u);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(ends, 1);
 }
 
 }  // namespace

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/com_object.h"
 #include "plugin/attribute_map.h"
 #include "tests/plugin/allocation_probe.h"
 #include "test_control.h"
 
 namespace {
 
-// Records what the instantiation writes into a bag.
-class RecordingBag : public IPropertyBag {
+// Records what the instantiation writes into a bag; it lives on the test's stack.
+class RecordingBag final : public ComObject<RecordingBag, IPropertyBag> {
 public:
+    void OnFinalRelease() {}
+
     struct Written {
         std::wstring name;
         VARTYPE type;
@@ -28,12 +31,6 @@ public:
         }
     };
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Write(LPCOLESTR name, VARIANT* value) override {
         const BSTR text = V_VT(value) == VT_BSTR ? V_BSTR(value) : nullptr;
