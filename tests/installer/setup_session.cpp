@@ -137,11 +137,6 @@ std::string RegistryString(HKEY root, const std::string& key, const std::string&
     return value;
 }
 
-bool RegistryKeyExists(HKEY root, const std::string& key) {
-    RegistryKey opened;
-    return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
-}
-
 std::string InstalledFolder() { return RegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"); }
 
 std::string ShellFolder(int csidl) {
