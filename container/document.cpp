@@ -154,13 +154,6 @@ BOOL CTestContainer98Doc::OnNewDocument() {
         });
 }
 
-void CTestContainer98Doc::PreCloseFrame(CFrameWnd* frame) {
-    std::vector<COleClientItem*> items = m_items;  // deactivation may change the list
-    for (COleClientItem* item : items)
-        if (static_cast<CTestContainer98Item*>(item)->IsInPlaceActive()) item->Deactivate();
-    COleDocument::PreCloseFrame(frame);
-}
-
 void CTestContainer98Doc::AddItem(COleClientItem* item) {
     COleDocument::AddItem(item);
     if (std::find(m_itemOrder.begin(), m_itemOrder.end(), item) == m_itemOrder.end())

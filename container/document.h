@@ -48,7 +48,6 @@ public:
     void DeleteContents() override;
     // Base behaviour, then the ambient table; FALSE (and an empty table) when it cannot be built.
     BOOL OnNewDocument() override;
-    void PreCloseFrame(CFrameWnd* frame) override;
     void AddItem(COleClientItem* item) override;
     void RemoveItem(COleClientItem* item) override;
 

@@ -53,7 +53,6 @@ BOOL CDocument::OnNewDocument() {
     return TRUE;
 }
 
-void CDocument::PreCloseFrame(CFrameWnd*) {}
 
 void CDocument::OnChangedViewList() {
     if (m_bAutoDelete && m_viewList.empty()) OnCloseDocument();

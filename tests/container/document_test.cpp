@@ -58,14 +58,4 @@ TEST_F(ContainerDocument, SingleItemFollowsItselfInTabOrderAndTheViewIsFound) {
     EXPECT_EQ(item->GetDocument(), &host().doc());
 }
 
-TEST_F(ContainerDocument, ClosingTheFrameDeactivatesItemsInPlace) {
-    CTestContainer98Item* item = CreateItem(0x502);
-    ASSERT_TRUE(item);
-    ASSERT_TRUE(item->IsInPlaceActive());
-    host().doc().PreCloseFrame(nullptr);
-    EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
-    EXPECT_FALSE(control().last()->inPlaceActive());
-    EXPECT_TRUE(control().last()->called("IOleInPlaceObject::InPlaceDeactivate"));
-}
-
 }  // namespace
