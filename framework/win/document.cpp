@@ -47,13 +47,6 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) 
 
 void CDocument::DeleteContents() {}
 
-BOOL CDocument::OnNewDocument() {
-    DeleteContents();
-    SetModifiedFlag(FALSE);
-    return TRUE;
-}
-
-
 void CDocument::OnChangedViewList() {
     if (m_bAutoDelete && m_viewList.empty()) OnCloseDocument();
 }

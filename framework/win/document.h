@@ -30,7 +30,6 @@ public:
     void SetTitle(const char* title) { m_strTitle = title; }
 
     virtual void DeleteContents();  // nothing by default
-    virtual BOOL OnNewDocument();   // DeleteContents, not modified, TRUE
     // After AddView/RemoveView: an auto-delete document closes when its last view leaves.
     virtual void OnChangedViewList();
     // DeleteContents, then an auto-delete document deletes itself.

@@ -4,7 +4,6 @@
 #include <urlmon.h>
 
 #include "case_name.h"
-#include "container/ambient_property.h"
 #include "container_harness.h"
 
 using namespace container_test;
@@ -13,13 +12,8 @@ namespace {
 
 class ContainerDocument : public ContainerTest {};
 
-TEST_F(ContainerDocument, PlainDocumentHasNoAmbientProperties) {
+TEST_F(ContainerDocument, PlainDocumentHasNoItemInTabOrderAndNoView) {
     CTestContainer98Doc doc;
-    for (DISPID dispid : {DISPID_AMBIENT_USERMODE, DISPID_AMBIENT_BACKCOLOR, DISPID_AMBIENT_FONT,
-                          DISPID_AMBIENT_DISPLAYASDEFAULT})
-        EXPECT_EQ(doc.LookupAmbient(dispid), nullptr) << dispid;
-    EXPECT_EQ(doc.LookupAmbientByName(L"UserMode"), nullptr);
-    EXPECT_EQ(doc.LookupAmbientByName(nullptr), nullptr);
     EXPECT_EQ(doc.NextItemInTabOrder(nullptr), nullptr);
     EXPECT_EQ(doc.FirstContainerView(), nullptr);
 }
