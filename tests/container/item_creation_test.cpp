@@ -435,8 +435,12 @@ TEST_P(InitialisationSafety, PageDataReachesOnlySafeControls) {
     if (!GetParam().created) {
         EXPECT_TRUE(c.destroyed());
         EXPECT_EQ(c.refCount(), 0u);
-        EXPECT_FALSE(c.called("IOleObject::SetClientSite"));
-        EXPECT_FALSE(c.called("IQuickActivate::QuickActivate"));
+        // Refused before its creation goes on: asked at most for its safety, then closed.
+        support::CallSequence refused = {{"IOleObject::Close", "1"}};
+        if (GetParam().objectSafety)
+            refused.insert(refused.begin(), support::ExpectedCall("IObjectSafety::SetInterfaceSafetyOptions",
+                                                                  "IPersistPropertyBag 0x2 0x2"));
+        EXPECT_TRUE(support::MatchesSequence(c.methodCalls(), refused));
     }
     if (GetParam().objectSafety && !GetParam().categoryMark) {
         EXPECT_TRUE(c.called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));

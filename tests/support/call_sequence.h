@@ -12,6 +12,9 @@
 //       support::AnyCalls(),                        // any calls or none; last, the rest may follow
 //   }));
 //
+// Each entry takes its own braces: {{"Name", "arguments"}} is a table of one call, while
+// {"Name", "arguments"} would be two calls named "Name" and "arguments".
+//
 // CountOf stays for the tests whose point is how often one entry occurs.
 #pragma once
 
