@@ -1,6 +1,7 @@
 #include "container/item.h"
 
 #include <olectl.h>
+#include "container/ambient_property.h"
 #include "container/bind_host.h"
 #include "container/control_safety.h"
 #include "container/document.h"
@@ -29,6 +30,22 @@ constexpr ULONG kQuickContainerSize = 56;  // the fields up to the bind host; th
 constexpr ULONG kQuickControlSize = 24;
 static_assert(offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*) == kQuickContainerSize, "QACONTAINER");
 static_assert(sizeof(QACONTROL) == kQuickControlSize, "QACONTROL");
+
+// Ambient values that quick activation hands over as flags.
+struct AmbientFlag {
+    DISPID dispid;
+    DWORD flag;
+};
+constexpr AmbientFlag kAmbientFlags[] = {
+    {DISPID_AMBIENT_SHOWHATCHING, QACONTAINER_SHOWHATCHING},
+    {DISPID_AMBIENT_SHOWGRABHANDLES, QACONTAINER_SHOWGRABHANDLES},
+    {DISPID_AMBIENT_USERMODE, QACONTAINER_USERMODE},
+    {DISPID_AMBIENT_DISPLAYASDEFAULT, QACONTAINER_DISPLAYASDEFAULT},
+    {DISPID_AMBIENT_UIDEAD, QACONTAINER_UIDEAD},
+    {DISPID_AMBIENT_AUTOCLIP, QACONTAINER_AUTOCLIP},
+    {DISPID_AMBIENT_MESSAGEREFLECT, QACONTAINER_MESSAGEREFLECT},
+    {DISPID_AMBIENT_SUPPORTSMNEMONICS, QACONTAINER_SUPPORTSMNEMONICS},
+};
 
 // The type attributes of a type, released on every way out.
 class TypeAttr {
@@ -191,13 +208,32 @@ BOOL CTestContainer98Item::TryQuickActivate() {
     auto quick = QueryAs<IQuickActivate>(m_lpObject, IID_IQuickActivate);
     if (!quick) return FALSE;
 
-    // The document holds no ambient values: the flags, colours, appearance and locale stay 0 and
-    // there is no font, so the control keeps its own defaults.
+    auto ambient = [doc](DISPID dispid) -> const VARIANT* {
+        const CAmbientProperty* property = doc->LookupAmbient(dispid);
+        return property ? &property->GetValue() : nullptr;
+    };
+    auto ambient32 = [&](DISPID dispid) -> DWORD {
+        const VARIANT* value = ambient(dispid);
+        return value ? V_UI4(value) : 0;
+    };
+
     QACONTAINER container{};
     container.cbSize = kQuickContainerSize;
     container.pClientSite = &m_xOleClientSite;
     container.pPropertyNotifySink = &m_xPropertyNotifySink;
     container.pUnkEventSink = &m_xEventSink;
+    for (const AmbientFlag& entry : kAmbientFlags) {
+        const VARIANT* value = ambient(entry.dispid);
+        if (value && V_UI1(value)) container.dwAmbientFlags |= entry.flag;
+    }
+    container.colorFore = ambient32(DISPID_AMBIENT_FORECOLOR);
+    container.colorBack = ambient32(DISPID_AMBIENT_BACKCOLOR);
+    ComPtr<IFont> font;
+    if (const VARIANT* value = ambient(DISPID_AMBIENT_FONT))
+        font = QueryAs<IFont>(V_UNKNOWN(value), IID_IFont);
+    container.pFont = font.get();
+    container.dwAppearance = ambient32(DISPID_AMBIENT_APPEARANCE);
+    container.lcid = LONG(ambient32(DISPID_AMBIENT_LOCALEID));
     container.pBindHost = EnsureBindHost();
 
     QACONTROL control{};

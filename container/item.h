@@ -78,7 +78,7 @@ protected:
     // The control's default source interface into the event interface; E_FAIL for a class
     // without a default interface.
     HRESULT ReadTypeInfo();
-    // Hands the control its client site and sinks at once; TRUE when the control took them.
+    // Hands the control its sinks and ambient values at once; TRUE when the control took them.
     BOOL TryQuickActivate();
     // CoCreateInstance of the control for IOleObject into m_lpObject.
     HRESULT CreateObject(REFCLSID clsid, DWORD contexts);
@@ -139,7 +139,7 @@ protected:
         STDMETHODIMP OnChanged(DISPID dispid) override;
         STDMETHODIMP OnRequestEdit(DISPID dispid) override;
     };
-    // Ambient properties: DisplayAsDefault from the item; no other ambient is known.
+    // Ambient properties from the document's table; DisplayAsDefault from the item.
     class XAmbientProperties : public NestedInterface<CTestContainer98Item, IDispatch> {
     public:
         using NestedInterface::NestedInterface;

@@ -4,6 +4,7 @@
 
 #include <olectl.h>
 #include <memory>
+#include "container/ambient_property.h"
 #include "container/document.h"
 #include "container/view.h"
 #include "framework/win/app.h"
@@ -96,21 +97,36 @@ HRESULT CTestContainer98Item::XAmbientProperties::GetIDsOfNames(REFIID iid, LPOL
                                                                 DISPID* ids) {
     if (!IsEqualIID(iid, IID_NULL) || !names || count < 1) return E_INVALIDARG;
     if (!ids) return E_POINTER;
-    // No ambient is known by name (DisplayAsDefault is answered only by its DISPID), and named
-    // arguments are not supported.
-    for (UINT index = 0; index < count; ++index) ids[index] = DISPID_UNKNOWN;
-    return DISP_E_UNKNOWNNAME;
+    return AfxGuarded([&] {
+        CTestContainer98Doc* doc = owner()->GetDocument();
+        const CAmbientProperty* property = doc ? doc->LookupAmbientByName(names[0]) : nullptr;
+        ids[0] = property ? property->GetDispid() : DISPID_UNKNOWN;
+        HRESULT hr = property ? S_OK : DISP_E_UNKNOWNNAME;
+        // Named arguments are not supported.
+        for (UINT index = 1; index < count; ++index) {
+            ids[index] = DISPID_UNKNOWN;
+            hr = DISP_E_UNKNOWNNAME;
+        }
+        return hr;
+    });
 }
 
 HRESULT CTestContainer98Item::XAmbientProperties::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*,
                                                          VARIANT* result, EXCEPINFO*, UINT*) {
     if (!result) return E_POINTER;
-    // DisplayAsDefault is the item's own; the document holds no other ambient.
-    if (dispid != DISPID_AMBIENT_DISPLAYASDEFAULT) return DISP_E_MEMBERNOTFOUND;
-    VariantClear(result);
-    V_VT(result) = VT_BOOL;
-    V_BOOL(result) = owner()->m_bDisplayAsDefault ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return AfxGuarded([&]() -> HRESULT {
+        CTestContainer98Item* item = owner();
+        if (dispid == DISPID_AMBIENT_DISPLAYASDEFAULT) {
+            VariantClear(result);
+            V_VT(result) = VT_BOOL;
+            V_BOOL(result) = item->m_bDisplayAsDefault ? VARIANT_TRUE : VARIANT_FALSE;
+            return S_OK;
+        }
+        CTestContainer98Doc* doc = item->GetDocument();
+        const CAmbientProperty* property = doc ? doc->LookupAmbient(dispid) : nullptr;
+        if (!property || !property->IsEnabled()) return DISP_E_MEMBERNOTFOUND;
+        return VariantCopy(result, const_cast<VARIANT*>(&property->GetValue()));  // the source is only read
+    });
 }
 
 // Extended advise sink.

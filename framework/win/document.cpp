@@ -47,6 +47,14 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) 
 
 void CDocument::DeleteContents() {}
 
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::PreCloseFrame(CFrameWnd*) {}
+
 void CDocument::OnChangedViewList() {
     if (m_bAutoDelete && m_viewList.empty()) OnCloseDocument();
 }

@@ -5,6 +5,7 @@
 #include "framework/core/cstring.h"
 
 class CView;
+class CFrameWnd;
 
 // An opaque place in one of the framework's lists; null after the last element.
 typedef struct FrameworkListPosition* POSITION;
@@ -30,6 +31,9 @@ public:
     void SetTitle(const char* title) { m_strTitle = title; }
 
     virtual void DeleteContents();  // nothing by default
+    virtual BOOL OnNewDocument();   // DeleteContents, not modified, TRUE
+    // Before a frame showing this document closes; nothing by default.
+    virtual void PreCloseFrame(CFrameWnd* frame);
     // After AddView/RemoveView: an auto-delete document closes when its last view leaves.
     virtual void OnChangedViewList();
     // DeleteContents, then an auto-delete document deletes itself.

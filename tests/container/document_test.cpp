@@ -4,6 +4,7 @@
 #include <urlmon.h>
 
 #include "case_name.h"
+#include "container/ambient_property.h"
 #include "container_harness.h"
 
 using namespace container_test;
@@ -12,8 +13,13 @@ namespace {
 
 class ContainerDocument : public ContainerTest {};
 
-TEST_F(ContainerDocument, PlainDocumentHasNoItemInTabOrderAndNoView) {
+TEST_F(ContainerDocument, PlainDocumentHasNoAmbientProperties) {
     CTestContainer98Doc doc;
+    for (DISPID dispid : {DISPID_AMBIENT_USERMODE, DISPID_AMBIENT_BACKCOLOR, DISPID_AMBIENT_FONT,
+                          DISPID_AMBIENT_DISPLAYASDEFAULT})
+        EXPECT_EQ(doc.LookupAmbient(dispid), nullptr) << dispid;
+    EXPECT_EQ(doc.LookupAmbientByName(L"UserMode"), nullptr);
+    EXPECT_EQ(doc.LookupAmbientByName(nullptr), nullptr);
     EXPECT_EQ(doc.NextItemInTabOrder(nullptr), nullptr);
     EXPECT_EQ(doc.FirstContainerView(), nullptr);
 }
@@ -50,6 +56,16 @@ TEST_F(ContainerDocument, SingleItemFollowsItselfInTabOrderAndTheViewIsFound) {
     EXPECT_EQ(host().doc().NextItemInTabOrder(nullptr), item);
     EXPECT_EQ(host().doc().NextItemInTabOrder(item), item);
     EXPECT_EQ(item->GetDocument(), &host().doc());
+}
+
+TEST_F(ContainerDocument, ClosingTheFrameDeactivatesItemsInPlace) {
+    CTestContainer98Item* item = CreateItem(0x502);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->IsInPlaceActive());
+    host().doc().PreCloseFrame(nullptr);
+    EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
+    EXPECT_FALSE(control().last()->inPlaceActive());
+    EXPECT_TRUE(control().last()->called("IOleInPlaceObject::InPlaceDeactivate"));
 }
 
 }  // namespace
