@@ -47,7 +47,7 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
     // What the creation of the form hands the OLE-control manager for the template's OLE controls.
-    BOOL SetOccDialogInfo(COccDialogInfo* info);
+    BOOL SetOccDialogInfo(COccDialogInfo* info) override;
     void OnDraw(CDC* dc, const CRect& bounds, const CRect& invalid) override;
     HRESULT GetClassID(LPCLSID clsid) override;  // S_OK, nothing written: a concrete control says
     BOOL OnSetExtent(LPSIZEL size) override;

@@ -5,12 +5,7 @@
 // template that lists none is complete as the dialog manager made it.
 #pragma once
 #include <windows.h>
-#include "framework/win/wnd.h"
-
-// What the creation of a dialog hands the manager: the template the dialog was made from.
-struct COccDialogInfo {
-    const DLGTEMPLATE* pTemplate = nullptr;
-};
+#include "framework/win/dialogwnd.h"
 
 class COccManager {
 public:

@@ -57,13 +57,19 @@ BOOL CDialogWnd::CreateDlgIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* pare
     {
         CreationHook hook(this);
         if (!hook.installed()) return FALSE;
+        const bool hostsControls = AfxControlContainerEnabled();
+        COccDialogInfo occInfo{dialogTemplate};
+        if (hostsControls) SetOccDialogInfo(&occInfo);
         made = CreateDialogIndirectParamA(module, dialogTemplate, parent ? parent->GetSafeHwnd() : nullptr,
                                           NoDialogHandling, 0);
+        if (hostsControls) SetOccDialogInfo(nullptr);
     }
     if (made && made == m_hWnd) return TRUE;
     if (made) ::DestroyWindow(made);
     return FALSE;
 }
+
+BOOL CDialogWnd::SetOccDialogInfo(COccDialogInfo*) { return FALSE; }
 
 BOOL CDialogWnd::PreTranslateInput(MSG* msg) {
     const bool keyboard = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;

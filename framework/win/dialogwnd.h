@@ -11,11 +11,21 @@
 // The dialog procedure handles nothing: the object's message map sees every message first
 // (WM_INITDIALOG included) and the dialog manager's own processing is the default. No focus is
 // given to a child at creation unless the map's WM_INITDIALOG answers TRUE.
+//
+// While the module hosts OLE controls (AfxEnableControlContainer), the creation hands the object
+// the template it builds the dialog from (SetOccDialogInfo) before the dialog exists, so that its
+// WM_INITDIALOG can have the OLE-control manager build the OLE controls the template lists; it
+// hands over null once the dialog is made, since the information lives only as long as the creation.
 #pragma once
 #include <windows.h>
 #include "framework/win/wnd.h"
 
 class CDataExchange;
+
+// What the creation of a dialog hands its object for the OLE-control manager: the template.
+struct COccDialogInfo {
+    const DLGTEMPLATE* pTemplate = nullptr;
+};
 
 class CDialogWnd : public CWnd {
     DECLARE_DYNAMIC(CDialogWnd)
@@ -28,6 +38,9 @@ public:
     // The dialog manager's handling of a keyboard or mouse message for this dialog (Tab and
     // arrows, Enter to the default push button, mnemonics); FALSE for every other message.
     virtual BOOL PreTranslateInput(MSG* msg);
+    // The creation's information for the OLE-control manager, borrowed until the next call (null
+    // when the creation is over); TRUE when the object keeps it. Not kept by default.
+    virtual BOOL SetOccDialogInfo(COccDialogInfo* info);
 
     // Runs DoDataExchange: save TRUE reads the children into members, FALSE loads them. FALSE
     // when the exchange failed (a framework exception from a step).

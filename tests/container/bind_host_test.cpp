@@ -142,8 +142,8 @@ TEST_P(BindWithCallback, CallbackHearsOfTheBindThroughEitherContext) {
     ASSERT_EQ(hr, S_OK) << Hr(hr);
     ComPtr<IStream> stream = ComPtr<IStream>::Adopt(static_cast<IStream*>(out));
     EXPECT_EQ(ReadAll(stream.get()), "called back");
-    EXPECT_NE(IndexOf(callback.calls, "GetBindInfo"), std::string::npos);
-    EXPECT_NE(IndexOf(callback.calls, "OnStartBinding"), std::string::npos);
+    EXPECT_TRUE(
+        support::MatchesSequence(callback.calls, {{"GetBindInfo"}, {"OnStartBinding"}, support::AnyCalls()}));
     stream.reset();
     moniker.reset();
     context.reset();

@@ -144,15 +144,6 @@ fixtures::TestControlConfig SafeConfig() {
     return config;
 }
 
-size_t IndexOf(const std::vector<std::string>& calls, const std::string& entry) {
-    auto it = std::find(calls.begin(), calls.end(), entry);
-    return it == calls.end() ? std::string::npos : size_t(it - calls.begin());
-}
-
-size_t CountOf(const std::vector<std::string>& calls, const std::string& entry) {
-    return size_t(std::count(calls.begin(), calls.end(), entry));
-}
-
 void PaintClient(HWND window, const RECT& area, COLORREF color) {
     WindowDC dc(window);
     OwnedBrush brush(CreateSolidBrush(color));

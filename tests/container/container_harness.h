@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "apartment.h"
+#include "call_sequence.h"
 #include "container/document.h"
 #include "container/item.h"
 #include "container/view.h"
@@ -147,10 +148,6 @@ private:
 
 // A configuration that a page may initialise: the control accepts untrusted data.
 fixtures::TestControlConfig SafeConfig();
-
-// Position of the first entry in calls equal to entry, or npos.
-size_t IndexOf(const std::vector<std::string>& calls, const std::string& entry);
-size_t CountOf(const std::vector<std::string>& calls, const std::string& entry);
 
 // What the control gets when it asks its client site for an interface; empty when refused.
 template <class Interface>

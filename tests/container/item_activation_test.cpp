@@ -44,7 +44,7 @@ TEST_P(DisplayAsDefault, ControlHearsOnlyOfChanges) {
     CTestContainer98Item* item = CreateItem(0x203);
     ASSERT_TRUE(item);
     for (BOOL setting : GetParam().settings) item->SetDisplayAsDefault(setting);
-    EXPECT_EQ(CountOf(control().last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"),
+    EXPECT_EQ(support::CountOf(control().last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"),
               GetParam().notifications);
     EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().settings.back());
 }
@@ -63,7 +63,8 @@ TEST_F(ItemActivation, DisplayAsDefaultWithoutOleControlOnlyStoresTheFlag) {
     ASSERT_TRUE(item);
     item->SetDisplayAsDefault(TRUE);
     EXPECT_TRUE(item->IsDisplayAsDefault());
-    EXPECT_EQ(CountOf(control().last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"), 0u);
+    EXPECT_EQ(support::CountOf(control().last()->methodCalls(), "IOleControl::OnAmbientPropertyChange -713"),
+              0u);
 }
 
 TEST_F(ItemActivation, EventsAndPropertyChangesReachTheItemsSinks) {
@@ -95,7 +96,7 @@ TEST_F(ItemActivation, BindHostIsMadeOnceAndHandedToQuickActivation) {
 struct EndedViewCase {
     const char* name;
     bool windowless;
-    const char* deactivation;  // the control's report of its deactivation to the site
+    support::ExpectedCall deactivation;  // the control's report of its deactivation to the site
 };
 
 class EndedView : public ContainerTest, public ::testing::WithParamInterface<EndedViewCase> {};
@@ -124,15 +125,17 @@ TEST_P(EndedView, AUIActiveControlDeactivatesAndIsReleasedAfterTheViewWindowIsGo
     site.reset();
     EndContainer();
     const auto& siteCalls = control().last()->siteCalls();
-    EXPECT_NE(IndexOf(siteCalls, "IOleInPlaceSite::OnUIDeactivate 0x00000000"), std::string::npos);
-    EXPECT_NE(IndexOf(siteCalls, GetParam().deactivation), std::string::npos);
+    // The control's last reports: out of its user interface, then out of place.
+    EXPECT_TRUE(support::MatchesSequence(
+        siteCalls,
+        {support::AnyCalls(), {"IOleInPlaceSite::OnUIDeactivate", "0x00000000"}, GetParam().deactivation}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, EndedView,
-    ::testing::Values(EndedViewCase{"Windowed", false, "IOleInPlaceSite::OnInPlaceDeactivate 0x00000000"},
-                      EndedViewCase{"Windowless", true,
-                                    "IOleInPlaceSiteEx::OnInPlaceDeactivateEx 0x00000000"}),
+    ::testing::Values(
+        EndedViewCase{"Windowed", false, {"IOleInPlaceSite::OnInPlaceDeactivate", "0x00000000"}},
+        EndedViewCase{"Windowless", true, {"IOleInPlaceSiteEx::OnInPlaceDeactivateEx", "0x00000000"}}),
     support::CaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and what is left when creation fails.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 
 #include "case_name.h"
@@ -27,6 +28,26 @@ protected:
     ComPtr<fixtures::TextBag> bag{
         new fixtures::TextBag({{L"QueryString", L"needle"}, {L"ActiveBase", L"Main"}})};
 };
+
+// After the load and the client site: the framework's advise sink and host names; the item's
+// sinks connected; the extent read and the verb that activates the control in place.
+const support::CallSequence kHostedByTheFramework = {
+    {"IViewObject::SetAdvise", "1"}, {"IOleObject::Advise"}, {"IOleObject::SetHostNames"}};
+const support::CallSequence kSinksConnected = {
+    {"IConnectionPointContainer::FindConnectionPoint", "DTestControlEvents"},
+    {"IConnectionPoint::Advise", "DTestControlEvents"},
+    {"IConnectionPointContainer::FindConnectionPoint", "IPropertyNotifySink"},
+    {"IConnectionPoint::Advise", "IPropertyNotifySink"}};
+const support::CallSequence kSizedAndActivated = {{"IOleObject::GetMiscStatus", "1"},
+                                                  {"IOleObject::GetExtent", "1"},
+                                                  {"IOleObject::GetMiscStatus", "1"},
+                                                  {"IOleObject::DoVerb", "-5"}};
+
+support::CallSequence Joined(std::initializer_list<support::CallSequence> parts) {
+    support::CallSequence joined;
+    for (const support::CallSequence& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
 
 struct SizeCase {
     const char* name;
@@ -173,7 +194,7 @@ TEST_F(ItemPosition, TheControlMovingItselfGetsItsNewRectangleAsPositionAndClip)
 struct SiteOrderCase {
     const char* name;
     DWORD miscStatus;
-    bool siteFirst;
+    support::CallSequence creation;  // what the control is asked from its creation to its activation
 };
 
 class ClientSiteOrder : public ItemCreation, public ::testing::WithParamInterface<SiteOrderCase> {};
@@ -184,20 +205,28 @@ TEST_P(ClientSiteOrder, SiteComesBeforeOrAfterTheLoadAsTheControlAsks) {
     config.miscStatus = GetParam().miscStatus;
     CTestContainer98Item* item = CreateItem(0x103, config, bag.get());
     ASSERT_TRUE(item);
-    const auto calls = control().last()->methodCalls();
-    const size_t site = IndexOf(calls, "IOleObject::SetClientSite");
-    const size_t load = IndexOf(calls, "IPersistPropertyBag::Load errorlog");
-    ASSERT_NE(site, std::string::npos);
-    ASSERT_NE(load, std::string::npos);
-    EXPECT_EQ(site < load, GetParam().siteFirst);
-    EXPECT_EQ(CountOf(calls, "IOleObject::SetClientSite"), 1u);
+    EXPECT_TRUE(support::MatchesSequence(control().last()->methodCalls(), GetParam().creation));
 }
+
+// The client site before the load when the control asks for it so, else after it.
+const support::CallSequence kSiteThenLoad = {{"IObjectSafety::SetInterfaceSafetyOptions"},
+                                             {"IProvideClassInfo::GetClassInfo"},
+                                             {"IOleObject::GetMiscStatus", "1"},
+                                             {"IOleObject::SetClientSite", ""},
+                                             {"IPersistPropertyBag::Load", "errorlog"}};
+const support::CallSequence kLoadThenSite = {{"IObjectSafety::SetInterfaceSafetyOptions"},
+                                             {"IProvideClassInfo::GetClassInfo"},
+                                             {"IOleObject::GetMiscStatus", "1"},
+                                             {"IPersistPropertyBag::Load", "errorlog"},
+                                             {"IOleObject::SetClientSite", ""}};
 
 INSTANTIATE_TEST_SUITE_P(
     MiscStatus, ClientSiteOrder,
-    ::testing::Values(SiteOrderCase{"SetClientSiteFirst",
-                                    OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST, true},
-                      SiteOrderCase{"Plain", OLEMISC_ACTIVATEWHENVISIBLE, false}),
+    ::testing::Values(
+        SiteOrderCase{"SetClientSiteFirst", OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST,
+                      Joined({kSiteThenLoad, kHostedByTheFramework, kSinksConnected, kSizedAndActivated})},
+        SiteOrderCase{"Plain", OLEMISC_ACTIVATEWHENVISIBLE,
+                      Joined({kLoadThenSite, kHostedByTheFramework, kSinksConnected, kSizedAndActivated})}),
     support::CaseName());
 
 TEST_F(ItemCreation, PropertiesAreLoadedFromTheBagWithAnErrorLog) {
@@ -217,6 +246,7 @@ TEST_F(ItemCreation, PropertiesAreLoadedFromTheBagWithAnErrorLog) {
 struct QuickCase {
     const char* name;
     bool controlReturnsCookies;
+    support::CallSequence connections;  // what the container asks of the control's connection points
 };
 
 class QuickActivation : public ItemCreation, public ::testing::WithParamInterface<QuickCase> {};
@@ -227,11 +257,15 @@ TEST_P(QuickActivation, ControlGetsItsSinksOnceAndNoSeparateClientSite) {
     CTestContainer98Item* item = CreateItem(0x105, config, bag.get());
     ASSERT_TRUE(item);
     fixtures::TestControlInstance& c = *control().last();
-    const auto calls = c.methodCalls();
-    EXPECT_EQ(CountOf(calls, "IOleObject::SetClientSite"), 0u);
-    const size_t advised = CountOf(calls, "IConnectionPoint::Advise DTestControlEvents") +
-                           CountOf(calls, "IConnectionPoint::Advise IPropertyNotifySink");
-    EXPECT_EQ(advised, GetParam().controlReturnsCookies ? 0u : 2u);
+    // Quick activation hands over the client site: no SetClientSite before or after the load.
+    EXPECT_TRUE(
+        support::MatchesSequence(c.methodCalls(), Joined({{{"IObjectSafety::SetInterfaceSafetyOptions"},
+                                                           {"IProvideClassInfo::GetClassInfo"},
+                                                           {"IQuickActivate::QuickActivate"},
+                                                           {"IPersistPropertyBag::Load", "errorlog"}},
+                                                          kHostedByTheFramework,
+                                                          GetParam().connections,
+                                                          kSizedAndActivated})));
     EXPECT_EQ(c.eventSinkCount(), 1u);
     EXPECT_EQ(c.propertySinkCount(), 1u);
     EXPECT_NE(c.clientSite(), nullptr);
@@ -252,7 +286,8 @@ TEST_P(QuickActivation, ControlGetsItsSinksOnceAndNoSeparateClientSite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cookies, QuickActivation,
-                         ::testing::Values(QuickCase{"FromControl", true}, QuickCase{"None", false}),
+                         ::testing::Values(QuickCase{"FromControl", true, {}},
+                                           QuickCase{"None", false, kSinksConnected}),
                          support::CaseName());
 
 struct ActivationCase {
@@ -400,8 +435,12 @@ TEST_P(InitialisationSafety, PageDataReachesOnlySafeControls) {
     if (!GetParam().created) {
         EXPECT_TRUE(c.destroyed());
         EXPECT_EQ(c.refCount(), 0u);
-        EXPECT_FALSE(c.called("IOleObject::SetClientSite"));
-        EXPECT_FALSE(c.called("IQuickActivate::QuickActivate"));
+        // Refused before its creation goes on: asked at most for its safety, then closed.
+        support::CallSequence refused = {{"IOleObject::Close", "1"}};
+        if (GetParam().objectSafety)
+            refused.insert(refused.begin(), support::ExpectedCall("IObjectSafety::SetInterfaceSafetyOptions",
+                                                                  "IPersistPropertyBag 0x2 0x2"));
+        EXPECT_TRUE(support::MatchesSequence(c.methodCalls(), refused));
     }
     if (GetParam().objectSafety && !GetParam().categoryMark) {
         EXPECT_TRUE(c.called("IObjectSafety::SetInterfaceSafetyOptions IPersistPropertyBag 0x2 0x2"));
@@ -438,14 +477,16 @@ TEST_P(ItemTeardown, DeleteClosesUnadvisesAndReleasesTheControl) {
 
     const auto all = c.methodCalls();
     const std::vector<std::string> calls(all.begin() + long(before), all.end());
-    const size_t close = IndexOf(calls, "IOleObject::Close 1");
-    const size_t events = IndexOf(calls, "IConnectionPoint::Unadvise DTestControlEvents 1");
-    const size_t properties = IndexOf(calls, "IConnectionPoint::Unadvise IPropertyNotifySink 2");
-    ASSERT_NE(close, std::string::npos);
-    ASSERT_NE(events, std::string::npos);
-    ASSERT_NE(properties, std::string::npos);
-    EXPECT_LT(close, events);
-    EXPECT_LT(events, properties);
+    // The item closes without saving and ends both connections, the framework then its own.
+    EXPECT_TRUE(support::MatchesSequence(
+        calls, {{"IOleObject::Close", "1"},
+                {"IConnectionPointContainer::FindConnectionPoint", "DTestControlEvents"},
+                {"IConnectionPoint::Unadvise", "DTestControlEvents 1"},
+                {"IConnectionPointContainer::FindConnectionPoint", "IPropertyNotifySink"},
+                {"IConnectionPoint::Unadvise", "IPropertyNotifySink 2"},
+                {"IOleObject::Unadvise", "1"},
+                {"IViewObject::SetAdvise", "1"},
+                {"IOleObject::Close", "1"}}));
     EXPECT_TRUE(c.destroyed());
     EXPECT_EQ(c.refCount(), 0u);
     EXPECT_EQ(host().itemCount(), 0u);

@@ -73,7 +73,8 @@ struct TabCase {
     const char* name;
     DWORD extraStatus;
     bool uiActivated;
-    size_t defaultNotifications;
+    bool displayAsDefault;
+    support::CallSequence tabCalls;  // what the Tab key-down and key-up bring the control
 };
 
 class TabOnControl : public ContainerTest, public ::testing::WithParamInterface<TabCase> {};
@@ -85,23 +86,42 @@ TEST_P(TabOnControl, MovesTheUserInterfaceToTheControlAsItsStatusAllows) {
     ASSERT_TRUE(item);
     host().view().m_bRouteMessages = TRUE;
     host().clearReceived();
+    const size_t before = control().last()->methodCalls().size();
 
     host().send(WM_KEYDOWN, VK_TAB);
     host().send(WM_KEYUP, VK_TAB);
 
-    const auto calls = control().last()->methodCalls();
-    EXPECT_EQ(IndexOf(calls, "IOleObject::DoVerb -4") != std::string::npos, GetParam().uiActivated);
+    const auto all = control().last()->methodCalls();
+    EXPECT_TRUE(support::MatchesSequence({all.begin() + long(before), all.end()}, GetParam().tabCalls));
     EXPECT_EQ(item->IsUIActive(), GetParam().uiActivated);
-    EXPECT_EQ(CountOf(calls, "IOleControl::OnAmbientPropertyChange -713"), GetParam().defaultNotifications);
-    EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().defaultNotifications > 0);
+    EXPECT_EQ(item->IsDisplayAsDefault(), GetParam().displayAsDefault);
     EXPECT_TRUE(host().received().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MiscStatus, TabOnControl,
-    ::testing::Values(TabCase{"Plain", 0, true, 0}, TabCase{"Button", OLEMISC_ACTSLIKEBUTTON, true, 1},
-                      TabCase{"NoUIActivate", OLEMISC_NOUIACTIVATE, false, 0},
-                      TabCase{"NoUIActivateButton", OLEMISC_NOUIACTIVATE | OLEMISC_ACTSLIKEBUTTON, false, 1}),
+    ::testing::Values(
+        TabCase{"Plain",
+                0,
+                true,
+                false,
+                {{"IOleObject::GetMiscStatus", "1"},
+                 {"IOleObject::DoVerb", "-4"},
+                 {"IOleInPlaceActiveObject::TranslateAccelerator", "0x101 9"}}},
+        TabCase{"Button",
+                OLEMISC_ACTSLIKEBUTTON,
+                true,
+                true,
+                {{"IOleObject::GetMiscStatus", "1"},
+                 {"IOleObject::DoVerb", "-4"},
+                 {"IOleControl::OnAmbientPropertyChange", "-713"},
+                 {"IOleInPlaceActiveObject::TranslateAccelerator", "0x101 9"}}},
+        TabCase{"NoUIActivate", OLEMISC_NOUIACTIVATE, false, false, {{"IOleObject::GetMiscStatus", "1"}}},
+        TabCase{"NoUIActivateButton",
+                OLEMISC_NOUIACTIVATE | OLEMISC_ACTSLIKEBUTTON,
+                false,
+                true,
+                {{"IOleObject::GetMiscStatus", "1"}, {"IOleControl::OnAmbientPropertyChange", "-713"}}}),
     support::CaseName());
 
 TEST_F(TabKey, MovesFromTheFocusItemToTheNextAndWrapsRound) {

@@ -273,6 +273,12 @@ struct ActivateExCase {
 
 class InPlaceActivateEx : public ContainerTest, public ::testing::WithParamInterface<ActivateExCase> {};
 
+// How often the control was asked for its windowless in-place object, answered or refused.
+size_t WindowlessQueries(const fixtures::TestControlInstance& control) {
+    return support::CountOf(control.calls(), "QueryInterface IOleInPlaceObjectWindowless") +
+           support::CountOf(control.calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
+}
+
 // A control in place with a window of its own tells its site again how it is active.
 TEST_P(InPlaceActivateEx, WindowlessOnlyWithTheFlagAndRedrawOnlyWhenAnUpdateIsPending) {
     const ActivateExCase& p = GetParam();
@@ -282,9 +288,7 @@ TEST_P(InPlaceActivateEx, WindowlessOnlyWithTheFlagAndRedrawOnlyWhenAnUpdateIsPe
     ASSERT_TRUE(site);
     UpdateWindow(host().viewWindow());
     if (p.pendingUpdate) InvalidateRect(host().viewWindow(), nullptr, TRUE);
-    const size_t queriesBefore =
-        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
-        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
+    const size_t queriesBefore = WindowlessQueries(*control().last());
 
     BOOL noRedraw = Marker<BOOL>();
     HRESULT hr = site->OnInPlaceActivateEx(&noRedraw, p.flags);
@@ -292,10 +296,7 @@ TEST_P(InPlaceActivateEx, WindowlessOnlyWithTheFlagAndRedrawOnlyWhenAnUpdateIsPe
     EXPECT_EQ(noRedraw, p.noRedraw);
     EXPECT_EQ(item->IsWindowless(), p.windowless);
     EXPECT_EQ(item->GetItemState(), COleClientItem::activeState);
-    const size_t queries =
-        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless") +
-        CountOf(control().last()->calls(), "QueryInterface IOleInPlaceObjectWindowless refused");
-    EXPECT_EQ(queries - queriesBefore, p.windowless ? 1u : 0u);
+    EXPECT_EQ(WindowlessQueries(*control().last()) - queriesBefore, p.windowless ? 1u : 0u);
 
     hr = site->OnInPlaceActivateEx(nullptr, p.flags);
     EXPECT_EQ(hr, S_OK) << Hr(hr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "call_sequence.h"
 #include "case_name.h"
 #include "control_host.h"
 #include "hresult_text.h"
@@ -115,8 +116,9 @@ TEST_P(Verbs, AnswerAndActivationState) {
 
     EXPECT_EQ(Hr(object->DoVerb(c.verb, nullptr, site_.get(), 0, host_.get(), &kPosition)), Hr(c.answer));
 
-    const bool uiActivated = !site_->calls.empty() && site_->calls.front() == "OnUIActivate";
-    EXPECT_EQ(uiActivated, c.uiActive);
+    // The verb's one report to the site, when it brings the user interface, and nothing else.
+    EXPECT_TRUE(support::MatchesSequence(
+        site_->calls, c.uiActive ? support::CallSequence{{"OnUIActivate", ""}} : support::CallSequence{}));
     EXPECT_EQ(IsWindowVisible(OuterWindow(object.get())) != FALSE, c.visible);
     object->Close(OLECLOSE_NOSAVE);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "classes_key.h"
 #include "framework/core/handles.h"
 #include "hresult_text.h"
 
@@ -19,12 +20,10 @@ const ClassEntry kClasses[] = {
     {&control_probe::kPageClsid, "Painting Test Page"},
 };
 
+// The class's key as a narrow path: the identifier's text is plain ASCII.
 std::string ClassKey(const CLSID& clsid) {
-    wchar_t text[40] = {};
-    StringFromGUID2(clsid, text, 40);
-    char narrow[40] = {};
-    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-    return std::string("CLSID\\") + narrow;
+    const std::wstring key = support::ClassKey(clsid);
+    return std::string(key.begin(), key.end());
 }
 
 LONG SetText(const std::string& key, const char* name, const std::string& value) {

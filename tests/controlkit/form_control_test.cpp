@@ -5,8 +5,7 @@
 
 #include <olectl.h>
 
-#include <algorithm>
-
+#include "call_sequence.h"
 #include "case_name.h"
 #include "form_host.h"
 #include "hresult_text.h"
@@ -291,7 +290,7 @@ TEST_F(FormTest, AChildTakingTheFocusUIActivatesTheControlOnce) {
     SetFocus(Child(IDC_TEST_QUERY));
     SetFocus(hostButton_.get());
     SetFocus(Child(IDC_TEST_QUERY));
-    EXPECT_EQ(std::count(site_->calls.begin(), site_->calls.end(), "OnUIActivate"), 1);
+    EXPECT_EQ(support::CountOf(site_->calls, "OnUIActivate"), 1u);
     EXPECT_EQ(GetFocus(), Child(IDC_TEST_QUERY));
 }
 

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "case_name.h"
 
 namespace {
 
 using fixtures::MessageBoxCatcher;
 
 struct BoxCase {
+    const char* name;
     UINT style;
     int answer;    // 0: the catcher's own choice
     int returned;  // what MessageBoxA returns to its caller
@@ -33,16 +34,17 @@ TEST_P(MessageBoxCatcherTest, RecordsTextCaptionAndStyleAndPressesAButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, MessageBoxCatcherTest,
-    ::testing::Values(BoxCase{MB_OK, 0, IDOK}, BoxCase{MB_OK | MB_ICONEXCLAMATION, 0, IDOK},
-                      BoxCase{MB_OKCANCEL | MB_ICONQUESTION, 0, IDCANCEL},
-                      BoxCase{MB_YESNO | MB_ICONHAND, 0, IDNO}, BoxCase{MB_YESNO, IDYES, IDYES},
-                      BoxCase{MB_YESNOCANCEL | MB_ICONASTERISK, 0, IDCANCEL},
-                      BoxCase{MB_RETRYCANCEL, IDRETRY, IDRETRY},
-                      BoxCase{MB_ABORTRETRYIGNORE | MB_ICONHAND, IDIGNORE, IDIGNORE},
-                      BoxCase{MB_ABORTRETRYIGNORE, 0, IDABORT}),
-    [](const auto& info) {
-        return "Style" + std::to_string(info.param.style) + "Answer" + std::to_string(info.param.answer);
-    });
+    ::testing::Values(BoxCase{"Ok", MB_OK, 0, IDOK},
+                      BoxCase{"OkWithExclamation", MB_OK | MB_ICONEXCLAMATION, 0, IDOK},
+                      BoxCase{"OkCancelClosedAsCancel", MB_OKCANCEL | MB_ICONQUESTION, 0, IDCANCEL},
+                      BoxCase{"YesNoClosedAsNo", MB_YESNO | MB_ICONHAND, 0, IDNO},
+                      BoxCase{"YesNoAnsweredYes", MB_YESNO, IDYES, IDYES},
+                      BoxCase{"YesNoCancelClosedAsCancel", MB_YESNOCANCEL | MB_ICONASTERISK, 0, IDCANCEL},
+                      BoxCase{"RetryCancelAnsweredRetry", MB_RETRYCANCEL, IDRETRY, IDRETRY},
+                      BoxCase{"AbortRetryIgnoreAnsweredIgnore", MB_ABORTRETRYIGNORE | MB_ICONHAND, IDIGNORE,
+                              IDIGNORE},
+                      BoxCase{"AbortRetryIgnoreClosedAsAbort", MB_ABORTRETRYIGNORE, 0, IDABORT}),
+    support::CaseName());
 
 TEST(MessageBoxCatcher, RecordsBoxesInOrderAndTheInnermostCatcherTakesThem) {
     MessageBoxCatcher outer;

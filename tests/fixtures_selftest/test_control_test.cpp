@@ -1,5 +1,7 @@
 #include "hresult_text.h"
 #include "apartment.h"
+#include "call_sequence.h"
+#include "case_name.h"
 #include "marker.h"
 #include "message_box_catcher.h"
 #include "safe_for_initializing_mark.h"
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -138,6 +139,7 @@ TEST_F(TestControlTest, AlwaysOffersTheObjectAndInPlaceInterfacesWithOneIdentity
 // ---------------------------------------------------------------------------------------------
 
 struct TypeInfoCase {
+    const char* name;
     bool defaultInterface, defaultSource;
 };
 
@@ -192,12 +194,11 @@ TEST_P(TestControlTypeInfo, ReportsTheDefaultAndSourceInterfacesAsConfigured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, TestControlTypeInfo,
-                         ::testing::Values(TypeInfoCase{true, true}, TypeInfoCase{true, false},
-                                           TypeInfoCase{false, true}, TypeInfoCase{false, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.defaultInterface ? "Default" : "NoDefault") +
-                                    (info.param.defaultSource ? "WithDefaultSource" : "WithoutDefaultSource");
-                         });
+                         ::testing::Values(TypeInfoCase{"DefaultWithDefaultSource", true, true},
+                                           TypeInfoCase{"DefaultWithoutDefaultSource", true, false},
+                                           TypeInfoCase{"NoDefaultWithDefaultSource", false, true},
+                                           TypeInfoCase{"NoDefaultWithoutDefaultSource", false, false}),
+                         support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 
@@ -259,6 +260,7 @@ TEST_F(TestControlTest, ConnectionPointsRecordAdviceAndLetTheTestFireThroughTheS
 // ---------------------------------------------------------------------------------------------
 
 struct QuickCase {
+    const char* name;
     HRESULT result;
     bool returnsCookies;
 };
@@ -317,12 +319,10 @@ TEST_P(TestControlQuickActivate, AnswersAsConfiguredAndAdvisesOnlyWhenItReturnsC
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TestControlQuickActivate,
-                         ::testing::Values(QuickCase{S_OK, true}, QuickCase{S_OK, false},
-                                           QuickCase{E_FAIL, true}),
-                         [](const auto& info) {
-                             return std::string(FAILED(info.param.result) ? "Failing" : "Succeeding") +
-                                    (info.param.returnsCookies ? "WithCookies" : "WithoutCookies");
-                         });
+                         ::testing::Values(QuickCase{"SucceedingWithCookies", S_OK, true},
+                                           QuickCase{"SucceedingWithoutCookies", S_OK, false},
+                                           QuickCase{"FailingWithCookies", E_FAIL, true}),
+                         support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 
@@ -408,6 +408,7 @@ TEST_F(TestControlTest, SafeForInitializingMarkEntersTheCategoryAndRestoresTheRe
 // ---------------------------------------------------------------------------------------------
 
 struct ActivationCase {
+    const char* name;
     bool controlWindowless, siteWindowless;
 };
 
@@ -483,9 +484,13 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
     EXPECT_EQ(window == nullptr, windowless);
     EXPECT_FALSE(window && IsWindow(window));
 
-    EXPECT_TRUE(record.called("IOleObject::DoVerb -5"));
-    EXPECT_TRUE(record.called("IOleObject::DoVerb -4"));
-    EXPECT_TRUE(record.called("IOleObject::Close 1"));
+    // The log keeps the test's calls in the order they were made.
+    EXPECT_TRUE(support::MatchesSequence(record.methodCalls(), {support::AnyCalls(),
+                                                                {"IOleObject::DoVerb", "-5"},
+                                                                support::AnyCalls(),
+                                                                {"IOleObject::DoVerb", "-4"},
+                                                                support::AnyCalls(),
+                                                                {"IOleObject::Close", "1"}}));
     EXPECT_EQ(Hr(object->SetClientSite(nullptr)), Hr(S_OK));
     object.reset();
     EXPECT_TRUE(control.allReleased());
@@ -493,13 +498,11 @@ TEST_P(TestControlInPlace, ActivatesInTheSiteWindowAtThePositionRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TestControlInPlace,
-                         ::testing::Values(ActivationCase{false, false}, ActivationCase{false, true},
-                                           ActivationCase{true, true}, ActivationCase{true, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.controlWindowless ? "WindowlessControl"
-                                                                             : "WindowedControl") +
-                                    (info.param.siteWindowless ? "WindowlessSite" : "PlainSite");
-                         });
+                         ::testing::Values(ActivationCase{"WindowedControlPlainSite", false, false},
+                                           ActivationCase{"WindowedControlWindowlessSite", false, true},
+                                           ActivationCase{"WindowlessControlWindowlessSite", true, true},
+                                           ActivationCase{"WindowlessControlPlainSite", true, false}),
+                         support::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 
@@ -524,9 +527,12 @@ TEST_F(TestControlTest, PropertyPageShowsInAPropertyFrameThatTheCatcherCloses) {
     ASSERT_EQ(catcher.windows().size(), 1u);
     EXPECT_EQ(catcher.windows()[0].className, "#32770");
     EXPECT_TRUE(catcher.boxes().empty());
-    const std::vector<std::string>& calls = control.pageCalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "IPropertyPage::SetObjects 1"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "IPropertyPage::Activate"), calls.end());
+    // The page has its object before the frame activates it.
+    EXPECT_TRUE(support::MatchesSequence(control.pageCalls(), {support::AnyCalls(),
+                                                               {"IPropertyPage::SetObjects", "1"},
+                                                               support::AnyCalls(),
+                                                               {"IPropertyPage::Activate"},
+                                                               support::AnyCalls()}));
 
     specify.reset();
     EXPECT_TRUE(control.allReleased());

@@ -70,14 +70,8 @@ TEST_F(HyperlinkTest, InWinesAtlHostTheControlLoadsFromItsStreamAndTheClickReach
           {L"Query", L"abc"},
           {L"SEARCHSET_INDEX", L"3"},
           {L"STATE", L"-1"}});
-    ComPtr<IPersistStreamInit> persist = QueryAs<IPersistStreamInit>(object_.get(), IID_IPersistStreamInit);
-    ASSERT_TRUE(persist);
-    ComPtr<IStream> stream;
-    ASSERT_EQ(Hr(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())), Hr(S_OK));
-    ASSERT_EQ(Hr(persist->Save(stream.get(), TRUE)), Hr(S_OK));
-    const LARGE_INTEGER start = {};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    persist.reset();
+    ComPtr<IStream> stream = SavedStream();
+    ASSERT_TRUE(stream);
     Release();
 
     FakeAgent agent(tressel_.Mailbox());

@@ -110,6 +110,22 @@ SIZEL HyperlinkTest::Extent() const {
     return extent;
 }
 
+ComPtr<IStream> HyperlinkTest::SavedStream() const {
+    ComPtr<IPersistStreamInit> persist = QueryAs<IPersistStreamInit>(object_.get(), IID_IPersistStreamInit);
+    ComPtr<IStream> stream;
+    EXPECT_TRUE(persist);
+    if (!persist) return nullptr;
+    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    EXPECT_EQ(support::Hr(hr), support::Hr(S_OK));
+    if (FAILED(hr)) return nullptr;
+    hr = persist->Save(stream.get(), TRUE);
+    EXPECT_EQ(support::Hr(hr), support::Hr(S_OK));
+    if (FAILED(hr)) return nullptr;
+    const LARGE_INTEGER start = {};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
 void HyperlinkTest::Release() {
     if (!object_) return;
     object_->Close(OLECLOSE_NOSAVE);

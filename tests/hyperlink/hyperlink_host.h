@@ -81,6 +81,9 @@ protected:
     HRESULT Get(DISPID dispid, Variant& value) const;
     HRESULT Put(DISPID dispid, const Variant& value) const;
     SIZEL Extent() const;
+    // What the loaded control saves of itself in a new memory stream, rewound to its start; null,
+    // with the failure recorded, when it cannot save.
+    ComPtr<IStream> SavedStream() const;
     void Release();
 
     static constexpr RECT kPosition{10, 20, 250, 60};

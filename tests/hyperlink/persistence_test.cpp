@@ -107,11 +107,8 @@ TEST_F(HyperlinkTest, SavingWritesEveryPropertyInItsOrderWithBackColorTwice) {
           {L"SEARCHSET_INDEX", L"3"},
           {L"BackColor", L"1193046"},
           {L"STATE", L"-1"}});
-    ComPtr<IPersistStreamInit> persist = QueryAs<IPersistStreamInit>(object_.get(), IID_IPersistStreamInit);
-    ASSERT_TRUE(persist);
-    ComPtr<IStream> stream;
-    ASSERT_EQ(Hr(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())), Hr(S_OK));
-    ASSERT_EQ(Hr(persist->Save(stream.get(), TRUE)), Hr(S_OK));
+    ComPtr<IStream> stream = SavedStream();
+    ASSERT_TRUE(stream);
 
     const SIZEL extent = Extent();
     Bytes expected;

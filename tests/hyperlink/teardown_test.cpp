@@ -61,12 +61,8 @@ protected:
         HyperlinkTest::SetUp();
         ASSERT_TRUE(atl_.ready());
         Load({{L"Title", L"Getting started"}, {L"Path", L"C:\\docs\\start.txt"}, {L"HSEARCHDOCUMENT", L"7"}});
-        ComPtr<IPersistStreamInit> persist =
-            QueryAs<IPersistStreamInit>(object_.get(), IID_IPersistStreamInit);
-        ASSERT_TRUE(persist);
-        ASSERT_EQ(Hr(CreateStreamOnHGlobal(nullptr, TRUE, saved_.put())), Hr(S_OK));
-        ASSERT_EQ(Hr(persist->Save(saved_.get(), TRUE)), Hr(S_OK));
-        persist.reset();
+        saved_ = SavedStream();
+        ASSERT_TRUE(saved_);
         Release();
     }
 

@@ -6,6 +6,7 @@
 #include "setup_session.h"
 
 #include "case_name.h"
+#include "classes_key.h"
 #include "framework/core/handles.h"
 #include "tests/fixtures/agent_driver.h"
 #include "hresult_text.h"
@@ -54,7 +55,7 @@ void ExpectTresselUnregistered() {
     EXPECT_EQ(support::Hr(CLSIDFromProgID(L"SEARCH.SearchCtrl.1", &clsid)), support::Hr(CO_E_CLASSSTRING));
     EXPECT_EQ(support::Hr(CLSIDFromProgID(L"HYPERLINK.HyperlinkCtrl.1", &clsid)),
               support::Hr(CO_E_CLASSSTRING));
-    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, "TypeLib\\{2E461027-386D-11D2-AA32-00409580A05E}"));
+    EXPECT_FALSE(support::KeyExists("TypeLib\\{2E461027-386D-11D2-AA32-00409580A05E}"));
 }
 
 void Install(const std::string& arguments = "") {

@@ -1,6 +1,7 @@
 #include "setup_session.h"
 
 #include "tests/fixtures/agent_driver.h"
+#include "waits.h"
 
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -98,8 +99,7 @@ ProgramRun InstallSilently(const std::string& arguments, Rights rights) {
 ProgramRun UninstallSilently(const std::string& installFolder, Rights rights) {
     ProgramRun run = RunProgram("\"" + installFolder + "\\uninstall.exe\" /S", rights);
     // The uninstaller names its copy so; the copy runs on after the first one has ended.
-    DWORD start = GetTickCount();
-    while (ProcessRunning("Un.exe") && GetTickCount() - start < kRunLimitMs) Sleep(50);
+    support::WaitUntil([] { return !ProcessRunning("Un.exe"); }, kRunLimitMs);
     return run;
 }
 
@@ -115,9 +115,7 @@ StartedAgent StartAgentFromEngine() {
         return agent;
     }
     KernelHandle started(process.hProcess), thread(process.hThread);
-    DWORD start = GetTickCount();
-    while (agent_driver::AgentWindows().empty() && GetTickCount() - start < 10000) Sleep(50);
-    if (agent_driver::AgentWindows().empty())
+    if (!support::WaitUntil([] { return !agent_driver::AgentWindows().empty(); }, 10000))
         agent.failure = "no agent window: " + command;
     else
         agent.process = std::move(started);
@@ -135,11 +133,6 @@ std::string RegistryString(HKEY root, const std::string& key, const std::string&
         type != REG_SZ)
         return "<missing>";
     return value;
-}
-
-bool RegistryKeyExists(HKEY root, const std::string& key) {
-    RegistryKey opened;
-    return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS;
 }
 
 std::string InstalledFolder() { return RegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"); }

@@ -47,7 +47,6 @@ StartedAgent StartAgentFromEngine();
 
 // A string value, or "<missing>" when the key or value is not there.
 std::string RegistryString(HKEY root, const std::string& key, const std::string& name);
-bool RegistryKeyExists(HKEY root, const std::string& key);
 
 // The folder the installation names in its uninstall key.
 std::string InstalledFolder();

@@ -14,6 +14,7 @@
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "messages.h"
+#include "waits.h"
 #include "window_text.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tressel_type_library.h"
@@ -87,18 +88,8 @@ private:
 };
 
 using support::PumpMessages;
+using support::PumpUntil;
 using support::TextOf;
-// Pumps until the condition holds or the time is up, waking as soon as a message arrives.
-template <class Condition>
-bool PumpUntil(Condition condition, DWORD timeoutMs = 5000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        PumpMessages();
-        if (condition()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
 
 // The Search form's query line somewhere below a window; null when there is none.
 HWND FindQueryLine(HWND top);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "waits.h"
 
 namespace {
 
@@ -166,15 +167,9 @@ public:
 
     // The process's page window, once it has one; null when none came in time.
     HWND WaitForPageWindow() const {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20)) {
-            for (HWND w = FindWindowExA(nullptr, nullptr, "PageHostPage", nullptr); w;
-                 w = FindWindowExA(nullptr, w, "PageHostPage", nullptr)) {
-                DWORD process = 0;
-                GetWindowThreadProcessId(w, &process);
-                if (process == process_.dwProcessId && IsWindowVisible(w)) return w;
-            }
-        }
-        return nullptr;
+        HWND page = nullptr;
+        support::WaitUntil([&] { return (page = PageWindow()) != nullptr; }, 20000);
+        return page;
     }
     // Waits for the end (ending a process that takes too long) and reads what it wrote.
     Outcome Finish() {
@@ -193,6 +188,17 @@ public:
     }
 
 private:
+    // The process's visible page window, or null.
+    HWND PageWindow() const {
+        for (HWND w = FindWindowExA(nullptr, nullptr, "PageHostPage", nullptr); w;
+             w = FindWindowExA(nullptr, w, "PageHostPage", nullptr)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(w, &process);
+            if (process == process_.dwProcessId && IsWindowVisible(w)) return w;
+        }
+        return nullptr;
+    }
+
     const PageFolder& folder_;
     std::string out_, err_;
     bool started_ = false;
@@ -531,9 +537,9 @@ std::vector<long> Numbers(const std::string& line, const std::vector<std::string
 
 // Waits until the log of the folder holds a line that matches.
 bool WaitForLog(const PageFolder& folder, const std::string& pattern) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20))
-        if (!Matching(SplitLines(ReadFileText(folder.Path("calls.log"))), pattern).empty()) return true;
-    return false;
+    return support::WaitUntil(
+        [&] { return !Matching(SplitLines(ReadFileText(folder.Path("calls.log"))), pattern).empty(); },
+        20000);
 }
 
 TEST(PageHost, LaysOutTextAndEmbedsTopToBottomInPageOrder) {
@@ -605,9 +611,10 @@ TEST(PageHost, DrawsThePageTextInItsWindow) {
 
 // The child of that class that a plug-in makes in `parent`, once it is there.
 HWND WaitForChild(HWND parent, const char* className) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(20))
-        if (HWND child = FindWindowExA(parent, nullptr, className, nullptr)) return child;
-    return nullptr;
+    HWND child = nullptr;
+    support::WaitUntil(
+        [&] { return (child = FindWindowExA(parent, nullptr, className, nullptr)) != nullptr; }, 20000);
+    return child;
 }
 
 HWND FocusOf(HWND window) {
@@ -617,9 +624,7 @@ HWND FocusOf(HWND window) {
 }
 
 bool WaitForFocus(HWND window, HWND expected, DWORD timeoutMs) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20))
-        if (FocusOf(window) == expected) return true;
-    return false;
+    return support::WaitUntil([&] { return FocusOf(window) == expected; }, timeoutMs);
 }
 
 // Shift held as pagehost's thread sees it: the test's thread shares its input state.
