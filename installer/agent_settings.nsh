@@ -52,22 +52,32 @@ FunctionEnd
 !macroend
 
 ; A running agent keeps its program and TRESSEL.OCX open: it is asked to close and given up
-; to 10 seconds to end, as a base switch does.
+; to 10 seconds to end, as a base switch does. The wait is for its process, which still holds
+; the files for a while after its window has gone; only an agent whose process cannot be opened
+; is waited for by its window.
+!define SYNCHRONIZE 0x00100000
 !macro DefineCloseRunningAgent prefix
 Function ${prefix}CloseRunningAgent
   FindWindow $0 "${AGENT_WINDOW_CLASS}"
   ${If} $0 <> 0
+    System::Call 'user32::GetWindowThreadProcessId(p r0, *i 0 r2)'
+    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r2) p .r3'
     SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
-    StrCpy $1 0
-    ${Do}
-      FindWindow $0 "${AGENT_WINDOW_CLASS}"
-      ${If} $0 = 0
-      ${OrIf} $1 >= 100
-        ${ExitDo}
-      ${EndIf}
-      Sleep 100
-      IntOp $1 $1 + 1
-    ${Loop}
+    ${If} $3 <> 0
+      System::Call 'kernel32::WaitForSingleObject(p r3, i 10000)'
+      System::Call 'kernel32::CloseHandle(p r3)'
+    ${Else}
+      StrCpy $1 0
+      ${Do}
+        FindWindow $0 "${AGENT_WINDOW_CLASS}"
+        ${If} $0 = 0
+        ${OrIf} $1 >= 100
+          ${ExitDo}
+        ${EndIf}
+        Sleep 100
+        IntOp $1 $1 + 1
+      ${Loop}
+    ${EndIf}
   ${EndIf}
 FunctionEnd
 !macroend

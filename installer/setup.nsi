@@ -4,6 +4,8 @@
 ; registry values, a sample data root and a start-menu entry, and an uninstaller that takes
 ; every step back. makensis gets PRODUCT_NSH, BIN_DIR and OUT_FILE from the build.
 Unicode true
+; Before anything that carries data into the program (the functions' plug-in calls).
+SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include WinMessages.nsh
 !include "${PRODUCT_NSH}"
@@ -26,7 +28,6 @@ InstallDir "${VENDOR_FOLDER}\Search Agent"
 ; An upgrade goes where the older installation is.
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" InstallLocation
 RequestExecutionLevel admin
-SetCompressor /SOLID lzma
 ShowInstDetails show
 ShowUninstDetails show
 

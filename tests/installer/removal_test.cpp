@@ -10,8 +10,12 @@
 #include "framework/core/handles.h"
 #include "tests/fixtures/agent_driver.h"
 #include "hresult_text.h"
+#include "waits.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 #include <oleauto.h>
 #include <shlobj.h>
 
@@ -135,6 +139,33 @@ TEST_P(RunningAgent, IsAskedToCloseBeforeItsFilesChange) {
 INSTANTIATE_TEST_SUITE_P(Installation, RunningAgent,
                          testing::Values(AgentRunning{"Upgrade", true}, AgentRunning{"Uninstall", false}),
                          support::CaseName());
+
+// An agent still ending after its window has gone holds its program and TRESSEL.OCX: the
+// uninstaller waits for the agent's process, not only for its window. The agent here ends only
+// once the test opens its gate, which it does after the window has gone and the uninstaller has
+// had three seconds to finish without it.
+TEST(RunningAgentEndingSlowly, IsWaitedForUntilItsProcessEnds) {
+    Snapshot before;
+    ASSERT_NO_FATAL_FAILURE(Install());
+    const agent_driver::Gate exit("exit");
+    agent_driver::AgentSwitches switches;
+    switches.exitGate = exit.Name();
+    const agent_driver::ScopedAgentSwitches scoped(switches);
+    StartedAgent agent = StartAgentFromEngine();
+    ASSERT_TRUE(agent.process) << agent.failure;
+
+    const std::string folder = InstalledFolder();
+    std::future<ProgramRun> uninstall =
+        std::async(std::launch::async, [&] { return UninstallSilently(folder); });
+    EXPECT_TRUE(support::WaitUntil([] { return agent_driver::AgentWindows().empty(); }, 10000));
+    uninstall.wait_for(std::chrono::seconds(3));
+    exit.Open();
+    const ProgramRun run = uninstall.get();
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_EQ(WaitForSingleObject(agent.process.get(), 10000), WAIT_OBJECT_0);
+    EXPECT_FALSE(FileExists(folder)) << folder;
+    ExpectNothingAdded(before);
+}
 
 // A per-machine installation needs an administrator: without one, the setup program and the
 // uninstaller end with ERROR_ELEVATION_REQUIRED and change nothing.

@@ -68,6 +68,7 @@ AgentSettings LoadAgentSettings(const std::string& programFolder) {
     settings.startGate = Environment("TARVIK_AGENT_START_GATE");
     settings.answerDelayMs = Milliseconds("TARVIK_AGENT_ANSWER_DELAY_MS");
     settings.answerGate = Environment("TARVIK_AGENT_ANSWER_GATE");
+    settings.exitGate = Environment("TARVIK_AGENT_EXIT_GATE");
     return settings;
 }
 

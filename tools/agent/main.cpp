@@ -72,6 +72,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     if (ready) ResetEvent(ready.get());
 
     unsigned readyDelayMs = settings.readyDelayMs;
+    const std::string exitGate = settings.exitGate;
     AgentWindow window(std::move(settings), MailboxModuleLine(mailboxModule),
                        static_cast<unsigned char*>(mailbox));
     if (!window.Create(instance, show)) return Refuse("The agent's window cannot be created.");
@@ -83,5 +84,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         DispatchMessageA(&message);
     }
     if (ready) ResetEvent(ready.get());
+    // An agent still writing its files after its window closed holds its program and TRESSEL.OCX.
+    PassGate(exitGate);
     return 0;
 }
