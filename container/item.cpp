@@ -31,6 +31,13 @@ constexpr ULONG kQuickControlSize = 24;
 static_assert(offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*) == kQuickContainerSize, "QACONTAINER");
 static_assert(sizeof(QACONTROL) == kQuickControlSize, "QACONTROL");
 
+// A HIMETRIC extent in pixels on the screen's logical resolution, each axis on its own.
+SIZE ScreenPixelsOf(SIZE himetric) {
+    const WindowDC screen(nullptr);
+    return {MulDiv(himetric.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), kHimetricPerInch),
+            MulDiv(himetric.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), kHimetricPerInch)};
+}
+
 // Ambient values that quick activation hands over as flags.
 struct AmbientFlag {
     DISPID dispid;
@@ -279,7 +286,7 @@ void CTestContainer98Item::Release(OLECLOSE option) {
         Close(OLECLOSE_NOSAVE);
     m_pInPlaceObjectWindowless.reset();
     m_pOleControl.reset();
-    m_pWindowlessDC.reset();  // a context still lent goes back to the view's window
+    m_dcWindowless.reset();  // a context still lent goes back to the view's window
     Disconnect(m_iidEvents, &m_xEventSink, m_dwEventCookie);
     Disconnect(IID_IPropertyNotifySink, &m_xPropertyNotifySink, m_dwPropertyNotifyCookie);
     // The view must not route input to an item that has no control any more.
@@ -300,10 +307,8 @@ void CTestContainer98Item::InvalidateItem() {
 void CTestContainer98Item::UpdateSizeFromExtent() {
     SIZE extent = {0, 0};
     if (!GetExtent(&extent)) return;
-    HDC screen = ::GetDC(nullptr);
-    const int width = MulDiv(extent.cx, GetDeviceCaps(screen, LOGPIXELSX), kHimetricPerInch);
-    const int height = MulDiv(extent.cy, GetDeviceCaps(screen, LOGPIXELSY), kHimetricPerInch);
-    ::ReleaseDC(nullptr, screen);
+    const SIZE pixels = ScreenPixelsOf(extent);
+    const int width = pixels.cx, height = pixels.cy;
     if ((width == m_rect.Width() && height == m_rect.Height()) || IsInPlaceActive()) return;
     InvalidateItem();
     m_rect.right = m_rect.left + width;

@@ -67,9 +67,12 @@ using OwnedBitmap = OwnedHandle<HBITMAP, DeleteGdiObject<HBITMAP>>;
 using MemoryDC = OwnedHandle<HDC, DeleteMemoryDC>;  // from CreateCompatibleDC
 using MappedView = OwnedHandle<void*, UnmapView>;   // from MapViewOfFile
 
-// The device context GetDC lends for a window, given back to that same window.
+// The device context GetDC lends for a window (the screen's for a null window), given back to
+// that same window. The one owner of such a context: a default one holds none until a context
+// is moved into it.
 class WindowDC {
 public:
+    WindowDC() = default;
     explicit WindowDC(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
     WindowDC(WindowDC&& other) noexcept
         : m_window(other.m_window), m_dc(std::exchange(other.m_dc, nullptr)) {}
@@ -93,6 +96,6 @@ public:
     }
 
 private:
-    HWND m_window;
-    HDC m_dc;
+    HWND m_window = nullptr;
+    HDC m_dc = nullptr;
 };

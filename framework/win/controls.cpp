@@ -1,7 +1,6 @@
 #include "framework/win/controls.h"
 
 #include "framework/win/app.h"
-#include "framework/win/gdiobjects.h"
 
 BOOL CControlWnd::CreateControl(const char* className, const char* text, DWORD style, const RECT& rect,
                                 CWnd* parent, UINT id, DWORD exStyle) {
@@ -21,10 +20,6 @@ CString CControlWnd::GetWindowText() const {
     ::GetWindowTextA(m_hWnd, text.GetBuffer(length), length + 1);
     text.ReleaseBuffer();
     return text;
-}
-
-void CControlWnd::SetFont(const CFont* font, BOOL redraw) {
-    Send(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->GetSafeHandle() : nullptr), redraw);
 }
 
 void CEdit::SetSel(int start, int end, BOOL noScroll) {

@@ -161,4 +161,25 @@ TEST(WindowDeviceContext, IsReleasedToItsWindow) {
     EXPECT_EQ(ReleaseDC(window.get(), raw), 0) << "released once only";
 }
 
+TEST(WindowDeviceContext, AnEmptyOneHoldsNoneUntilOneIsMovedIn) {
+    OwnedWindow first(Window::Create()), second(Window::Create());
+    WindowDC held;
+    EXPECT_FALSE(held);
+    EXPECT_EQ(held.get(), nullptr);
+    held.reset();  // nothing to give back
+
+    held = WindowDC(first.get());
+    ASSERT_TRUE(held);
+    const HDC firstContext = held.get();
+    EXPECT_EQ(WindowFromDC(firstContext), first.get());
+    held = WindowDC(second.get());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held.window(), second.get());
+    EXPECT_EQ(ReleaseDC(first.get(), firstContext), 0) << "the first went back when the second came";
+    const HDC secondContext = held.get();
+    held.reset();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(ReleaseDC(second.get(), secondContext), 0) << "reset gave the second back";
+}
+
 }  // namespace
