@@ -9,6 +9,7 @@
 #include "container/stage_clock.h"
 #include "container/view.h"
 #include "framework/core/exceptions.h"
+#include "framework/win/gdi.h"
 #include "framework/ole/connection.h"
 
 IMPLEMENT_DYNAMIC(CTestContainer98Item, COleClientItem)
@@ -25,18 +26,10 @@ namespace {
 
 constexpr LPARAM kHintItemChanged = 1;
 constexpr DWORD kControlContexts = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
-constexpr int kHimetricPerInch = 2540;
 constexpr ULONG kQuickContainerSize = 56;  // the fields up to the bind host; the rest stay unsent
 constexpr ULONG kQuickControlSize = 24;
 static_assert(offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*) == kQuickContainerSize, "QACONTAINER");
 static_assert(sizeof(QACONTROL) == kQuickControlSize, "QACONTROL");
-
-// A HIMETRIC extent in pixels on the screen's logical resolution, each axis on its own.
-SIZE ScreenPixelsOf(SIZE himetric) {
-    const WindowDC screen(nullptr);
-    return {MulDiv(himetric.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), kHimetricPerInch),
-            MulDiv(himetric.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), kHimetricPerInch)};
-}
 
 // Ambient values that quick activation hands over as flags.
 struct AmbientFlag {
@@ -307,7 +300,7 @@ void CTestContainer98Item::InvalidateItem() {
 void CTestContainer98Item::UpdateSizeFromExtent() {
     SIZE extent = {0, 0};
     if (!GetExtent(&extent)) return;
-    const SIZE pixels = ScreenPixelsOf(extent);
+    const SIZE pixels = HimetricToPixels(extent);
     const int width = pixels.cx, height = pixels.cy;
     if ((width == m_rect.Width() && height == m_rect.Height()) || IsInPlaceActive()) return;
     InvalidateItem();

@@ -4,6 +4,7 @@
 #include "framework/core/handles.h"
 #include "framework/core/variant.h"
 #include "framework/win/app.h"
+#include "framework/win/gdi.h"
 #include "framework/win/msgmap.h"
 
 IMPLEMENT_DYNAMIC(COleControl, CDialogWnd)
@@ -48,19 +49,6 @@ void RegisterControlClass() {
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kControlClass;
     AfxRegisterClass(&windowClass);
-}
-
-// HIMETRIC and pixels on the screen's logical resolution, each axis on its own.
-SIZE PixelsToHimetric(SIZE pixels) {
-    WindowDC screen(nullptr);
-    return {MulDiv(pixels.cx, 2540, GetDeviceCaps(screen.get(), LOGPIXELSX)),
-            MulDiv(pixels.cy, 2540, GetDeviceCaps(screen.get(), LOGPIXELSY))};
-}
-
-SIZE HimetricToPixels(SIZE himetric) {
-    WindowDC screen(nullptr);
-    return {MulDiv(himetric.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), 2540),
-            MulDiv(himetric.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), 2540)};
 }
 
 // Shows a window where it is, as it is in the Z order, without activating it.

@@ -1,6 +1,7 @@
 #include "framework/win/gdi.h"
 
 #include <cstring>
+#include "framework/core/handles.h"
 #include "framework/win/wnd.h"
 
 BOOL CDC::TextOut(int x, int y, const char* text) { return TextOut(x, y, text, int(strlen(text))); }
@@ -27,3 +28,19 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = BeginPaint(m_hWnd, &m_ps); }
 
 CPaintDC::~CPaintDC() { EndPaint(m_hWnd, &m_ps); }
+
+namespace {
+constexpr int kHimetricPerInch = 2540;
+}  // namespace
+
+SIZE PixelsToHimetric(SIZE pixels) {
+    const WindowDC screen(nullptr);
+    return {MulDiv(pixels.cx, kHimetricPerInch, GetDeviceCaps(screen.get(), LOGPIXELSX)),
+            MulDiv(pixels.cy, kHimetricPerInch, GetDeviceCaps(screen.get(), LOGPIXELSY))};
+}
+
+SIZE HimetricToPixels(SIZE himetric) {
+    const WindowDC screen(nullptr);
+    return {MulDiv(himetric.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), kHimetricPerInch),
+            MulDiv(himetric.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), kHimetricPerInch)};
+}

@@ -2,7 +2,8 @@
 // one of a window's WM_PAINT. The objects drawn with are the owned handles of the core
 // (OwnedFont, OwnedBrush, OwnedPen), lent as raw handles; a window's client-area context is the
 // core's WindowDC. Selecting answers the object that was selected before, as a raw handle to
-// select back; the caller keeps owning what it selects.
+// select back; the caller keeps owning what it selects. Sizes convert between HIMETRIC and the
+// screen's pixels.
 #pragma once
 #include <windows.h>
 #include "framework/core/object.h"
@@ -64,3 +65,7 @@ public:
 private:
     HWND m_hWnd;
 };
+
+// HIMETRIC and pixels on the screen's logical resolution, each axis on its own.
+SIZE PixelsToHimetric(SIZE pixels);
+SIZE HimetricToPixels(SIZE himetric);

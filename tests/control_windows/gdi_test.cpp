@@ -1,4 +1,5 @@
-// The device context's drawing members reach the pixels with the objects they are lent.
+// The device context's drawing members reach the pixels with the objects they are lent, and
+// sizes convert between HIMETRIC and the screen's pixels.
 #include <gtest/gtest.h>
 
 #include "framework/core/handles.h"
@@ -6,6 +7,21 @@
 
 namespace control_windows {
 namespace {
+
+TEST(ScreenSizes, HimetricAndPixelsConvertOnTheScreensLogicalResolutionRounded) {
+    const WindowDC screen(nullptr);
+    ASSERT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSX), 96) << "the cases are written for 96 dpi";
+    ASSERT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSY), 96);
+    const SIZE himetric = PixelsToHimetric({100, 50});
+    EXPECT_EQ(himetric.cx, 2646);  // 2645.83
+    EXPECT_EQ(himetric.cy, 1323);  // 1322.92
+    const SIZE pixels = HimetricToPixels({2540, 5080});
+    EXPECT_EQ(pixels.cx, 96);
+    EXPECT_EQ(pixels.cy, 192);
+    const SIZE back = HimetricToPixels(himetric);
+    EXPECT_EQ(back.cx, 100);
+    EXPECT_EQ(back.cy, 50);
+}
 
 // A 32-bit top-down DIB section selected into a memory device context.
 class Canvas : public ::testing::Test {
