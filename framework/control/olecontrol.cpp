@@ -340,13 +340,11 @@ const CLSID* COleControl::GetPropPageIDs(ULONG& count) {
 HRESULT COleControl::OnProperties(LPMSG, HWND parent, LPCRECT) {
     std::vector<CLSID> pages = GetPropertyPageIDs();
     if (pages.empty()) return E_NOTIMPL;
-    LPOLESTR type = nullptr;
-    GetUserType(USERCLASSTYPE_SHORT, &type);
+    TaskMemory<OLECHAR> type;
+    GetUserType(USERCLASSTYPE_SHORT, type.put());
     IUnknown* object = GetControllingUnknown();
-    const HRESULT hr = OleCreatePropertyFrame(parent, 0, 0, type, 1, &object, ULONG(pages.size()),
-                                              pages.data(), GetUserDefaultLCID(), 0, nullptr);
-    CoTaskMemFree(type);
-    return hr;
+    return OleCreatePropertyFrame(parent, 0, 0, type.get(), 1, &object, ULONG(pages.size()), pages.data(),
+                                  GetUserDefaultLCID(), 0, nullptr);
 }
 
 void COleControl::SetClientSite(IOleClientSite* site) {
