@@ -142,12 +142,7 @@ BOOL COleControl::CreateWindowForControl(HWND parent, const CRect& rect) {
     if (!PreCreateWindow(cs)) return FALSE;
     HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style & ~WS_VISIBLE, cs.x, cs.y,
                                   cs.cx, cs.cy, parent, nullptr, cs.hInstance, nullptr);
-    if (!hwnd) return FALSE;
-    if (!SubclassWindow(hwnd)) {
-        ::DestroyWindow(hwnd);
-        return FALSE;
-    }
-    return TRUE;
+    return SubclassCreatedWindow(hwnd);
 }
 
 BOOL COleControl::CreateControlWindow(HWND parent, const CRect& position, const CRect* clip) {

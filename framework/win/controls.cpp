@@ -8,10 +8,7 @@ BOOL CControlWnd::CreateControl(const char* className, const char* text, DWORD s
         ::CreateWindowExA(exStyle, className, text, style, rect.left, rect.top, rect.right - rect.left,
                           rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr,
                           reinterpret_cast<HMENU>(UINT_PTR(id)), AfxGetInstanceHandle(), nullptr);
-    if (!hwnd) return FALSE;
-    if (SubclassWindow(hwnd)) return TRUE;
-    ::DestroyWindow(hwnd);
-    return FALSE;
+    return SubclassCreatedWindow(hwnd);
 }
 
 CString CControlWnd::GetWindowText() const {
