@@ -9,6 +9,7 @@
 #include "container/stage_clock.h"
 #include "container/view.h"
 #include "framework/core/exceptions.h"
+#include "framework/win/gdi.h"
 #include "framework/ole/connection.h"
 
 IMPLEMENT_DYNAMIC(CTestContainer98Item, COleClientItem)
@@ -25,7 +26,6 @@ namespace {
 
 constexpr LPARAM kHintItemChanged = 1;
 constexpr DWORD kControlContexts = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
-constexpr int kHimetricPerInch = 2540;
 constexpr ULONG kQuickContainerSize = 56;  // the fields up to the bind host; the rest stay unsent
 constexpr ULONG kQuickControlSize = 24;
 static_assert(offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*) == kQuickContainerSize, "QACONTAINER");
@@ -279,7 +279,7 @@ void CTestContainer98Item::Release(OLECLOSE option) {
         Close(OLECLOSE_NOSAVE);
     m_pInPlaceObjectWindowless.reset();
     m_pOleControl.reset();
-    m_pWindowlessDC.reset();  // a context still lent goes back to the view's window
+    m_dcWindowless.reset();  // a context still lent goes back to the view's window
     Disconnect(m_iidEvents, &m_xEventSink, m_dwEventCookie);
     Disconnect(IID_IPropertyNotifySink, &m_xPropertyNotifySink, m_dwPropertyNotifyCookie);
     // The view must not route input to an item that has no control any more.
@@ -300,10 +300,8 @@ void CTestContainer98Item::InvalidateItem() {
 void CTestContainer98Item::UpdateSizeFromExtent() {
     SIZE extent = {0, 0};
     if (!GetExtent(&extent)) return;
-    HDC screen = ::GetDC(nullptr);
-    const int width = MulDiv(extent.cx, GetDeviceCaps(screen, LOGPIXELSX), kHimetricPerInch);
-    const int height = MulDiv(extent.cy, GetDeviceCaps(screen, LOGPIXELSY), kHimetricPerInch);
-    ::ReleaseDC(nullptr, screen);
+    const SIZE pixels = HimetricToPixels(extent);
+    const int width = pixels.cx, height = pixels.cy;
     if ((width == m_rect.Width() && height == m_rect.Height()) || IsInPlaceActive()) return;
     InvalidateItem();
     m_rect.right = m_rect.left + width;

@@ -2,13 +2,12 @@
 // handed to the control, initial state from the page, event and property-change sinks, size
 // from the control's extent, in-place activation in the view's window, and the teardown.
 #pragma once
-#include <memory>
 #include <ocidl.h>
 #include <servprov.h>
 #include <urlmon.h>
 #include "framework/core/comptr.h"
 #include "framework/core/cstring.h"
-#include "framework/win/gdi.h"
+#include "framework/core/handles.h"
 #include "framework/win/geometry.h"
 #include "framework/ole/oleitem.h"
 
@@ -113,7 +112,7 @@ protected:
     DWORD m_dwMiscStatus = 0;
     IID m_iidEvents = IID_NULL;
     CString m_strDisplayName;
-    std::unique_ptr<CClientDC> m_pWindowlessDC;  // lent to the windowless control
+    WindowDC m_dcWindowless;  // lent to the windowless control; empty while none is lent
     ComPtr<IBindHost> m_pBindHost;
 
     // The item's bind host is its one service.

@@ -3,7 +3,6 @@
 #include "container/item.h"
 
 #include <olectl.h>
-#include <memory>
 #include "container/ambient_property.h"
 #include "container/document.h"
 #include "container/view.h"
@@ -11,21 +10,13 @@
 #include "framework/core/exceptions.h"
 #include "framework/win/wnd.h"
 
-namespace {
-
-struct TaskMemFree {
-    void operator()(void* block) const { CoTaskMemFree(block); }
-};
-
-}  // namespace
-
 HRESULT CTestContainer98Item::ShowPropertyFrame() {
     auto specify = QueryAs<ISpecifyPropertyPages>(m_lpObject.get(), IID_ISpecifyPropertyPages);
     if (!specify) return E_NOINTERFACE;
     CAUUID pages = {0, nullptr};
     HRESULT hr = specify->GetPages(&pages);
     if (FAILED(hr)) return hr;
-    std::unique_ptr<GUID, TaskMemFree> ownedPages(pages.pElems);
+    const TaskMemory<GUID> ownedPages(pages.pElems);
 
     const std::wstring caption = m_strDisplayName.ToWide();
     CWnd* mainWnd = AfxGetMainWnd();

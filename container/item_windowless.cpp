@@ -2,7 +2,7 @@
 // view's device context lent to the control, invalidation, mouse capture and keyboard focus.
 #include "container/item.h"
 
-#include <new>
+#include <utility>
 #include "container/document.h"
 #include "container/view.h"
 #include "framework/core/exceptions.h"
@@ -31,28 +31,25 @@ HRESULT CTestContainer98Item::GetWindowlessDC(const RECT* rect, HDC* dc) {
     *dc = nullptr;
     CTestContainer98View* view = ActiveView();
     if (!view) return E_UNEXPECTED;
-    if (m_pWindowlessDC) return E_FAIL;  // one context at a time
-    std::unique_ptr<CClientDC> lent(new (std::nothrow) CClientDC(view));
-    if (!lent) return E_OUTOFMEMORY;
-    if (!lent->GetSafeHdc()) return E_FAIL;
+    if (m_dcWindowless) return E_FAIL;  // one context at a time
+    WindowDC lent(view->m_hWnd);
+    if (!lent) return E_FAIL;
 
     // The control draws only inside its own rectangle.
     CRect clip = m_rect;
     if (rect) clip.IntersectRect(*rect, m_rect);
-    HRGN region = CreateRectRgnIndirect(&clip);
+    const OwnedRegion region(CreateRectRgnIndirect(&clip));
     if (!region) return E_OUTOFMEMORY;
-    const int clipped = ExtSelectClipRgn(lent->GetSafeHdc(), region, RGN_AND);
-    DeleteObject(region);
-    if (clipped == ERROR) return E_FAIL;
+    if (ExtSelectClipRgn(lent.get(), region.get(), RGN_AND) == ERROR) return E_FAIL;
 
-    *dc = lent->GetSafeHdc();
-    m_pWindowlessDC = std::move(lent);
+    *dc = lent.get();
+    m_dcWindowless = std::move(lent);
     return S_OK;
 }
 
 HRESULT CTestContainer98Item::ReleaseWindowlessDC() {
-    if (!m_pWindowlessDC) return E_UNEXPECTED;
-    m_pWindowlessDC.reset();
+    if (!m_dcWindowless) return E_UNEXPECTED;
+    m_dcWindowless.reset();
     return S_OK;
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 CControlModuleApp theApp;
 
-void CreateLinkFont(CFont& font) {
-    font.CreateFont(-12, 0, 0, 0, FW_THIN, FALSE, TRUE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
+HFONT CreateLinkFont() {
+    return ::CreateFontA(-12, 0, 0, 0, FW_THIN, FALSE, TRUE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
 }
 
 // The system button's class under the module's name, instance and cursor; the result of the
@@ -36,7 +36,7 @@ BOOL CControlModuleApp::InitInstance() {
     IncrementAttachCount();
     if (!COleControlModule::InitInstance()) return FALSE;
     AfxEnableControlContainer();
-    CreateLinkFont(m_fontLink);
+    m_fontLink.reset(CreateLinkFont());
     RegisterCustomButtonClass(AfxGetInstanceHandle());
     // Empty until the agent has created the event; FindAgent creates it then.
     m_hAgentEvent.reset(OpenEventA(EVENT_ALL_ACCESS, FALSE, kAgentEventName));

@@ -10,7 +10,6 @@
 
 #include "framework/control/module.h"
 #include "framework/core/handles.h"
-#include "framework/win/gdiobjects.h"
 #include "resources/tressel/module_resources.h"
 
 inline constexpr const char kCustomButtonClass[] = "CUSTOM_BUTTON";
@@ -26,7 +25,7 @@ public:
     bool FindAgent(HWND& hwndAgent, const char* activeBase = nullptr);
 
     // Arial 12 underlined, Cyrillic: the Hyperlink control's link text.
-    CFont m_fontLink;
+    OwnedFont m_fontLink;
 
 private:
     // The agent's ready event "TARVIK_EVT" in this process, or empty: opened at the start when the

@@ -11,6 +11,7 @@
 #include "container/view.h"
 #include "framework/core/com_object.h"
 #include "framework/core/comptr.h"
+#include "framework/core/cstring.h"
 #include "framework/core/exceptions.h"
 #include "framework/core/variant.h"
 #include "framework/win/app.h"
@@ -101,8 +102,7 @@ HRESULT FillPropertyBag(IPropertyBag& bag, const AttributeMap& attributes) {
         Variant text = Variant::AnsiText(value);
         if (!text) return E_UNEXPECTED;
         wchar_t name[kNameUnits];
-        if (!MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, key.c_str(), -1, name, kNameUnits))
-            return E_UNEXPECTED;
+        if (!CString::WidenStrict(key.c_str(), name, kNameUnits)) return E_UNEXPECTED;
         bag.Write(name, text.get());
     }
     return S_OK;
@@ -120,8 +120,7 @@ CLSID ClassIdFromAttributes(const AttributeMap& attributes) {
     braced[value.size() + 2] = '\0';
     wchar_t wide[kClassIdBytes];
     CLSID classId = {};
-    if (!MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, braced, -1, wide, kClassIdBytes) ||
-        FAILED(CLSIDFromString(wide, &classId)))
+    if (!CString::WidenStrict(braced, wide, kClassIdBytes) || FAILED(CLSIDFromString(wide, &classId)))
         return CLSID{};
     return classId;
 }

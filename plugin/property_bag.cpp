@@ -7,23 +7,18 @@
 
 IMPLEMENT_DYNAMIC(CPropertyBagItem, CObject)
 
-CPropertyBagItem::CPropertyBagItem(std::string name) : m_strName(std::move(name)) {}
+CPropertyBagItem::CPropertyBagItem(CString name) : m_strName(std::move(name)) {}
 
 namespace {
 
 // Names are kept in the ANSI code page, so names that map to the same text are one name.
-HRESULT AnsiFromWide(LPCOLESTR text, std::string& ansi) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size == 0) return HRESULT_FROM_WIN32(GetLastError());
-    ansi.resize(size);
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &ansi[0], size, nullptr, nullptr);
-    ansi.resize(size - 1);
-    return S_OK;
+HRESULT AnsiFromWide(LPCOLESTR text, CString& ansi) {
+    return ansi.SetWide(text) ? S_OK : HRESULT_FROM_WIN32(GetLastError());
 }
 
 }  // namespace
 
-CPropertyBagItem* CPropertyBag::FindFirst(const std::string& name) {
+CPropertyBagItem* CPropertyBag::FindFirst(const CString& name) {
     for (const auto& item : m_listItems)
         if (item->m_strName == name) return item.get();
     return nullptr;
@@ -32,7 +27,7 @@ CPropertyBagItem* CPropertyBag::FindFirst(const std::string& name) {
 HRESULT CPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) {
     if (!name || !value) return E_POINTER;
     return AfxGuarded([&]() -> HRESULT {
-        std::string key;
+        CString key;
         if (FAILED(AnsiFromWide(name, key))) return E_INVALIDARG;
         CPropertyBagItem* item = FindFirst(key);
         if (!item) return E_INVALIDARG;
@@ -52,7 +47,7 @@ HRESULT CPropertyBag::Read(LPCOLESTR name, VARIANT* value, IErrorLog* errorLog) 
 HRESULT CPropertyBag::Write(LPCOLESTR name, VARIANT* value) {
     if (!name || !value) return E_POINTER;
     return AfxGuarded([&]() -> HRESULT {
-        std::string key;
+        CString key;
         const HRESULT converted = AnsiFromWide(name, key);
         if (FAILED(converted)) return converted;
         auto item = std::make_unique<CPropertyBagItem>(std::move(key));

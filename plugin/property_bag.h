@@ -6,22 +6,22 @@
 #include <ocidl.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "framework/core/com_object.h"
+#include "framework/core/cstring.h"
 #include "framework/core/object.h"
 #include "framework/core/variant.h"
 
 class CPropertyBagItem : public CObject {
     DECLARE_DYNAMIC(CPropertyBagItem)
 public:
-    explicit CPropertyBagItem(std::string name);
+    explicit CPropertyBagItem(CString name);
     CPropertyBagItem(const CPropertyBagItem&) = delete;
     CPropertyBagItem& operator=(const CPropertyBagItem&) = delete;
 
-    std::string m_strName;  // in the ANSI code page, as written
-    Variant m_varValue;     // the bag's own copy of the value
+    CString m_strName;   // in the ANSI code page, as written
+    Variant m_varValue;  // the bag's own copy of the value
 };
 
 // No reference yet when made: the creator takes one through QueryInterface.
@@ -32,7 +32,7 @@ public:
 
 private:
     ~CPropertyBag() override = default;
-    CPropertyBagItem* FindFirst(const std::string& name);
+    CPropertyBagItem* FindFirst(const CString& name);
 
     std::vector<std::unique_ptr<CPropertyBagItem>> m_listItems;
 };

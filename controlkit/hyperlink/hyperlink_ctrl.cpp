@@ -10,8 +10,8 @@
 #include "controlkit/version_mismatch.h"
 #include "controlkit/module_identity.h"
 #include "framework/control/registration.h"
+#include "framework/core/handles.h"
 #include "framework/win/gdi.h"
-#include "framework/win/gdiobjects.h"
 #include "framework/win/msgmap.h"
 #include "resources/tressel/hyperlink_resources.h"
 
@@ -113,8 +113,8 @@ void CHyperlinkCtrl::OnSize(UINT, int, int cy) {
 
 void CHyperlinkCtrl::OnPaint() {
     CPaintDC dc(this);
-    CBrush background(LinkPaletteColor(m_clrBack));
-    dc.FillRect(&dc.m_ps.rcPaint, &background);
+    OwnedBrush background(::CreateSolidBrush(LinkPaletteColor(m_clrBack)));
+    dc.FillRect(&dc.m_ps.rcPaint, background.get());
 }
 
 LRESULT CHyperlinkCtrl::OnFormChildFocus(WPARAM wParam, LPARAM lParam) {

@@ -1,8 +1,8 @@
 #include "controlkit/hyperlink/link_button.h"
 
 #include "controlkit/control_module_app.h"
+#include "framework/core/handles.h"
 #include "framework/win/gdi.h"
-#include "framework/win/gdiobjects.h"
 #include "framework/win/msgmap.h"
 
 namespace {
@@ -61,10 +61,10 @@ void CLinkButton::KeepOwnerDrawn() { ::SetWindowLongA(m_hWnd, GWL_STYLE, LONG(Ge
 
 void CLinkButton::OnPaint() {
     CPaintDC dc(this);
-    CBrush background(LinkPaletteColor(m_clrBack));
-    dc.FillRect(&dc.m_ps.rcPaint, &background);
+    OwnedBrush background(::CreateSolidBrush(LinkPaletteColor(m_clrBack)));
+    dc.FillRect(&dc.m_ps.rcPaint, background.get());
     dc.SetBkMode(TRANSPARENT);
-    HGDIOBJ previousFont = dc.SelectObject(&AfxGetControlModule().m_fontLink);
+    HGDIOBJ previousFont = dc.SelectObject(AfxGetControlModule().m_fontLink.get());
     dc.SetTextAlign(TA_BOTTOM);
     dc.SetTextColor(kLinkTextColor);
     CRect client;

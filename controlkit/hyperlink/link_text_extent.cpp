@@ -10,7 +10,7 @@
 CSize LinkTextExtent(const char* text) {
     MemoryDC dc(CreateCompatibleDC(nullptr));
     if (!dc) return CSize();
-    HGDIOBJ previousFont = SelectObject(dc.get(), AfxGetControlModule().m_fontLink.GetSafeHandle());
+    HGDIOBJ previousFont = SelectObject(dc.get(), AfxGetControlModule().m_fontLink.get());
     SIZE extent{};
     GetTextExtentPoint32A(dc.get(), text, int(std::strlen(text)), &extent);
     SelectObject(dc.get(), previousFont);

@@ -4,6 +4,7 @@
 #include "framework/core/handles.h"
 #include "framework/core/variant.h"
 #include "framework/win/app.h"
+#include "framework/win/gdi.h"
 #include "framework/win/msgmap.h"
 
 IMPLEMENT_DYNAMIC(COleControl, CDialogWnd)
@@ -48,19 +49,6 @@ void RegisterControlClass() {
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kControlClass;
     AfxRegisterClass(&windowClass);
-}
-
-// HIMETRIC and pixels on the screen's logical resolution, each axis on its own.
-SIZE PixelsToHimetric(SIZE pixels) {
-    WindowDC screen(nullptr);
-    return {MulDiv(pixels.cx, 2540, GetDeviceCaps(screen.get(), LOGPIXELSX)),
-            MulDiv(pixels.cy, 2540, GetDeviceCaps(screen.get(), LOGPIXELSY))};
-}
-
-SIZE HimetricToPixels(SIZE himetric) {
-    WindowDC screen(nullptr);
-    return {MulDiv(himetric.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), 2540),
-            MulDiv(himetric.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), 2540)};
 }
 
 // Shows a window where it is, as it is in the Z order, without activating it.
@@ -154,12 +142,7 @@ BOOL COleControl::CreateWindowForControl(HWND parent, const CRect& rect) {
     if (!PreCreateWindow(cs)) return FALSE;
     HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style & ~WS_VISIBLE, cs.x, cs.y,
                                   cs.cx, cs.cy, parent, nullptr, cs.hInstance, nullptr);
-    if (!hwnd) return FALSE;
-    if (!SubclassWindow(hwnd)) {
-        ::DestroyWindow(hwnd);
-        return FALSE;
-    }
-    return TRUE;
+    return SubclassCreatedWindow(hwnd);
 }
 
 BOOL COleControl::CreateControlWindow(HWND parent, const CRect& position, const CRect* clip) {
@@ -352,13 +335,11 @@ const CLSID* COleControl::GetPropPageIDs(ULONG& count) {
 HRESULT COleControl::OnProperties(LPMSG, HWND parent, LPCRECT) {
     std::vector<CLSID> pages = GetPropertyPageIDs();
     if (pages.empty()) return E_NOTIMPL;
-    LPOLESTR type = nullptr;
-    GetUserType(USERCLASSTYPE_SHORT, &type);
+    TaskMemory<OLECHAR> type;
+    GetUserType(USERCLASSTYPE_SHORT, type.put());
     IUnknown* object = GetControllingUnknown();
-    const HRESULT hr = OleCreatePropertyFrame(parent, 0, 0, type, 1, &object, ULONG(pages.size()),
-                                              pages.data(), GetUserDefaultLCID(), 0, nullptr);
-    CoTaskMemFree(type);
-    return hr;
+    return OleCreatePropertyFrame(parent, 0, 0, type.get(), 1, &object, ULONG(pages.size()), pages.data(),
+                                  GetUserDefaultLCID(), 0, nullptr);
 }
 
 void COleControl::SetClientSite(IOleClientSite* site) {

@@ -22,12 +22,7 @@ BOOL CReflectorWnd::Create(const CRect& rect, HWND parent) {
     HWND hwnd = ::CreateWindowExA(0, kReflectorClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                   rect.left, rect.top, rect.Width(), rect.Height(), parent, nullptr,
                                   AfxGetInstanceHandle(), nullptr);
-    if (!hwnd) return FALSE;
-    if (!SubclassWindow(hwnd)) {
-        ::DestroyWindow(hwnd);
-        return FALSE;
-    }
-    return TRUE;
+    return SubclassCreatedWindow(hwnd);
 }
 
 bool CReflectorWnd::IsReflected(UINT message) {

@@ -5,13 +5,20 @@
 #include <cstring>
 #include "framework/core/module_state.h"
 
-CString::CString(const wchar_t* wide) {
-    if (!wide || !*wide) return;
-    int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return;
-    m_text.resize(size_t(bytes));
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, &m_text[0], bytes, nullptr, nullptr);
-    m_text.resize(size_t(bytes - 1));
+CString::CString(const wchar_t* wide) { SetWide(wide); }
+
+bool CString::SetWide(const wchar_t* wide) {
+    if (!wide || !*wide) {
+        m_text.clear();
+        return true;
+    }
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes == 0) return false;
+    std::string converted(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, &converted[0], bytes, nullptr, nullptr);
+    converted.resize(size_t(bytes - 1));
+    m_text.swap(converted);
+    return true;
 }
 
 int CString::Compare(const char* text) const {
@@ -62,6 +69,10 @@ std::wstring CString::ToWide() const {
     std::wstring wide(size_t(units), L'\0');
     MultiByteToWideChar(CP_ACP, 0, m_text.data(), int(m_text.size()), &wide[0], units);
     return wide;
+}
+
+bool CString::WidenStrict(const char* text, wchar_t* buffer, int units) {
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, buffer, units) != 0;
 }
 
 BSTR CString::AllocSysString() const {

@@ -10,6 +10,9 @@ public:
     CString(const char* text) : m_text(text ? text : "") {}
     CString(const char* text, int length) : m_text(text ? text : "", text ? size_t(length) : 0) {}
     explicit CString(const wchar_t* wide);  // UTF-16 to the ANSI code page; null gives ""
+    // The same conversion into this text; false (the text unchanged, the thread's last error
+    // saying why) when the system cannot convert it.
+    bool SetWide(const wchar_t* wide);
 
     int GetLength() const { return int(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
@@ -52,6 +55,10 @@ public:
     void ReleaseBuffer(int newLength = -1);
 
     std::wstring ToWide() const;  // ANSI code page to UTF-16
+    // Text in the ANSI code page, up to its terminator, into a caller's buffer of `units` UTF-16
+    // units, terminator included, refusing byte sequences that the code page does not define:
+    // false for such a text or one that does not fit. No heap, so no failure for want of memory.
+    static bool WidenStrict(const char* text, wchar_t* buffer, int units);
     BSTR AllocSysString() const;  // the caller frees it with SysFreeString
 
 private:

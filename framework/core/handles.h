@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -53,6 +54,10 @@ void DeleteGdiObject(GdiObject h) {
 }
 inline void DeleteMemoryDC(HDC h) { ::DeleteDC(h); }
 inline void UnmapView(void* view) { ::UnmapViewOfFile(view); }
+template <typename T>
+void FreeTaskMemory(T* block) {
+    ::CoTaskMemFree(block);
+}
 
 using KernelHandle = OwnedHandle<HANDLE, CloseKernelHandle>;
 using RegistryKey = OwnedHandle<HKEY, CloseRegistryKey>;
@@ -66,10 +71,15 @@ using OwnedPen = OwnedHandle<HPEN, DeleteGdiObject<HPEN>>;
 using OwnedBitmap = OwnedHandle<HBITMAP, DeleteGdiObject<HBITMAP>>;
 using MemoryDC = OwnedHandle<HDC, DeleteMemoryDC>;  // from CreateCompatibleDC
 using MappedView = OwnedHandle<void*, UnmapView>;   // from MapViewOfFile
+template <typename T>
+using TaskMemory = OwnedHandle<T*, FreeTaskMemory<T>>;  // from the COM task allocator
 
-// The device context GetDC lends for a window, given back to that same window.
+// The device context GetDC lends for a window (the screen's for a null window), given back to
+// that same window. The one owner of such a context: a default one holds none until a context
+// is moved into it.
 class WindowDC {
 public:
+    WindowDC() = default;
     explicit WindowDC(HWND window) : m_window(window), m_dc(::GetDC(window)) {}
     WindowDC(WindowDC&& other) noexcept
         : m_window(other.m_window), m_dc(std::exchange(other.m_dc, nullptr)) {}
@@ -93,6 +103,6 @@ public:
     }
 
 private:
-    HWND m_window;
-    HDC m_dc;
+    HWND m_window = nullptr;
+    HDC m_dc = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "framework/win/controls.h"
 
 #include "framework/win/app.h"
-#include "framework/win/gdiobjects.h"
 
 BOOL CControlWnd::CreateControl(const char* className, const char* text, DWORD style, const RECT& rect,
                                 CWnd* parent, UINT id, DWORD exStyle) {
@@ -9,10 +8,7 @@ BOOL CControlWnd::CreateControl(const char* className, const char* text, DWORD s
         ::CreateWindowExA(exStyle, className, text, style, rect.left, rect.top, rect.right - rect.left,
                           rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr,
                           reinterpret_cast<HMENU>(UINT_PTR(id)), AfxGetInstanceHandle(), nullptr);
-    if (!hwnd) return FALSE;
-    if (SubclassWindow(hwnd)) return TRUE;
-    ::DestroyWindow(hwnd);
-    return FALSE;
+    return SubclassCreatedWindow(hwnd);
 }
 
 CString CControlWnd::GetWindowText() const {
@@ -21,10 +17,6 @@ CString CControlWnd::GetWindowText() const {
     ::GetWindowTextA(m_hWnd, text.GetBuffer(length), length + 1);
     text.ReleaseBuffer();
     return text;
-}
-
-void CControlWnd::SetFont(const CFont* font, BOOL redraw) {
-    Send(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->GetSafeHandle() : nullptr), redraw);
 }
 
 void CEdit::SetSel(int start, int end, BOOL noScroll) {

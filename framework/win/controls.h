@@ -7,8 +7,6 @@
 #include "framework/core/cstring.h"
 #include "framework/win/wnd.h"
 
-class CFont;
-
 class CControlWnd : public CWnd {
 public:
     // Creates the window of a system class and routes its messages through this object.
@@ -24,7 +22,7 @@ public:
         ::MoveWindow(m_hWnd, x, y, width, height, repaint);
     }
     void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
-    void SetFont(const CFont* font, BOOL redraw = TRUE);
+    void SetFont(HFONT font, BOOL redraw = TRUE) { Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
     HFONT GetFont() const { return reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)); }
     HWND SetFocus() { return ::SetFocus(m_hWnd); }
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }

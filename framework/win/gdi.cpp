@@ -1,14 +1,8 @@
 #include "framework/win/gdi.h"
 
 #include <cstring>
-#include "framework/win/gdiobjects.h"
+#include "framework/core/handles.h"
 #include "framework/win/wnd.h"
-
-HGDIOBJ CDC::SelectObject(const CFont* font) { return ::SelectObject(m_hDC, font->GetSafeHandle()); }
-
-HGDIOBJ CDC::SelectObject(const CBrush* brush) { return ::SelectObject(m_hDC, brush->GetSafeHandle()); }
-
-HGDIOBJ CDC::SelectObject(const CPen* pen) { return ::SelectObject(m_hDC, pen->GetSafeHandle()); }
 
 BOOL CDC::TextOut(int x, int y, const char* text) { return TextOut(x, y, text, int(strlen(text))); }
 
@@ -31,14 +25,22 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
     ::SetBkColor(m_hDC, previous);
 }
 
-void CDC::FillRect(LPCRECT rect, const CBrush* brush) { ::FillRect(m_hDC, rect, brush->GetSafeHandle()); }
-
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = BeginPaint(m_hWnd, &m_ps); }
 
 CPaintDC::~CPaintDC() { EndPaint(m_hWnd, &m_ps); }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = GetDC(m_hWnd); }
+namespace {
+constexpr int kHimetricPerInch = 2540;
+}  // namespace
 
-CClientDC::~CClientDC() {
-    if (m_hDC) ReleaseDC(m_hWnd, m_hDC);
+SIZE PixelsToHimetric(SIZE pixels) {
+    const WindowDC screen(nullptr);
+    return {MulDiv(pixels.cx, kHimetricPerInch, GetDeviceCaps(screen.get(), LOGPIXELSX)),
+            MulDiv(pixels.cy, kHimetricPerInch, GetDeviceCaps(screen.get(), LOGPIXELSY))};
+}
+
+SIZE HimetricToPixels(SIZE himetric) {
+    const WindowDC screen(nullptr);
+    return {MulDiv(himetric.cx, GetDeviceCaps(screen.get(), LOGPIXELSX), kHimetricPerInch),
+            MulDiv(himetric.cy, GetDeviceCaps(screen.get(), LOGPIXELSY), kHimetricPerInch)};
 }

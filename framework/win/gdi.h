@@ -1,15 +1,15 @@
-// Device contexts: a borrowed one with the drawing members window objects use, and owned ones
-// for painting and for a window's client area. Selecting answers the object that was selected
-// before, as a raw handle to select back; the caller keeps owning what it selects.
+// Device contexts: a borrowed one with the drawing members window objects use, and the painting
+// one of a window's WM_PAINT. The objects drawn with are the owned handles of the core
+// (OwnedFont, OwnedBrush, OwnedPen), lent as raw handles; a window's client-area context is the
+// core's WindowDC. Selecting answers the object that was selected before, as a raw handle to
+// select back; the caller keeps owning what it selects. Sizes convert between HIMETRIC and the
+// screen's pixels.
 #pragma once
 #include <windows.h>
 #include "framework/core/object.h"
 #include "framework/win/geometry.h"
 
 class CWnd;
-class CFont;
-class CBrush;
-class CPen;
 
 class CDC : public CObject {
 public:
@@ -29,9 +29,6 @@ public:
     }
 
     HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
-    HGDIOBJ SelectObject(const CFont* font);
-    HGDIOBJ SelectObject(const CBrush* brush);
-    HGDIOBJ SelectObject(const CPen* pen);
     HGDIOBJ SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
 
     COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
@@ -50,7 +47,7 @@ public:
     CSize GetTextExtent(const char* text) const;
 
     void FillSolidRect(LPCRECT rect, COLORREF color);
-    void FillRect(LPCRECT rect, const CBrush* brush);
+    void FillRect(LPCRECT rect, HBRUSH brush) { ::FillRect(m_hDC, rect, brush); }
     BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
     BOOL Rectangle(LPCRECT rect) {
         return ::Rectangle(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
@@ -69,12 +66,6 @@ private:
     HWND m_hWnd;
 };
 
-// GetDC/ReleaseDC of a window's client area.
-class CClientDC : public CDC {
-public:
-    explicit CClientDC(CWnd* wnd);
-    ~CClientDC() override;
-
-private:
-    HWND m_hWnd;
-};
+// HIMETRIC and pixels on the screen's logical resolution, each axis on its own.
+SIZE PixelsToHimetric(SIZE pixels);
+SIZE HimetricToPixels(SIZE himetric);

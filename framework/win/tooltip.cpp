@@ -33,10 +33,7 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     HWND hwnd = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->GetSafeHwnd() : nullptr,
                                   nullptr, AfxGetInstanceHandle(), nullptr);
-    if (!hwnd) return FALSE;
-    if (SubclassWindow(hwnd)) return TRUE;
-    ::DestroyWindow(hwnd);
-    return FALSE;
+    return SubclassCreatedWindow(hwnd);
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* wnd, const char* text, LPCRECT rect, UINT_PTR id) {

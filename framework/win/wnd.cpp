@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 #include "framework/core/exceptions.h"
+#include "framework/core/handles.h"
 #include "framework/win/frame.h"
 #include "framework/win/msgmap.h"
 
@@ -152,6 +153,13 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
         Detach();
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CWnd::SubclassCreatedWindow(HWND hwnd) {
+    OwnedWindow made(hwnd);
+    if (!made || !SubclassWindow(made.get())) return FALSE;
+    made.release();
     return TRUE;
 }
 

@@ -34,6 +34,9 @@ public:
     // Attaches and routes the window's messages through this object, keeping the window's
     // own procedure as the default processing.
     BOOL SubclassWindow(HWND hwnd);
+    // SubclassWindow for a window the caller has just made: one that cannot be taken over is
+    // destroyed, so that no window is left without its object.
+    BOOL SubclassCreatedWindow(HWND hwnd);
     // Gives the window back the procedure it had before SubclassWindow and detaches.
     HWND UnsubclassWindow();
     WNDPROC GetSuperWndProc() const { return m_pfnSuper; }

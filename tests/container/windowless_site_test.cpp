@@ -9,6 +9,7 @@
 
 #include "case_name.h"
 #include "container_harness.h"
+#include "framework/core/handles.h"
 #include "window_pixels.h"
 
 using namespace container_test;
@@ -100,9 +101,8 @@ TEST_P(LentContextClip, ControlDrawsOnlyInsideItsRectangle) {
     const RECT* asked = GetParam().asked ? &*GetParam().asked : nullptr;
     HRESULT hr = site->GetDC(asked, 0, &dc);
     ASSERT_EQ(hr, S_OK) << Hr(hr);
-    HBRUSH brush = CreateSolidBrush(kRed);
-    FillRect(dc, &kClient, brush);
-    DeleteObject(brush);
+    const OwnedBrush brush(CreateSolidBrush(kRed));
+    FillRect(dc, &kClient, brush.get());
     hr = site->ReleaseDC(dc);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
 
@@ -126,10 +126,8 @@ struct InvalidateCase {
 };
 
 HRESULT InvalidateRegion(IOleInPlaceSiteWindowless* site, const RECT& r) {
-    HRGN region = CreateRectRgnIndirect(&r);
-    HRESULT hr = site->InvalidateRgn(region, TRUE);
-    DeleteObject(region);
-    return hr;
+    const OwnedRegion region(CreateRectRgnIndirect(&r));
+    return site->InvalidateRgn(region.get(), TRUE);
 }
 
 class Invalidation : public WindowlessItem, public ::testing::WithParamInterface<InvalidateCase> {};
@@ -180,9 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowlessItem, RectangleInvalidationRepaintsAtOnceRegionInvalidationLater) {
     RECT pending{};
     const RECT inside{20, 30, 40, 50};
-    HRGN region = CreateRectRgnIndirect(&inside);
-    HRESULT hr = site->InvalidateRgn(region, TRUE);
-    DeleteObject(region);
+    HRESULT hr = InvalidateRegion(site.get(), inside);
     EXPECT_EQ(hr, S_OK) << Hr(hr);
     EXPECT_TRUE(GetUpdateRect(host().viewWindow(), &pending, FALSE));
     EXPECT_TRUE(EqualRect(&pending, &inside));

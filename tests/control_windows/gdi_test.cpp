@@ -1,54 +1,26 @@
-// GDI objects own what they hold, and the device context's drawing members reach the pixels.
+// The device context's drawing members reach the pixels with the objects they are lent, and
+// sizes convert between HIMETRIC and the screen's pixels.
 #include <gtest/gtest.h>
 
 #include "framework/core/handles.h"
 #include "framework/win/gdi.h"
-#include "framework/win/gdiobjects.h"
 
 namespace control_windows {
 namespace {
 
-TEST(GdiObjects, EachDeletesItsObjectWhenItEnds) {
-    HGDIOBJ font = nullptr, brush = nullptr, pen = nullptr;
-    {
-        CFont linkFont;
-        ASSERT_TRUE(
-            linkFont.CreateFont(-12, 0, 0, 0, 100, FALSE, TRUE, FALSE, RUSSIAN_CHARSET, 0, 0, 0, 0, "Arial"));
-        CBrush fill(RGB(1, 2, 3));
-        CPen edge(PS_SOLID, 1, RGB(4, 5, 6));
-        font = linkFont.GetSafeHandle();
-        brush = fill.GetSafeHandle();
-        pen = edge.GetSafeHandle();
-        EXPECT_EQ(GetObjectType(font), DWORD(OBJ_FONT));
-        EXPECT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));
-        EXPECT_EQ(GetObjectType(pen), DWORD(OBJ_PEN));
-        LOGFONTA description{};
-        ASSERT_TRUE(linkFont.GetLogFont(&description));
-        EXPECT_EQ(description.lfHeight, -12);
-        EXPECT_EQ(description.lfUnderline, 1);
-        EXPECT_EQ(description.lfCharSet, RUSSIAN_CHARSET);
-        EXPECT_STREQ(description.lfFaceName, "Arial");
-    }
-    EXPECT_EQ(GetObjectType(font), 0u);
-    EXPECT_EQ(GetObjectType(brush), 0u);
-    EXPECT_EQ(GetObjectType(pen), 0u);
-}
-
-TEST(GdiObjects, AnotherObjectReplacesAndDetachHandsOver) {
-    CBrush brush;
-    EXPECT_FALSE(brush.DeleteObject());
-    ASSERT_TRUE(brush.CreateSolidBrush(RGB(9, 9, 9)));
-    HGDIOBJ first = brush.GetSafeHandle();
-    ASSERT_TRUE(brush.CreateSolidBrush(RGB(8, 8, 8)));
-    EXPECT_EQ(GetObjectType(first), 0u);
-    HBRUSH kept = brush.Detach();
-    EXPECT_EQ(brush.GetSafeHandle(), nullptr);
-    EXPECT_EQ(GetObjectType(kept), DWORD(OBJ_BRUSH));
-    CFont font;
-    EXPECT_FALSE(font.Attach(nullptr));
-    EXPECT_TRUE(brush.Attach(kept));
-    EXPECT_TRUE(brush.DeleteObject());
-    EXPECT_EQ(GetObjectType(kept), 0u);
+TEST(ScreenSizes, HimetricAndPixelsConvertOnTheScreensLogicalResolutionRounded) {
+    const WindowDC screen(nullptr);
+    ASSERT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSX), 96) << "the cases are written for 96 dpi";
+    ASSERT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSY), 96);
+    const SIZE himetric = PixelsToHimetric({100, 50});
+    EXPECT_EQ(himetric.cx, 2646);  // 2645.83
+    EXPECT_EQ(himetric.cy, 1323);  // 1322.92
+    const SIZE pixels = HimetricToPixels({2540, 5080});
+    EXPECT_EQ(pixels.cx, 96);
+    EXPECT_EQ(pixels.cy, 192);
+    const SIZE back = HimetricToPixels(himetric);
+    EXPECT_EQ(back.cx, 100);
+    EXPECT_EQ(back.cy, 50);
 }
 
 // A 32-bit top-down DIB section selected into a memory device context.
@@ -89,9 +61,9 @@ TEST_F(Canvas, SolidAndBrushFillsColourTheirRectangleOnly) {
     const CRect part(4, 4, 10, 10);
     dc_.FillSolidRect(&part, RGB(200, 0, 0));
     EXPECT_EQ(dc_.SetBkColor(background), RGB(7, 7, 7));  // the fill gave the colour back
-    CBrush green(RGB(0, 150, 0));
+    const OwnedBrush green(CreateSolidBrush(RGB(0, 150, 0)));
     const CRect other(20, 4, 30, 10);
-    dc_.FillRect(&other, &green);
+    dc_.FillRect(&other, green.get());
     EXPECT_EQ(At(5, 5), RGB(200, 0, 0));
     EXPECT_EQ(At(25, 5), RGB(0, 150, 0));
     EXPECT_EQ(At(15, 5), RGB(255, 255, 255));
@@ -101,11 +73,11 @@ TEST_F(Canvas, SolidAndBrushFillsColourTheirRectangleOnly) {
 TEST_F(Canvas, TextAndEdgesDrawWithTheSelectedObjects) {
     const CRect all(0, 0, kWidth, kHeight);
     dc_.FillSolidRect(&all, RGB(255, 255, 255));
-    CFont font;
-    ASSERT_TRUE(font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial"));
-    HGDIOBJ previousFont = dc_.SelectObject(&font);
-    EXPECT_EQ(dc_.SelectObject(previousFont), font.GetSafeHandle());
-    dc_.SelectObject(&font);
+    const OwnedFont font(CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial"));
+    ASSERT_TRUE(font);
+    HGDIOBJ previousFont = dc_.SelectObject(font.get());
+    EXPECT_EQ(dc_.SelectObject(previousFont), font.get());
+    dc_.SelectObject(font.get());
     const CSize extent = dc_.GetTextExtent("Search");
     EXPECT_GT(extent.cx, 0);
     EXPECT_GT(extent.cy, 0);
@@ -120,8 +92,8 @@ TEST_F(Canvas, TextAndEdgesDrawWithTheSelectedObjects) {
     EXPECT_TRUE(blue);
     dc_.SelectObject(previousFont);
 
-    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ previousPen = dc_.SelectObject(&black);
+    const OwnedPen black(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    HGDIOBJ previousPen = dc_.SelectObject(black.get());
     HGDIOBJ previousBrush = dc_.SelectStockObject(NULL_BRUSH);
     const CRect frame(40, 10, 60, 30);
     ASSERT_TRUE(dc_.Rectangle(&frame));

@@ -30,6 +30,37 @@ TEST(FrameworkAnsiString, ConvertsWithTheAnsiCodePage) {
     EXPECT_TRUE(CString(static_cast<const wchar_t*>(nullptr)).IsEmpty());
 }
 
+TEST(FrameworkAnsiString, TakesWideTextInPlaceWithTheCodePagesDefaultForMissingCharacters) {
+    CString text("before");
+    EXPECT_TRUE(text.SetWide(L"\x041F\x043E"));
+    EXPECT_STREQ(text, "\xCF\xEE");
+    EXPECT_TRUE(text.SetWide(L"a\x4E2D"));
+    EXPECT_STREQ(text, "a?") << "a character outside code page 1251";
+    EXPECT_TRUE(text.SetWide(L""));
+    EXPECT_TRUE(text.IsEmpty());
+    text = "kept";
+    EXPECT_TRUE(text.SetWide(nullptr));
+    EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST(FrameworkAnsiString, StrictWideningFillsTheCallersBufferWhenTheTextFits) {
+    ASSERT_EQ(GetACP(), 1251u);
+    wchar_t buffer[8];
+    ASSERT_TRUE(CString::WidenStrict("\xCF\xEE\xE8\xF1\xEA", buffer, 8));
+    EXPECT_STREQ(buffer, L"\x041F\x043E\x0438\x0441\x043A");
+    ASSERT_TRUE(CString::WidenStrict("", buffer, 8));
+    EXPECT_STREQ(buffer, L"");
+    ASSERT_TRUE(CString::WidenStrict("seven c", buffer, 8)) << "seven units and the terminator fit";
+    EXPECT_STREQ(buffer, L"seven c");
+    EXPECT_FALSE(CString::WidenStrict("eight ch", buffer, 8)) << "no room for the terminator";
+    ASSERT_TRUE(CString::WidenStrict("ab\0cd", buffer, 8));
+    EXPECT_STREQ(buffer, L"ab") << "the text ends at its terminator";
+    // Wine's code page 1251 maps its gap at 0x98 to U+0098, where Windows leaves the byte
+    // undefined and refuses the text: this case fails once Wine's table matches.
+    ASSERT_TRUE(CString::WidenStrict("ab\x98", buffer, 8));
+    EXPECT_STREQ(buffer, L"ab\x0098");
+}
+
 TEST(FrameworkAnsiString, EditsFormatsAndComparesAsBytes) {
     CString text("Form");
     text += " Control";

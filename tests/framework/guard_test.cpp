@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "framework/core/handles.h"
 #include "framework/framework.h"
 #include "tests/framework/recording_window.h"
 
@@ -72,11 +73,11 @@ ON_MESSAGE(kThrowingMessage, OnThrow)
 END_MESSAGE_MAP()
 
 TEST(GuardedWindowProcedure, AHandlerThatThrowsAnythingAnswersZero) {
-    WindowHolder window(CreateRecordingWindow(nullptr, {0, 0, 50, 50}));
+    OwnedWindow window(CreateRecordingWindow(nullptr, {0, 0, 50, 50}));
     ThrowingWindow object;
-    ASSERT_TRUE(object.SubclassWindow(window.hwnd));
-    EXPECT_EQ(SendMessageA(window.hwnd, kThrowingMessage, 0, 0), 0);
-    EXPECT_EQ(SendMessageA(window.hwnd, WM_APP + 7, 0, 0), kOriginalAnswer) << "the window still works";
+    ASSERT_TRUE(object.SubclassWindow(window.get()));
+    EXPECT_EQ(SendMessageA(window.get(), kThrowingMessage, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(window.get(), WM_APP + 7, 0, 0), kOriginalAnswer) << "the window still works";
     object.UnsubclassWindow();
 }
 

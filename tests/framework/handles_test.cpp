@@ -1,10 +1,13 @@
 // Owned handles: each kind closes its handle once, when the owner goes or is reset, and not
-// after release hands it over; the window DC goes back to its window.
+// after release hands it over; task memory goes back to the COM allocator; the window DC goes
+// back to its window.
 #include "framework/core/handles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +147,70 @@ TEST(OwnedHandles, ALoadedModuleIsUnloadedWhenTheOwnerGoes) {
     EXPECT_EQ(GetModuleHandleA("framework_testapp.dll"), nullptr);
 }
 
+// Sees every block that the COM task allocator frees while it is registered.
+class TaskFreeWatch final : public IMallocSpy {
+public:
+    TaskFreeWatch() : registered_(SUCCEEDED(CoRegisterMallocSpy(this))) {}
+    ~TaskFreeWatch() {
+        if (registered_) CoRevokeMallocSpy();
+    }
+    bool registered() const { return registered_; }
+    long FreesOf(const void* block) const { return long(std::count(freed_.begin(), freed_.end(), block)); }
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        *out = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMallocSpy) ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // lives on the test's stack
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP_(SIZE_T) PreAlloc(SIZE_T size) override { return size; }
+    STDMETHODIMP_(void*) PostAlloc(void* block) override { return block; }
+    STDMETHODIMP_(void*) PreFree(void* block, BOOL) override {
+        freed_.push_back(block);
+        return block;
+    }
+    STDMETHODIMP_(void) PostFree(BOOL) override {}
+    STDMETHODIMP_(SIZE_T) PreRealloc(void* block, SIZE_T size, void** out, BOOL) override {
+        *out = block;
+        return size;
+    }
+    STDMETHODIMP_(void*) PostRealloc(void* block, BOOL) override { return block; }
+    STDMETHODIMP_(void*) PreGetSize(void* block, BOOL) override { return block; }
+    STDMETHODIMP_(SIZE_T) PostGetSize(SIZE_T size, BOOL) override { return size; }
+    STDMETHODIMP_(void*) PreDidAlloc(void* block, BOOL) override { return block; }
+    STDMETHODIMP_(int) PostDidAlloc(void*, BOOL, int answer) override { return answer; }
+    STDMETHODIMP_(void) PreHeapMinimize() override {}
+    STDMETHODIMP_(void) PostHeapMinimize() override {}
+
+private:
+    bool registered_;
+    std::vector<const void*> freed_;
+};
+
+TEST(TaskMemoryOwner, FreesItsBlockOnceWhenItGoesOrIsRefilled) {
+    TaskFreeWatch watch;
+    ASSERT_TRUE(watch.registered());
+    const void* block = nullptr;
+    {
+        TaskMemory<GUID> pages(static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID))));
+        ASSERT_TRUE(pages);
+        block = pages.get();
+        EXPECT_EQ(watch.FreesOf(block), 0);
+    }
+    EXPECT_EQ(watch.FreesOf(block), 1);
+
+    TaskMemory<OLECHAR> text;
+    ASSERT_EQ(StringFromCLSID(IID_IUnknown, text.put()), S_OK);
+    EXPECT_STREQ(text.get(), L"{00000000-0000-0000-C000-000000000046}");
+    const void* first = text.get();
+    ASSERT_EQ(StringFromCLSID(IID_IDispatch, text.put()), S_OK);
+    EXPECT_EQ(watch.FreesOf(first), 1) << "put() freed the first text";
+    const void* second = text.get();  // the allocator may hand the first block out again
+    const long freedBefore = watch.FreesOf(second);
+    text.reset();
+    EXPECT_EQ(watch.FreesOf(second), freedBefore + 1);
+}
+
 TEST(WindowDeviceContext, IsReleasedToItsWindow) {
     OwnedWindow window(Window::Create());
     HDC raw;
@@ -159,6 +226,27 @@ TEST(WindowDeviceContext, IsReleasedToItsWindow) {
     }
     EXPECT_EQ(WindowFromDC(raw), nullptr) << "the context went back to the window's cache";
     EXPECT_EQ(ReleaseDC(window.get(), raw), 0) << "released once only";
+}
+
+TEST(WindowDeviceContext, AnEmptyOneHoldsNoneUntilOneIsMovedIn) {
+    OwnedWindow first(Window::Create()), second(Window::Create());
+    WindowDC held;
+    EXPECT_FALSE(held);
+    EXPECT_EQ(held.get(), nullptr);
+    held.reset();  // nothing to give back
+
+    held = WindowDC(first.get());
+    ASSERT_TRUE(held);
+    const HDC firstContext = held.get();
+    EXPECT_EQ(WindowFromDC(firstContext), first.get());
+    held = WindowDC(second.get());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held.window(), second.get());
+    EXPECT_EQ(ReleaseDC(first.get(), firstContext), 0) << "the first went back when the second came";
+    const HDC secondContext = held.get();
+    held.reset();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(ReleaseDC(second.get(), secondContext), 0) << "reset gave the second back";
 }
 
 }  // namespace

@@ -18,14 +18,3 @@ std::vector<UINT> MessagesReceivedBy(HWND hwnd);
 std::vector<ReceivedMessage>& ReceivedMessages();
 // The value the recording procedure answers for WM_APP + 7 (to prove a result came from it).
 constexpr LRESULT kOriginalAnswer = 0x5151;
-
-// Owns a window: destroyed on every way out of a test.
-struct WindowHolder {
-    HWND hwnd = nullptr;
-    explicit WindowHolder(HWND h) : hwnd(h) {}
-    ~WindowHolder() {
-        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-    }
-    WindowHolder(const WindowHolder&) = delete;
-    WindowHolder& operator=(const WindowHolder&) = delete;
-};

@@ -2,6 +2,7 @@
 // their own, end with the dispatch that made them instead of piling up for the module's life.
 #include <gtest/gtest.h>
 
+#include "framework/core/handles.h"
 #include "framework/framework.h"
 #include "tests/framework/recording_window.h"
 
@@ -46,29 +47,29 @@ class TemporaryWindowObjects : public testing::Test {
 protected:
     void SetUp() override {
         CWnd::DeleteTempMap();
-        ASSERT_TRUE(m_framed.hwnd);
-        ASSERT_TRUE(m_object.SubclassWindow(m_framed.hwnd));
+        ASSERT_TRUE(m_framed.get());
+        ASSERT_TRUE(m_object.SubclassWindow(m_framed.get()));
     }
     void TearDown() override { m_object.UnsubclassWindow(); }
 
     // Every window is inside one top-level window, so focus changes activate nothing.
-    WindowHolder m_top{CreateRecordingWindow(nullptr, {0, 0, 300, 200})};
-    WindowHolder m_framed{CreateRecordingWindow(m_top.hwnd, {0, 0, 80, 60})};
-    WindowHolder m_plainParent{CreateRecordingWindow(m_top.hwnd, {100, 0, 180, 60})};
+    OwnedWindow m_top{CreateRecordingWindow(nullptr, {0, 0, 300, 200})};
+    OwnedWindow m_framed{CreateRecordingWindow(m_top.get(), {0, 0, 80, 60})};
+    OwnedWindow m_plainParent{CreateRecordingWindow(m_top.get(), {100, 0, 180, 60})};
     FocusWindow m_object;
 };
 
 TEST_F(TemporaryWindowObjects, FocusChangesWithEverNewWindowsLeaveNoneBehind) {
     constexpr int kChanges = 200;
     for (int change = 0; change < kChanges; ++change) {
-        WindowHolder other(CreateRecordingWindow(m_plainParent.hwnd, {0, 0, 40, 30}));
-        ASSERT_TRUE(other.hwnd);
-        SetFocus(m_framed.hwnd);
-        SetFocus(other.hwnd);
+        OwnedWindow other(CreateRecordingWindow(m_plainParent.get(), {0, 0, 40, 30}));
+        ASSERT_TRUE(other.get());
+        SetFocus(m_framed.get());
+        SetFocus(other.get());
         ASSERT_NE(m_object.lastOther, nullptr) << "change " << change << ": the decoded new focus";
-        SetFocus(m_framed.hwnd);
-        ASSERT_EQ(m_object.lastOther, other.hwnd) << "change " << change << ": the decoded old focus";
-        ASSERT_EQ(m_object.lastOtherParent, m_plainParent.hwnd) << "change " << change;
+        SetFocus(m_framed.get());
+        ASSERT_EQ(m_object.lastOther, other.get()) << "change " << change << ": the decoded old focus";
+        ASSERT_EQ(m_object.lastOtherParent, m_plainParent.get()) << "change " << change;
         ASSERT_EQ(CWnd::GetTempMapSize(), 0u) << "change " << change;
     }
     EXPECT_GE(m_object.setFocusCalls, kChanges);
@@ -76,14 +77,14 @@ TEST_F(TemporaryWindowObjects, FocusChangesWithEverNewWindowsLeaveNoneBehind) {
 }
 
 TEST_F(TemporaryWindowObjects, ANestedDispatchKeepsWhatTheOuterHandlerHolds) {
-    WindowHolder nestedWindow(CreateRecordingWindow(m_top.hwnd, {0, 100, 80, 160}));
+    OwnedWindow nestedWindow(CreateRecordingWindow(m_top.get(), {0, 100, 80, 160}));
     FocusWindow nested;
-    ASSERT_TRUE(nested.SubclassWindow(nestedWindow.hwnd));
+    ASSERT_TRUE(nested.SubclassWindow(nestedWindow.get()));
     m_object.nestedTarget = &nested;
-    WindowHolder other(CreateRecordingWindow(m_top.hwnd, {200, 0, 280, 60}));
-    SetFocus(other.hwnd);
+    OwnedWindow other(CreateRecordingWindow(m_top.get(), {200, 0, 280, 60}));
+    SetFocus(other.get());
     const int before = m_object.setFocusCalls;
-    SetFocus(m_framed.hwnd);
+    SetFocus(m_framed.get());
     EXPECT_EQ(m_object.setFocusCalls, before + 1);
     EXPECT_TRUE(m_object.argumentSurvivedNesting);
     EXPECT_EQ(CWnd::GetTempMapSize(), 0u);
@@ -91,14 +92,14 @@ TEST_F(TemporaryWindowObjects, ANestedDispatchKeepsWhatTheOuterHandlerHolds) {
 }
 
 TEST_F(TemporaryWindowObjects, OneMadeOutsideDispatchLivesUntilItsWindowIsGone) {
-    WindowHolder other(CreateRecordingWindow(m_top.hwnd, {200, 0, 280, 60}));
-    CWnd* held = CWnd::FromHandle(other.hwnd);
+    OwnedWindow other(CreateRecordingWindow(m_top.get(), {200, 0, 280, 60}));
+    CWnd* held = CWnd::FromHandle(other.get());
     ASSERT_NE(held, nullptr);
-    SendMessageA(m_framed.hwnd, kNestedMessage, 0, 0);
+    SendMessageA(m_framed.get(), kNestedMessage, 0, 0);
     EXPECT_EQ(CWnd::GetTempMapSize(), 1u) << "its window still exists";
-    EXPECT_EQ(CWnd::FromHandle(other.hwnd), held);
-    DestroyWindow(other.hwnd);
-    SendMessageA(m_framed.hwnd, kNestedMessage, 0, 0);
+    EXPECT_EQ(CWnd::FromHandle(other.get()), held);
+    DestroyWindow(other.get());
+    SendMessageA(m_framed.get(), kNestedMessage, 0, 0);
     EXPECT_EQ(CWnd::GetTempMapSize(), 0u) << "its window ended";
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "framework/core/handles.h"
 #include "framework/framework.h"
 #include "tests/framework/recording_window.h"
 
@@ -54,36 +55,53 @@ ON_MESSAGE(WM_APP + 2, OnApp2)
 END_MESSAGE_MAP()
 
 TEST(FrameworkWindowSubclassing, RoutesThroughTheObjectAndGivesTheOriginalProcedureBack) {
-    WindowHolder window(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));
-    ASSERT_TRUE(window.hwnd);
-    ASSERT_EQ(WNDPROC(GetWindowLongPtrA(window.hwnd, GWLP_WNDPROC)), RecordingWindowProc());
+    OwnedWindow window(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));
+    ASSERT_TRUE(window.get());
+    ASSERT_EQ(WNDPROC(GetWindowLongPtrA(window.get(), GWLP_WNDPROC)), RecordingWindowProc());
 
     BaseWindow object;
-    ASSERT_TRUE(object.SubclassWindow(window.hwnd));
-    EXPECT_NE(WNDPROC(GetWindowLongPtrA(window.hwnd, GWLP_WNDPROC)), RecordingWindowProc());
-    EXPECT_EQ(CWnd::FromHandlePermanent(window.hwnd), &object);
-    EXPECT_EQ(CWnd::FromHandle(window.hwnd), &object);
-    EXPECT_FALSE(BaseWindow().SubclassWindow(window.hwnd)) << "a window has one object";
+    ASSERT_TRUE(object.SubclassWindow(window.get()));
+    EXPECT_NE(WNDPROC(GetWindowLongPtrA(window.get(), GWLP_WNDPROC)), RecordingWindowProc());
+    EXPECT_EQ(CWnd::FromHandlePermanent(window.get()), &object);
+    EXPECT_EQ(CWnd::FromHandle(window.get()), &object);
+    EXPECT_FALSE(BaseWindow().SubclassWindow(window.get())) << "a window has one object";
 
-    EXPECT_EQ(object.UnsubclassWindow(), window.hwnd);
-    EXPECT_EQ(WNDPROC(GetWindowLongPtrA(window.hwnd, GWLP_WNDPROC)), RecordingWindowProc());
-    EXPECT_EQ(CWnd::FromHandlePermanent(window.hwnd), nullptr);
+    EXPECT_EQ(object.UnsubclassWindow(), window.get());
+    EXPECT_EQ(WNDPROC(GetWindowLongPtrA(window.get(), GWLP_WNDPROC)), RecordingWindowProc());
+    EXPECT_EQ(CWnd::FromHandlePermanent(window.get()), nullptr);
     EXPECT_EQ(object.m_hWnd, nullptr);
 
     ReceivedMessages().clear();
-    EXPECT_EQ(SendMessageA(window.hwnd, WM_APP, 1, 2), 0) << "no object routes it any more";
-    EXPECT_EQ(MessagesReceivedBy(window.hwnd), std::vector<UINT>{WM_APP});
+    EXPECT_EQ(SendMessageA(window.get(), WM_APP, 1, 2), 0) << "no object routes it any more";
+    EXPECT_EQ(MessagesReceivedBy(window.get()), std::vector<UINT>{WM_APP});
     EXPECT_TRUE(object.handled.empty());
 }
 
+TEST(FrameworkWindowSubclassing, AWindowJustMadeThatTheObjectCannotTakeOverIsDestroyed) {
+    OwnedWindow first(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));
+    BaseWindow object;
+    ASSERT_TRUE(object.SubclassCreatedWindow(first.get()));
+    EXPECT_EQ(CWnd::FromHandlePermanent(first.get()), &object);
+
+    const HWND second = CreateRecordingWindow(nullptr, {0, 0, 200, 100});
+    ASSERT_TRUE(IsWindow(second));
+    EXPECT_FALSE(object.SubclassCreatedWindow(second)) << "the object has its window already";
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_EQ(object.m_hWnd, first.get());
+    EXPECT_FALSE(BaseWindow().SubclassCreatedWindow(nullptr));
+
+    EXPECT_EQ(object.UnsubclassWindow(), first.get());
+    EXPECT_TRUE(IsWindow(first.get())) << "a window taken over stays";
+}
+
 TEST(FrameworkWindowHandleMap, ForeignWindowsGetTemporaryObjectsOnly) {
-    WindowHolder window(CreateRecordingWindow(nullptr, {0, 0, 50, 50}));
-    CWnd* temporary = CWnd::FromHandle(window.hwnd);
+    OwnedWindow window(CreateRecordingWindow(nullptr, {0, 0, 50, 50}));
+    CWnd* temporary = CWnd::FromHandle(window.get());
     ASSERT_NE(temporary, nullptr);
-    EXPECT_EQ(temporary->m_hWnd, window.hwnd);
-    EXPECT_EQ(CWnd::FromHandle(window.hwnd), temporary) << "one temporary object per window";
-    EXPECT_EQ(CWnd::FromHandlePermanent(window.hwnd), nullptr);
-    EXPECT_EQ(WNDPROC(GetWindowLongPtrA(window.hwnd, GWLP_WNDPROC)), RecordingWindowProc());
+    EXPECT_EQ(temporary->m_hWnd, window.get());
+    EXPECT_EQ(CWnd::FromHandle(window.get()), temporary) << "one temporary object per window";
+    EXPECT_EQ(CWnd::FromHandlePermanent(window.get()), nullptr);
+    EXPECT_EQ(WNDPROC(GetWindowLongPtrA(window.get(), GWLP_WNDPROC)), RecordingWindowProc());
     CWnd::DeleteTempMap();
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
 }
@@ -102,16 +120,16 @@ class FrameworkMessageMapDispatch : public testing::TestWithParam<DispatchCase> 
 
 TEST_P(FrameworkMessageMapDispatch, HandlersGetDecodedArgumentsAndTheRestGoesToTheOriginal) {
     const DispatchCase& c = GetParam();
-    WindowHolder window(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));
+    OwnedWindow window(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));
     DerivedWindow object;
-    ASSERT_TRUE(object.SubclassWindow(window.hwnd));
+    ASSERT_TRUE(object.SubclassWindow(window.get()));
     ReceivedMessages().clear();
 
-    EXPECT_EQ(SendMessageA(window.hwnd, c.message, c.wParam, c.lParam), c.expectedResult);
+    EXPECT_EQ(SendMessageA(window.get(), c.message, c.wParam, c.lParam), c.expectedResult);
     EXPECT_EQ(object.handled, c.expectedHandlers);
     std::vector<UINT> expectedOriginal;
     if (c.reachesOriginal) expectedOriginal.push_back(c.message);
-    EXPECT_EQ(MessagesReceivedBy(window.hwnd), expectedOriginal);
+    EXPECT_EQ(MessagesReceivedBy(window.get()), expectedOriginal);
     object.UnsubclassWindow();
 }
 
@@ -127,16 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
     support::CaseName());
 
 TEST(FrameworkCurrentMessage, IsTheOneBeingDispatched) {
-    WindowHolder window(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));
+    OwnedWindow window(CreateRecordingWindow(nullptr, {0, 0, 200, 100}));
     BaseWindow object;
-    ASSERT_TRUE(object.SubclassWindow(window.hwnd));
-    SendMessageA(window.hwnd, WM_APP, 11, 22);
-    EXPECT_EQ(object.currentAtApp.hwnd, window.hwnd);
+    ASSERT_TRUE(object.SubclassWindow(window.get()));
+    SendMessageA(window.get(), WM_APP, 11, 22);
+    EXPECT_EQ(object.currentAtApp.hwnd, window.get());
     EXPECT_EQ(object.currentAtApp.message, UINT(WM_APP));
     EXPECT_EQ(object.currentAtApp.wParam, WPARAM(11));
     EXPECT_EQ(object.currentAtApp.lParam, LPARAM(22));
     EXPECT_EQ(CWnd::GetCurrentMessage()->message, 0u) << "outside dispatch";
-    MSG msg{window.hwnd, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    MSG msg{window.get(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     EXPECT_FALSE(object.PreTranslateMessage(&msg));
     object.UnsubclassWindow();
 }
@@ -191,22 +209,22 @@ private:
 };
 
 TEST(FrameworkDocumentViews, UpdateAllViewsReachesEveryOtherViewWhichRepaintsWithErase) {
-    WindowHolder frame(CreateRecordingWindow(nullptr, {0, 0, 300, 200}));
-    WindowHolder left(CreateRecordingWindow(frame.hwnd, {0, 0, 100, 100}));
-    WindowHolder right(CreateRecordingWindow(frame.hwnd, {100, 0, 200, 100}));
+    OwnedWindow frame(CreateRecordingWindow(nullptr, {0, 0, 300, 200}));
+    OwnedWindow left(CreateRecordingWindow(frame.get(), {0, 0, 100, 100}));
+    OwnedWindow right(CreateRecordingWindow(frame.get(), {100, 0, 200, 100}));
     bool docDestroyed = false;
     TestDocument doc(&docDestroyed);
     doc.m_bAutoDelete = FALSE;
     auto* leftView = new TestView;
     auto* rightView = new TestView;
-    ASSERT_TRUE(leftView->SubclassWindow(left.hwnd));
-    ASSERT_TRUE(rightView->SubclassWindow(right.hwnd));
+    ASSERT_TRUE(leftView->SubclassWindow(left.get()));
+    ASSERT_TRUE(rightView->SubclassWindow(right.get()));
     doc.AddView(leftView);
     doc.AddView(rightView);
     EXPECT_EQ(leftView->GetDocument(), &doc);
-    UpdateWindow(frame.hwnd);
-    ValidateRect(left.hwnd, nullptr);
-    ValidateRect(right.hwnd, nullptr);
+    UpdateWindow(frame.get());
+    ValidateRect(left.get(), nullptr);
+    ValidateRect(right.get(), nullptr);
     ReceivedMessages().clear();
     const int leftDraws = leftView->draws, rightDraws = rightView->draws;
 
@@ -219,15 +237,15 @@ TEST(FrameworkDocumentViews, UpdateAllViewsReachesEveryOtherViewWhichRepaintsWit
     EXPECT_TRUE(leftView->updates.empty()) << "the sender is not updated";
 
     RECT update{}, client{};
-    EXPECT_TRUE(GetUpdateRect(right.hwnd, &update, FALSE));
-    GetClientRect(right.hwnd, &client);
+    EXPECT_TRUE(GetUpdateRect(right.get(), &update, FALSE));
+    GetClientRect(right.get(), &client);
     EXPECT_TRUE(EqualRect(&update, &client)) << "the whole client area is invalid";
-    EXPECT_FALSE(GetUpdateRect(left.hwnd, nullptr, FALSE));
+    EXPECT_FALSE(GetUpdateRect(left.get(), nullptr, FALSE));
 
-    UpdateWindow(right.hwnd);
+    UpdateWindow(right.get());
     EXPECT_EQ(rightView->draws, rightDraws + 1);
     EXPECT_EQ(leftView->draws, leftDraws);
-    EXPECT_EQ(MessagesReceivedBy(right.hwnd), std::vector<UINT>{WM_ERASEBKGND})
+    EXPECT_EQ(MessagesReceivedBy(right.get()), std::vector<UINT>{WM_ERASEBKGND})
         << "painting goes to the view; the background erase to the window's own procedure";
 
     doc.RemoveView(leftView);
@@ -298,17 +316,17 @@ TEST(FrameworkDocumentViews, AnAutoDeleteDocumentEndsWithItsLastView) {
 }
 
 TEST(FrameworkFrameWindow, LaidOverAnExistingWindowAndTakenOffAgain) {
-    WindowHolder outer(CreateRecordingWindow(nullptr, {0, 0, 300, 200}));
-    WindowHolder inner(CreateRecordingWindow(outer.hwnd, {0, 0, 100, 100}));
+    OwnedWindow outer(CreateRecordingWindow(nullptr, {0, 0, 300, 200}));
+    OwnedWindow inner(CreateRecordingWindow(outer.get(), {0, 0, 100, 100}));
     CFrameWnd frame;
-    EXPECT_EQ(CWnd::FromHandle(inner.hwnd)->GetParentFrame(), nullptr);
-    ASSERT_TRUE(frame.SubclassWindow(outer.hwnd));
-    EXPECT_EQ(CWnd::FromHandle(inner.hwnd)->GetParentFrame(), &frame);
+    EXPECT_EQ(CWnd::FromHandle(inner.get())->GetParentFrame(), nullptr);
+    ASSERT_TRUE(frame.SubclassWindow(outer.get()));
+    EXPECT_EQ(CWnd::FromHandle(inner.get())->GetParentFrame(), &frame);
     ReceivedMessages().clear();
-    EXPECT_EQ(SendMessageA(outer.hwnd, WM_APP + 7, 0, 0), kOriginalAnswer)
+    EXPECT_EQ(SendMessageA(outer.get(), WM_APP + 7, 0, 0), kOriginalAnswer)
         << "the window's own procedure answers";
-    EXPECT_EQ(frame.UnsubclassWindow(), outer.hwnd);
-    EXPECT_EQ(WNDPROC(GetWindowLongPtrA(outer.hwnd, GWLP_WNDPROC)), RecordingWindowProc());
+    EXPECT_EQ(frame.UnsubclassWindow(), outer.get());
+    EXPECT_EQ(WNDPROC(GetWindowLongPtrA(outer.get(), GWLP_WNDPROC)), RecordingWindowProc());
     CWnd::DeleteTempMap();
 }
 

@@ -16,6 +16,7 @@
 
 #include "case_name.h"
 #include "framework/core/comptr.h"
+#include "framework/core/handles.h"
 #include "hresult_text.h"
 #include "pinned_fonts.h"
 #include "search_fixture.h"
@@ -197,25 +198,21 @@ struct Picture {
 // What IViewObject::Draw leaves in a 100 x 40 picture filled with a marker colour first.
 Picture DrawPicture(IOleObject* object, HWND window) {
     ComPtr<IViewObject> view = QueryAs<IViewObject>(object, IID_IViewObject);
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 40);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
+    const WindowDC screen(window);
+    const MemoryDC memory(CreateCompatibleDC(screen.get()));
+    const OwnedBitmap bitmap(CreateCompatibleBitmap(screen.get(), 100, 40));
+    HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
     RECT all = {0, 0, 100, 40};
-    HBRUSH marker = CreateSolidBrush(kMarker);
-    FillRect(memory, &all, marker);
-    DeleteObject(marker);
+    const OwnedBrush marker(CreateSolidBrush(kMarker));
+    FillRect(memory.get(), &all, marker.get());
     RECTL bounds = {0, 0, 100, 40};
-    EXPECT_EQ(
-        Hr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, memory, &bounds, nullptr, nullptr, 0)),
-        Hr(S_OK));
+    EXPECT_EQ(Hr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, memory.get(), &bounds, nullptr,
+                            nullptr, 0)),
+              Hr(S_OK));
     Picture picture;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x) picture.pixels.push_back(GetPixel(memory, x, y));
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, screen);
+        for (int x = 0; x < 100; ++x) picture.pixels.push_back(GetPixel(memory.get(), x, y));
+    SelectObject(memory.get(), previous);
     return picture;
 }
 
