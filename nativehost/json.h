@@ -47,6 +47,7 @@ private:
     std::vector<std::string> m_names;  // an object's member names, beside m_items
 };
 
+// The deepest nesting of arrays and objects read; the host's requests use two levels.
 constexpr int kJsonMaxDepth = 32;
 
 // False for anything that is not exactly one JSON value; an object that names a member twice is
