@@ -180,8 +180,9 @@ function recordDialogs(page) {
     return texts;
 }
 
+// The members that a request of this type defines: without its id, type and page origin.
 const requests = (messages, type) =>
-    messages.filter((m) => m.type === type).map(({id, type: t, ...rest}) => rest);
+    messages.filter((m) => m.type === type).map(({id, type: t, origin, ...rest}) => rest);
 
 module.exports.focusedControlPart = focusedControlPart;
 module.exports.recordDialogs = recordDialogs;
