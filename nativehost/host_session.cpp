@@ -179,20 +179,24 @@ JsonValue CHostSession::Start(const JsonValue& request) {
     HWND agent = nullptr;
     const bool found = FindAgent(agent, base.c_str());
     g_switchReports = nullptr;
+    SearchAreas areas;
+    std::string query;
+    bool readable = true;
+    try {
+        // After a failed switch the control goes on with the agent it finds, and so does the host.
+        if (found && RequestSearchAreas(agent, m_mailbox, areas))
+            RequestCurrentQuery(agent, m_mailbox, query);
+    } catch (...) {
+        readable = false;
+    }
     if (!reports.empty()) {
         std::string text;
         for (const std::string& report : reports) text += (text.empty() ? "" : "\n") + AnsiToUtf8(report);
         return ErrorAnswer({"base-switch", text});
     }
+    // An answer that does not read comes from an agent of another version.
+    if (!readable) return ErrorAnswer({"incompatible", kVersionMismatchText});
     if (!found) return TypedAnswer("started", false);
-    SearchAreas areas;
-    std::string query;
-    try {
-        if (RequestSearchAreas(agent, m_mailbox, areas)) RequestCurrentQuery(agent, m_mailbox, query);
-    } catch (...) {
-        // An answer that does not read comes from an agent of another version.
-        return ErrorAnswer({"incompatible", kVersionMismatchText});
-    }
     JsonValue answer = TypedAnswer("started", true);
     JsonValue names = JsonValue::Array();
     for (const std::string& name : areas.names) names.Append(JsonValue::String(AnsiToUtf8(name)));

@@ -6,66 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "agent_on_base.h"
 #include "host_client.h"
 #include "tests/fixtures/agent_driver.h"
 
 namespace host_test {
 namespace {
-
-using agent_driver::LoggedCommand;
-
-constexpr unsigned kSentinel = 9999;  // a command the agent logs as unknown
-
-// The agent on the base "AntiVirus" (areas Docs and Mail, beside "Library" with Books), found
-// through "ENGINE", logging every command, as is every agent started while the object lives.
-class AgentOnBase {
-public:
-    explicit AgentOnBase(agent_driver::AgentSwitches switches = {})
-        : log_(root_.PathOf("commands.log")), switches_(WithLog(switches, log_)) {
-        agent_driver::EndRunningAgents();
-        root_.MakeFolder("AntiVirus\\Docs");
-        root_.MakeFolder("AntiVirus\\Mail");
-        root_.MakeFolder("Library\\Books");
-        registry_.Set("ENGINE", agent_driver::AgentExecutable());
-        registry_.Set("DataRoot", root_.Path());
-        registry_.Set("ActiveBase", "AntiVirus");
-        registry_.Set("ResultsPage", root_.PathOf("results.htm"));
-        agent_ = agent_driver::AgentProcess::Start();
-    }
-    ~AgentOnBase() { agent_driver::EndRunningAgents(); }
-
-    bool running() const { return static_cast<bool>(agent_); }
-    agent_driver::AgentRegistryGuard& registry() { return registry_; }
-    agent_driver::CommandLogContents Log() const { return agent_driver::ReadCommandLog(log_); }
-
-    // Every command handled until a sentinel posted now to the one agent window, without it.
-    std::vector<LoggedCommand> CommandsBeforeNow(std::size_t expected) const {
-        const std::vector<HWND> windows = agent_driver::AgentWindows();
-        if (windows.size() != 1) return {};
-        PostMessageA(windows[0], WM_COMMAND, kSentinel, 0);
-        std::vector<LoggedCommand> commands = agent_driver::WaitForCommands(log_, expected + 1).commands;
-        if (!commands.empty() && commands.back().identifier == kSentinel) commands.pop_back();
-        return commands;
-    }
-
-private:
-    static agent_driver::AgentSwitches WithLog(agent_driver::AgentSwitches switches, const std::string& log) {
-        switches.commandLog = log;
-        return switches;
-    }
-
-    agent_driver::TempFolder root_;
-    agent_driver::AgentRegistryGuard registry_;
-    std::string log_;
-    agent_driver::ScopedAgentSwitches switches_;
-    agent_driver::AgentProcess agent_;
-};
-
-std::vector<unsigned> Identifiers(const std::vector<LoggedCommand>& commands) {
-    std::vector<unsigned> identifiers;
-    for (const LoggedCommand& command : commands) identifiers.push_back(command.identifier);
-    return identifiers;
-}
 
 // The mailbox as the agent found it: these bytes from offset 0, zeros after them.
 testing::AssertionResult MailboxHolds(const LoggedCommand& command, const std::string& bytes) {
