@@ -2,11 +2,9 @@
 // module do not understand each other, so the agent is to be restarted.
 #pragma once
 
-#include <windows.h>
+#include "agentlink/agent_start.h"
 
-constexpr char kVersionMismatchText[] =
-    "Incompatible version of \"TRESSEL.OCX\" used.\nRestart Orvanta Search Agent and try again";
-constexpr char kAgentCaption[] = "Orvanta Search Agent";
+#include <windows.h>
 
 // A message box with an OK button, owned by the control's own window.
 void ShowVersionMismatch(HWND owner);

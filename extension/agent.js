@@ -86,7 +86,8 @@ async function handle(message, pageUrl) {
     if (message.type === 'hello') return {type: 'ready'};
     const {request, refusal} = buildRequest(message);
     if (refusal) return {type: 'error', message: refusal};
-    const answer = await exchange(current, request);
+    // The host keeps its own list of origins, so it is told whose request this is.
+    const answer = await exchange(current, {...request, origin: pageOrigin(pageUrl)});
     if (answer.type === 'unavailable') return answer;
     const {id, ...rest} = answer;
     return rest;

@@ -18,6 +18,13 @@ function isPageAllowed(pageUrl, allowedOrigins) {
     return Array.isArray(allowedOrigins) && allowedOrigins.some((origin) => origin === url.origin);
 }
 
+// The origin the host checks each request against: "file://" for a page from the local disk
+// (whose URL origin is opaque), else the page's scheme, host and port.
+function pageOrigin(pageUrl) {
+    const url = new URL(pageUrl);
+    return url.protocol === 'file:' ? 'file://' : url.origin;
+}
+
 // The origins the administrator listed; none when the browser has no policy for the extension.
 async function listedOrigins(api) {
     try {

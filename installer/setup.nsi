@@ -1,8 +1,8 @@
 ; The setup program of the Orvanta Search Agent's browser side, for all users of a machine:
 ; NPOVAX.dll in a plug-ins folder that NPAPI browsers find through their registry key,
 ; TRESSEL.OCX registered through its own DllRegisterServer, the substitute agent with its
-; registry values, a sample data root and a start-menu entry, and an uninstaller that takes
-; every step back. makensis gets PRODUCT_NSH, BIN_DIR and OUT_FILE from the build.
+; registry values, the browsers' native messaging host, a sample data root and a start-menu
+; entry, and an uninstaller that takes every step back. makensis gets PRODUCT_NSH, BIN_DIR and OUT_FILE from the build.
 Unicode true
 ; Before anything that carries data into the program (the functions' plug-in calls).
 SetCompressor /SOLID lzma
@@ -10,6 +10,7 @@ SetCompressor /SOLID lzma
 !include WinMessages.nsh
 !include "${PRODUCT_NSH}"
 !include agent_settings.nsh
+!include native_host.nsh
 
 !define PRODUCT_NAME "Orvanta Search Agent"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvantaSearchAgent"
@@ -74,6 +75,7 @@ Section "Install"
   SetOutPath "$INSTDIR"
   File "${BIN_DIR}\TRESSEL.OCX"
   File "${BIN_DIR}\tarvik_agent.exe"
+  File "${BIN_DIR}\${HOST_PROGRAM}"
   SetOutPath "${PLUGIN_FOLDER}"
   File "${BIN_DIR}\NPOVAX.dll"
   !insertmacro InstallSampleBase
@@ -105,6 +107,7 @@ Section "Install"
   !insertmacro WritePluginMimeTypes
 
   !insertmacro WriteAgentSettings "$INSTDIR\tarvik_agent.exe" "${SAMPLE_DATA_ROOT}"
+  !insertmacro WriteHostRegistration
 
   SetOutPath "$INSTDIR"
   CreateDirectory "${START_MENU_FOLDER}"
@@ -118,6 +121,7 @@ Section "Uninstall"
   DeleteRegKey HKLM "${PLUGIN_KEY}"
   DeleteRegKey /ifempty HKLM "Software\MozillaPlugins"
   !insertmacro RemoveAgentSettings
+  !insertmacro RemoveHostRegistration
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
   Delete "${START_MENU_FOLDER}\${PRODUCT_NAME}.lnk"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "agentlink/agent_commands.h"
+#include "agentlink/agent_start.h"
 #include "agentlink/mailbox_protocol.h"
 #include "agentlink/shared_section.h"
 #include "controlkit/control_module_app.h"
@@ -41,14 +42,6 @@ constexpr int kLoadedHeight = 200;
 
 // The layout follows the container only when it is at least this wide.
 constexpr LONG kNarrowestLayout = 200;
-
-// Sends a command whose answer the agent writes into the mailbox before it returns. False when
-// the agent did not answer in time: it may still be writing, so nothing is read from it.
-bool SendCommand(HWND agent, unsigned command) {
-    DWORD_PTR answer = 0;
-    return ::SendMessageTimeoutA(agent, WM_COMMAND, command, 0, SMTO_ABORTIFHUNG, kAgentAnswerTimeoutMs,
-                                 &answer) != 0;
-}
 
 }  // namespace
 
@@ -122,15 +115,13 @@ void CSearchCtrl::OnInitialUpdate() {
 
 void CSearchCtrl::FillFromAgent(HWND agent) {
     unsigned char* mailbox = MailboxBuffer();
-    ClearMailbox(mailbox);
-    if (!SendCommand(agent, ID_AGENT_GETAREAS)) return;
     try {
-        const SearchAreas areas = ReadSearchAreas(mailbox);
+        SearchAreas areas;
+        if (!RequestSearchAreas(agent, mailbox, areas)) return;
         for (const std::string& name : areas.names) m_comboArea.AddString(name.c_str());
         m_comboArea.SetCurSel(areas.current);
-        ClearMailbox(mailbox);
-        if (!SendCommand(agent, ID_AGENT_GETQUERY)) return;
-        const std::string query = ReadCurrentQuery(mailbox);
+        std::string query;
+        if (!RequestCurrentQuery(agent, mailbox, query)) return;
         if (!query.empty()) m_editQuery.SetWindowText(CString(query.c_str(), int(query.size())));
     } catch (...) {
         // A reply this module cannot read comes from an agent of another version.
@@ -174,7 +165,7 @@ void CSearchCtrl::ReportAreaChange() {
     const std::int32_t index = m_comboArea.GetCurSel();
     if (index == CB_ERR) return;
     WriteSearchAreaIndex(MailboxBuffer(), index);
-    SendCommand(agent, ID_AGENT_SETAREA);
+    SendAgentCommand(agent, ID_AGENT_SETAREA);
 }
 
 LRESULT CSearchCtrl::OnFormChildFocus(WPARAM wParam, LPARAM lParam) {

@@ -21,32 +21,42 @@ function extensionId(manifestKey) {
     return [...digest.slice(0, 32)].map((d) => String.fromCharCode(97 + parseInt(d, 16))).join('');
 }
 
-function writeHost(caseDir, script) {
+function writeScriptedHost(caseDir, script) {
     fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
     const wrapper = path.join(caseDir, 'host.sh');
     fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
                                   path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
     fs.chmodSync(wrapper, 0o755);
+    registerHost(caseDir, wrapper);
+}
+
+// The profile's manifest naming the host program that the browser starts for the extension.
+function registerHost(caseDir, program) {
     const manifest = JSON.parse(fs.readFileSync(path.join(extensionDir, 'manifest.json'), 'utf8'));
     const hosts = path.join(caseDir, 'profile', 'NativeMessagingHosts');
     fs.mkdirSync(hosts, {recursive: true});
     fs.writeFileSync(path.join(hosts, `${kHostName}.json`), JSON.stringify({
         name: kHostName,
         description: 'Scripted agent host of the browser tests',
-        path: wrapper,
+        path: program,
         type: 'stdio',
         allowed_origins: [`chrome-extension://${extensionId(manifest.key)}/`],
     }));
 }
 
-// host: the scripted answers ({} for the defaults), or null for a browser with no host.
-async function openCase(name, {host = {}} = {}) {
+// host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through
+// the build's wrapper, or null for a browser with no host. env: more environment for the browser,
+// which its host and the agent that the host starts inherit.
+async function openCase(name, {host = {}, env = {}} = {}) {
     if (!extensionDir || !workDir)
         throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
     const caseDir = path.join(workDir, name);
     fs.rmSync(caseDir, {recursive: true, force: true});
     fs.mkdirSync(path.join(caseDir, 'profile'), {recursive: true});
-    if (host) writeHost(caseDir, host);
+    if (host === 'real')
+        registerHost(caseDir, process.env.BROWSER_TEST_HOST);
+    else if (host)
+        writeScriptedHost(caseDir, host);
     const browser = await puppeteer.launch({
         executablePath: '/usr/bin/chromium',
         headless: true,
@@ -58,6 +68,7 @@ async function openCase(name, {host = {}} = {}) {
         ],
         defaultViewport: {width: 1440, height: 900},
         protocolTimeout: 60000,
+        env: {...process.env, ...env},
     });
     const logFile = path.join(caseDir, 'host-received.jsonl');
     const hostMessages = () =>
@@ -180,8 +191,9 @@ function recordDialogs(page) {
     return texts;
 }
 
+// The members that a request of this type defines: without its id, type and page origin.
 const requests = (messages, type) =>
-    messages.filter((m) => m.type === type).map(({id, type: t, ...rest}) => rest);
+    messages.filter((m) => m.type === type).map(({id, type: t, origin, ...rest}) => rest);
 
 module.exports.focusedControlPart = focusedControlPart;
 module.exports.recordDialogs = recordDialogs;

@@ -84,11 +84,50 @@ TEST_P(ShippedFiles, AreTheBuildsOwnBytes) {
 INSTANTIATE_TEST_SUITE_P(Installation, ShippedFiles,
                          testing::Values(ShippedFile{"TRESSEL.OCX", "TRESSEL.OCX"},
                                          ShippedFile{"tarvik_agent.exe", "tarvik_agent.exe"},
+                                         ShippedFile{"tarvik_host.exe", "tarvik_host.exe"},
                                          ShippedFile{"plugins\\NPOVAX.dll", "NPOVAX.dll"}),
                          [](const testing::TestParamInfo<ShippedFile>& info) {
                              std::string name = info.param.built;
                              return name.substr(0, name.find('.'));
                          });
+
+struct BrowserHost {
+    const char* name;
+    const char* browserKey;  // under HKLM\Software
+    const char* manifest;    // in the installation folder
+    const char* allowed;     // the manifest's member naming the extension
+};
+
+void PrintTo(const BrowserHost& host, std::ostream* out) { *out << host.name; }
+
+class NativeMessagingHost : public InstalledCopy, public testing::WithParamInterface<BrowserHost> {};
+
+TEST_P(NativeMessagingHost, IsFoundThroughTheBrowsersKeyAndNamesTheInstalledHostAndTheExtension) {
+    const std::string key =
+        std::string("Software\\") + GetParam().browserKey + "\\NativeMessagingHosts\\com.orvanta.tarvik";
+    const std::string manifest = folder_ + "\\" + GetParam().manifest;
+    EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, key, ""), manifest);
+    std::string program = folder_ + "\\tarvik_host.exe";
+    std::string escaped;
+    for (char c : program) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_EQ(FileBytes(manifest),
+              "{\"name\": \"com.orvanta.tarvik\", \"description\": \"Orvanta Search Agent\", "
+              "\"path\": \"" +
+                  escaped + "\", \"type\": \"stdio\", " + GetParam().allowed + "}\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Browsers, NativeMessagingHost,
+    testing::Values(
+        BrowserHost{"Chrome", "Google\\Chrome", "com.orvanta.tarvik.json",
+                    "\"allowed_origins\": [\"chrome-extension://higenjehccbpdppommohedanecdjoohm/\"]"},
+        BrowserHost{"Edge", "Microsoft\\Edge", "com.orvanta.tarvik.json",
+                    "\"allowed_origins\": [\"chrome-extension://higenjehccbpdppommohedanecdjoohm/\"]"},
+        BrowserHost{"Chromium", "Chromium", "com.orvanta.tarvik.json",
+                    "\"allowed_origins\": [\"chrome-extension://higenjehccbpdppommohedanecdjoohm/\"]"},
+        BrowserHost{"Firefox", "Mozilla", "com.orvanta.tarvik.firefox.json",
+                    "\"allowed_extensions\": [\"search-controls@orvanta.com\"]"}),
+    [](const testing::TestParamInfo<BrowserHost>& info) { return std::string(info.param.name); });
 
 std::vector<std::string> SplitBars(const std::string& text) {
     std::vector<std::string> parts;
@@ -240,10 +279,10 @@ TEST_F(InstalledCopy, LetsPagehostRunTheSamplePageThroughTheInstalledPlugin) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string page = std::string(temp) + "installed-search-page.html";
-    std::ofstream(page, std::ios::binary)
-        << "<html><body>\n<embed type=\"application/x-oleobject\" "
-           "classid=\"2E46102E-386D-11D2-AA32-00409580A05E\"\n"
-           "       width=800 height=64 QueryString=\"Query Text:\" ActiveBase=\"Handbook\">\n</body></html>\n";
+    std::ofstream(page, std::ios::binary) << "<html><body>\n<embed type=\"application/x-oleobject\" "
+                                             "classid=\"2E46102E-386D-11D2-AA32-00409580A05E\"\n"
+                                             "       width=800 height=64 QueryString=\"Query Text:\" "
+                                             "ActiveBase=\"Handbook\">\n</body></html>\n";
     const std::string plugins = folder_ + "\\plugins";
     ProgramRun run = RunProgram("\"" + BinFolder() + "\\pagehost.exe\" --plugins \"" + plugins +
                                 "\" --hold 0 \"" + page + "\"");

@@ -80,6 +80,10 @@ TEST(Removal, SilentUninstallLeavesNoFileKeyOrClassOfOurs) {
     Uninstall();
     ExpectNothingAdded(before);
     ExpectTresselUnregistered();
+    for (const char* browser : {"Google\\Chrome", "Microsoft\\Edge", "Chromium", "Mozilla"})
+        EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string("Software\\") + browser +
+                                                               "\\NativeMessagingHosts\\com.orvanta.tarvik"))
+            << browser;
 }
 
 TEST(Removal, TwoInstallationsInARowAreUndoneByOneUninstall) {

@@ -52,7 +52,8 @@ test('a page from a loopback HTTP server gets inert controls and the host receiv
              await local.waitForFunction(
                  () => document.querySelector('[data-tressel-control]').dataset.started === 'started');
              assert.deepStrictEqual(run.hostMessages().map(({id, ...m}) => m),
-                                    [{type: 'hello', version: 1}, {type: 'start', base: 'Handbook'}]);
+                                    [{type: 'hello', version: 1},
+                                     {type: 'start', base: 'Handbook', origin: 'file://'}]);
              assert.deepStrictEqual(dialogs, []);
          } finally {
              await run.close();

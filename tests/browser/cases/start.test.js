@@ -25,7 +25,8 @@ test('the sample page asks the host for its base and fills the query line with t
              });
              assert.deepStrictEqual(line, {value: 'agent', focused: true});
              assert.deepStrictEqual(run.hostMessages().map(({id, ...m}) => m),
-                                    [{type: 'hello', version: 1}, {type: 'start', base: 'Handbook'}]);
+                                    [{type: 'hello', version: 1},
+                                     {type: 'start', base: 'Handbook', origin: 'file://'}]);
          } finally {
              await run.close();
          }
