@@ -80,10 +80,13 @@ TEST(Removal, SilentUninstallLeavesNoFileKeyOrClassOfOurs) {
     Uninstall();
     ExpectNothingAdded(before);
     ExpectTresselUnregistered();
-    for (const char* browser : {"Google\\Chrome", "Microsoft\\Edge", "Chromium", "Mozilla"})
-        EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::string("Software\\") + browser +
-                                                               "\\NativeMessagingHosts\\com.orvanta.tarvik"))
-            << browser;
+    for (const char* browser : {"Google\\Chrome", "Microsoft\\Edge", "Chromium", "Mozilla"}) {
+        const std::string path =
+            std::string("Software\\") + browser + "\\NativeMessagingHosts\\com.orvanta.tarvik";
+        RegistryKey key;
+        EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS)
+            << path;
+    }
 }
 
 TEST(Removal, TwoInstallationsInARowAreUndoneByOneUninstall) {
