@@ -1,8 +1,10 @@
-# add_pe_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...] [TIMEOUT s])
-# A GoogleTest program built as a PE executable; ctest runs each case under Wine.
+# add_pe_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...] [TIMEOUT s] [FOCUS])
+# A GoogleTest program built as a PE executable; ctest runs each case under Wine. FOCUS: the
+# program has cases that need the foreground or the keyboard focus; its cases run one at a time
+# with those of the other such programs, on the desktop they share (tools/focus_desktop).
 include(GoogleTest)
 function(add_pe_gtest name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "FOCUS" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
   if(T_DEPENDS)
@@ -14,6 +16,11 @@ function(add_pe_gtest name)
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_FOCUS)
+    list(APPEND T_RESOURCE_LOCK desktop_focus)
+    list(APPEND props ENVIRONMENT TEST_DESKTOP=Focus)
+    add_dependencies(${name} focus_desktop)
   endif()
   if(T_RESOURCE_LOCK)
     # Several locks stay one list value only when their separators are escaped for each of the

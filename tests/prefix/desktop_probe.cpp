@@ -1,4 +1,4 @@
-// A program for own_desktop's tests: prints the name of the desktop it runs on and then its
+// A program for focus_desktop's tests: prints the name of the desktop it runs on and then its
 // arguments, one a line; with "--activate" first it shows a window and brings it to the
 // foreground, as a neighbouring test program would, and prints "foreground" when it got it.
 // Ends with 42.

@@ -1,6 +1,7 @@
-// ctest runs every PE test program through own_desktop, on a desktop of the program's own: the
-// program and what it starts share it, its arguments and exit code pass unchanged, and a window
-// that a neighbouring program brings to the foreground leaves this program's focus alone.
+// ctest runs the PE test programs whose cases need the foreground or the keyboard focus through
+// focus_desktop, on the desktop "Focus" that they share one at a time: the program and what it
+// starts are there, its arguments and exit code pass unchanged, and a window that a program on
+// the default desktop brings to the foreground leaves this program's focus alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -32,8 +33,9 @@ struct ProbeRun {
     std::vector<std::string> lines;  // the probe's desktop, then its arguments
 };
 
-// Runs the command line with its output read back through a pipe.
-ProbeRun RunAndRead(std::wstring commandLine) {
+// Runs the command line with its output read back through a pipe, on the given desktop or on
+// this program's.
+ProbeRun RunAndRead(std::wstring commandLine, const wchar_t* desktop = nullptr) {
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherited, 0));
@@ -44,6 +46,8 @@ ProbeRun RunAndRead(std::wstring commandLine) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = writeEnd;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring desktopName = desktop ? desktop : L"";
+    if (desktop) startup.lpDesktop = desktopName.data();
     PROCESS_INFORMATION process = {};
     ProbeRun run;
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
@@ -71,27 +75,22 @@ std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
 bool TookTheForeground(const ProbeRun& run) { return !run.lines.empty() && run.lines.back() == "foreground"; }
 
-TEST(OwnDesktop, TheTestProgramRunsOnADesktopOfItsOwn) {
-    const std::string name = DesktopName();
-    EXPECT_NE(name, "Default");
-    EXPECT_EQ(name.rfind("own-desktop-", 0), 0u) << name;
-}
+TEST(FocusDesktop, TheTestProgramRunsOnTheFocusDesktop) { EXPECT_EQ(DesktopName(), "Focus"); }
 
-TEST(OwnDesktop, TheProgramGetsItsArgumentsUnchangedAndItsExitCodeComesBack) {
+TEST(FocusDesktop, TheProgramGetsItsArgumentsUnchangedAndItsExitCodeComesBack) {
     const ProbeRun run =
-        RunAndRead(Quoted(Sibling(L"own_desktop.exe")) + L" " + Quoted(Sibling(L"own_desktop_probe.exe")) +
+        RunAndRead(Quoted(Sibling(L"focus_desktop.exe")) + L" " + Quoted(Sibling(L"desktop_probe.exe")) +
                    LR"( plain "with space" "a \"quoted\" word" "ends in\\" "")");
     EXPECT_EQ(run.exitCode, 42u);
     ASSERT_EQ(run.lines.size(), 6u);
-    EXPECT_EQ(run.lines[0].rfind("own-desktop-", 0), 0u) << run.lines[0];
-    EXPECT_NE(run.lines[0], DesktopName()) << "a desktop of its own";
+    EXPECT_EQ(run.lines[0], "Focus");
     const std::vector<std::string> arguments(run.lines.begin() + 1, run.lines.end());
     EXPECT_EQ(arguments,
               (std::vector<std::string>{"plain", "with space", "a \"quoted\" word", "ends in\\", ""}));
 }
 
-TEST(OwnDesktop, AProgramThatItStartsSharesItsDesktop) {
-    const ProbeRun run = RunAndRead(Quoted(Sibling(L"own_desktop_probe.exe")));
+TEST(FocusDesktop, AProgramThatItStartsSharesItsDesktop) {
+    const ProbeRun run = RunAndRead(Quoted(Sibling(L"desktop_probe.exe")));
     EXPECT_EQ(run.exitCode, 42u);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0], DesktopName());
@@ -105,11 +104,11 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 // The neighbour run directly shows that it does take the foreground of a desktop it shares.
-TEST(OwnDesktop, ANeighboursActivationOnItsOwnDesktopLeavesThisProgramInTheForeground) {
+TEST(FocusDesktop, ANeighboursActivationOnTheDefaultDesktopLeavesThisProgramInTheForeground) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = CountingProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"OwnDesktopTestWindow";
+    windowClass.lpszClassName = L"FocusDesktopTestWindow";
     ASSERT_TRUE(RegisterClassW(&windowClass));
     HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                   200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
@@ -119,14 +118,15 @@ TEST(OwnDesktop, ANeighboursActivationOnItsOwnDesktopLeavesThisProgramInTheForeg
     ASSERT_EQ(GetForegroundWindow(), window);
     g_deactivations = 0;
 
-    const ProbeRun apart = RunAndRead(Quoted(Sibling(L"own_desktop.exe")) + L" " +
-                                      Quoted(Sibling(L"own_desktop_probe.exe")) + L" --activate");
-    EXPECT_TRUE(TookTheForeground(apart)) << "the neighbour is in the foreground of its own desktop";
+    const ProbeRun apart = RunAndRead(Quoted(Sibling(L"desktop_probe.exe")) + L" --activate", L"Default");
+    ASSERT_FALSE(apart.lines.empty());
+    EXPECT_EQ(apart.lines[0], "Default");
+    EXPECT_TRUE(TookTheForeground(apart)) << "the neighbour is in the foreground of the default desktop";
     support::PumpMessages();
     EXPECT_EQ(g_deactivations, 0);
     EXPECT_EQ(GetForegroundWindow(), window);
 
-    const ProbeRun beside = RunAndRead(Quoted(Sibling(L"own_desktop_probe.exe")) + L" --activate");
+    const ProbeRun beside = RunAndRead(Quoted(Sibling(L"desktop_probe.exe")) + L" --activate");
     EXPECT_TRUE(TookTheForeground(beside)) << "a neighbour on the same desktop takes its foreground";
     DestroyWindow(window);
     UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);

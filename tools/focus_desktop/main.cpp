@@ -1,13 +1,14 @@
-// own_desktop: runs a test program on a desktop of its own and ends with its exit code.
+// focus_desktop: runs a test program on the desktop "Focus" and ends with its exit code.
 //
-//   own_desktop PROGRAM [ARGUMENT...]
+//   focus_desktop PROGRAM [ARGUMENT...]
 //
-// Test programs run side by side in one Wine prefix. On one desktop they would share its
-// foreground window and keyboard focus, so a case that checks where the focus went could lose it
-// to a neighbour showing a window at that moment. A desktop of each program's own keeps that
-// state to the program and to the processes it starts (the agent, a page host), which inherit it.
-// The desktop is named after this process, so programs running at the same time never share one;
-// Wine ends it with its last process.
+// Test programs run side by side in one Wine prefix. On one desktop they share its foreground
+// window and keyboard focus, so a case that checks where the focus went could lose it to a
+// neighbour showing a window at that moment. The programs with such cases run on a desktop of
+// their own, "Focus", one at a time (ctest's lock "desktop_focus"); the processes they start (the
+// agent, a page host) inherit it. Every other program stays on the prefix's default desktop.
+// One desktop, used by one program at a time: desktops made by many programs at once are what
+// brings Wine's server down.
 #include <windows.h>
 
 #include <cstdio>
@@ -39,20 +40,21 @@ std::wstring Quoted(const wchar_t* argument) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fputs("usage: own_desktop PROGRAM [ARGUMENT...]\n", stderr);
+        std::fputs("usage: focus_desktop PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
     }
     std::wstring commandLine = Quoted(argv[1]);
     for (int i = 2; i < argc; ++i) commandLine += L" " + Quoted(argv[i]);
 
-    std::wstring desktop = L"own-desktop-" + std::to_wstring(GetCurrentProcessId());
+    wchar_t desktop[] = L"Focus";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    startup.lpDesktop = desktop.data();
+    startup.lpDesktop = desktop;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        std::fprintf(stderr, "own_desktop: %ls could not be started (error %lu)\n", argv[1], GetLastError());
+        std::fprintf(stderr, "focus_desktop: %ls could not be started (error %lu)\n", argv[1],
+                     GetLastError());
         return 2;
     }
     CloseHandle(process.hThread);
