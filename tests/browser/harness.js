@@ -21,18 +21,18 @@ function extensionId(manifestKey) {
     return [...digest.slice(0, 32)].map((d) => String.fromCharCode(97 + parseInt(d, 16))).join('');
 }
 
-function writeScriptedHost(caseDir, script) {
+function writeScriptedHost(caseDir, script, extension) {
     fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
     const wrapper = path.join(caseDir, 'host.sh');
     fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
                                   path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
     fs.chmodSync(wrapper, 0o755);
-    registerHost(caseDir, wrapper);
+    registerHost(caseDir, wrapper, extension);
 }
 
 // The profile's manifest naming the host program that the browser starts for the extension.
-function registerHost(caseDir, program) {
-    const manifest = JSON.parse(fs.readFileSync(path.join(extensionDir, 'manifest.json'), 'utf8'));
+function registerHost(caseDir, program, extension = extensionDir) {
+    const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
     const hosts = path.join(caseDir, 'profile', 'NativeMessagingHosts');
     fs.mkdirSync(hosts, {recursive: true});
     fs.writeFileSync(path.join(hosts, `${kHostName}.json`), JSON.stringify({
@@ -46,24 +46,27 @@ function registerHost(caseDir, program) {
 
 // host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through
 // the build's wrapper, or null for a browser with no host. env: more environment for the browser,
-// which its host and the agent that the host starts inherit.
-async function openCase(name, {host = {}, env = {}} = {}) {
-    if (!extensionDir || !workDir)
+// which its host and the agent that the host starts inherit. extension, work and realHost name the
+// built extension, the folder of the case's profile and the real host's wrapper for a caller
+// other than the tests (the demo); the tests take them from their environment.
+async function openCase(name, {host = {}, env = {}, extension = extensionDir, work = workDir,
+                               realHost = process.env.BROWSER_TEST_HOST} = {}) {
+    if (!extension || !work)
         throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
-    const caseDir = path.join(workDir, name);
+    const caseDir = path.join(work, name);
     fs.rmSync(caseDir, {recursive: true, force: true});
     fs.mkdirSync(path.join(caseDir, 'profile'), {recursive: true});
     if (host === 'real')
-        registerHost(caseDir, process.env.BROWSER_TEST_HOST);
+        registerHost(caseDir, realHost, extension);
     else if (host)
-        writeScriptedHost(caseDir, host);
+        writeScriptedHost(caseDir, host, extension);
     const browser = await puppeteer.launch({
         executablePath: '/usr/bin/chromium',
         headless: true,
         userDataDir: path.join(caseDir, 'profile'),
         ignoreDefaultArgs: ['--disable-extensions'],
         args: [
-            '--no-sandbox', `--load-extension=${extensionDir}`,
+            '--no-sandbox', `--load-extension=${extension}`,
             '--disable-features=DisableLoadExtensionCommandLineSwitch', '--window-size=1440,900'
         ],
         defaultViewport: {width: 1440, height: 900},
