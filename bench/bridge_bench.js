@@ -211,6 +211,9 @@ async function main() {
         for (let cycle = 0; cycle < kWarmUpCycles + kCycles; ++cycle)
             for (let turn = 0; turn < names.length; ++turn) {
                 const name = names[(cycle + turn) % names.length];
+                // Each side starts with the agent done with the search before it.
+                plugin.send('settle');
+                await expectLine(plugin, 'settled');
                 const {time, inProgram} = await sides[name]();
                 if (cycle < kWarmUpCycles) continue;
                 times[name].push(time);

@@ -5,6 +5,7 @@
 //                  "arrived" followed by the milliseconds from Enter posted to the arrival
 //   wait           answers "arrived" once the agent has had a 102 since the last answer,
 //                  "timeout" when none comes within the bound
+//   settle         answers "settled" once the agent has handled what it was sent before
 //   quit           the embed destroyed, the program ends
 // It answers "ready" once the embed's query line is up, and "failed WHY" when it cannot start.
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "agentlink/agent_commands.h"
 #include "fake_browser.h"
 #include "process_sample.h"
 #include "search_host.h"
@@ -100,7 +102,13 @@ void Serve(InputLines& input, HANDLE arrived, HWND query) {
         std::string line;
         while (input.Next(line)) {
             if (line.empty() || line == "quit") return;
-            if (line == "wait") {
+            if (line == "settle") {
+                // The agent's window answers once its thread is back in its queue.
+                DWORD_PTR result = 0;
+                const bool settled = SendMessageTimeoutA(FindWindowA(kAgentWindowClass, nullptr), WM_NULL, 0,
+                                                         0, SMTO_NORMAL, kArrivalBoundMs, &result) != 0;
+                Answer(settled ? "settled" : "timeout");
+            } else if (line == "wait") {
                 Answer(PumpUntilSet(arrived, kArrivalBoundMs) ? "arrived" : "timeout");
             } else if (line.rfind("search ", 0) == 0) {
                 SetWindowTextA(query, line.substr(7).c_str());
