@@ -69,6 +69,7 @@ AgentSettings LoadAgentSettings(const std::string& programFolder) {
     settings.answerDelayMs = Milliseconds("TARVIK_AGENT_ANSWER_DELAY_MS");
     settings.answerGate = Environment("TARVIK_AGENT_ANSWER_GATE");
     settings.exitGate = Environment("TARVIK_AGENT_EXIT_GATE");
+    settings.searchEvent = Environment("TARVIK_AGENT_SEARCH_EVENT");
     return settings;
 }
 
@@ -76,4 +77,10 @@ void PassGate(const std::string& eventName) {
     if (eventName.empty()) return;
     KernelHandle gate(OpenEventA(SYNCHRONIZE, FALSE, eventName.c_str()));
     if (gate) WaitForSingleObject(gate.get(), INFINITE);
+}
+
+void SignalEvent(const std::string& eventName) {
+    if (eventName.empty()) return;
+    KernelHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName.c_str()));
+    if (event) SetEvent(event.get());
 }

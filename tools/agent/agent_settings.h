@@ -20,18 +20,22 @@ struct AgentSettings {
     unsigned answerDelayMs = 0;  // blocked this long in 104, 107 and 2002 before answering
     std::string answerGate;      // event to wait for in 104, 107 and 2002 before answering
     std::string exitGate;        // event to wait for once the window is gone, before the process ends
+    std::string searchEvent;     // event set as each 102 arrives, before it is handled, or none
 };
 
 // Reads the agent's registry key ("ActiveBase", and its own "DataRoot" and "ResultsPage", which
 // default to "bases" and "tarvik_results.htm" beside the program) and the environment switches
 // TARVIK_AGENT_LOG, TARVIK_AGENT_IGNORE_CLOSE, TARVIK_AGENT_READY_DELAY_MS,
 // TARVIK_AGENT_AREAS_REPLY (hexadecimal bytes), TARVIK_AGENT_START_GATE,
-// TARVIK_AGENT_ANSWER_DELAY_MS, TARVIK_AGENT_ANSWER_GATE and TARVIK_AGENT_EXIT_GATE (names of events).
+// TARVIK_AGENT_ANSWER_DELAY_MS, TARVIK_AGENT_ANSWER_GATE, TARVIK_AGENT_EXIT_GATE and
+// TARVIK_AGENT_SEARCH_EVENT (names of events).
 AgentSettings LoadAgentSettings(const std::string& programFolder);
 
 // Blocks until the named event is set, fetching no message meanwhile; returns at once for no
 // name or an event that does not exist.
 void PassGate(const std::string& eventName);
+// Sets the named event; nothing for no name or an event that does not exist.
+void SignalEvent(const std::string& eventName);
 
 // The registry values of the agent's own, beside "ENGINE" and "ActiveBase".
 constexpr char kDataRootValue[] = "DataRoot";

@@ -153,6 +153,8 @@ LRESULT AgentWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void AgentWindow::OnCommand(unsigned identifier) {
+    // A watcher of searches learns of each one as it arrives, before the search runs.
+    if (identifier == ID_AGENT_SEARCH) SignalEvent(m_settings.searchEvent);
     // Posted requests live only until the next writer: take the mailbox as it is now.
     unsigned char received[kMailboxSize];
     std::memcpy(received, m_mailbox, kMailboxSize);
