@@ -8,8 +8,9 @@
 const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
-const {execFileSync, spawn} = require('child_process');
+const {spawn} = require('child_process');
 const {openCase, writePage, servePage, searchEmbed, sourceDir} = require('../tests/browser/harness');
+const {windowsPath, setAgentKey} = require('../tests/browser/agent_key');
 
 const kWarmUpCycles = 3;
 const kCycles = 30;
@@ -17,40 +18,21 @@ const kQuery = 'bench query';
 const kBase = 'Handbook';  // of every side's page, so that none switches the agent away from another
 const kBoundMs = 45000;
 const kArrivalEvent = 'TARVIK_BRIDGE_BENCH_SEARCH';
-const kAgentKey = 'HKLM\\Software\\Orvanta\\Tarvik\\1.0';
 const kTargets = {plugin: 2, fetch: 1};
 const wineRun = process.env.BROWSER_TEST_WINE_RUN;
 const binDir = process.env.BROWSER_TEST_BIN;
 const workDir = process.env.BROWSER_TEST_WORK;
 
-function wine(...args) {
-    return execFileSync(wineRun, args, {stdio: ['ignore', 'pipe', 'ignore']}).toString().replace(/\r/g, '');
-}
-const windowsPath = (file) => 'Z:' + path.resolve(file).replace(/\//g, '\\');
-
 // The agent key for the run: the substitute agent on the sample bases, on the base Handbook, with
 // the fetch page's origin listed. Answers how to put the key back and end the agent.
-function setAgentKey(allowedOrigin) {
-    const saved = path.join(workDir, 'agent-key.reg');
-    let existed = true;
-    try {
-        wine('reg', 'export', kAgentKey, windowsPath(saved));
-    } catch {
-        existed = false;
-    }
-    const set = (name, value, type = 'REG_SZ') => wine('reg', 'add', kAgentKey, '/v', name, '/t', type, '/d', value, '/f');
-    set('ENGINE', `"${windowsPath(path.join(binDir, 'tarvik_agent.exe'))}"`);
-    set('ActiveBase', kBase);
-    set('DataRoot', windowsPath(path.join(sourceDir, 'demo/base')));
-    set('ResultsPage', windowsPath(path.join(workDir, 'results.htm')));
-    set('AllowedOrigins', allowedOrigin);
-    return () => {
-        try {
-            wine('taskkill', '/F', '/IM', 'tarvik_agent.exe');
-        } catch {}
-        wine('reg', 'delete', kAgentKey, '/f');
-        if (existed) wine('reg', 'import', windowsPath(saved));
-    };
+function setRunAgentKey(allowedOrigin) {
+    return setAgentKey({
+        ENGINE: `"${windowsPath(path.join(binDir, 'tarvik_agent.exe'))}"`,
+        ActiveBase: kBase,
+        DataRoot: windowsPath(path.join(sourceDir, 'demo/base')),
+        ResultsPage: windowsPath(path.join(workDir, 'results.htm')),
+        AllowedOrigins: allowedOrigin,
+    });
 }
 
 // A Wine program of the bench whose standard output is read line by line.
@@ -172,7 +154,7 @@ async function main() {
         if (!bridgePort) throw new Error('the loopback bridge gave no port');
         const fetchPage = await servePage(fetchPageHtml(`http://127.0.0.1:${bridgePort}/`));
         cleanups.push(() => fetchPage.close());
-        const restoreKey = setAgentKey(new URL(fetchPage.url).origin);
+        const restoreKey = setRunAgentKey(new URL(fetchPage.url).origin);
         cleanups.push(restoreKey);
 
         // The plug-in's embed starts the agent from "ENGINE"; every later side finds it running.

@@ -7,19 +7,12 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const {execFileSync} = require('child_process');
 const {openCase, waitForControls, fileUrl, writePage, sourceDir, resultsPageHtml, focusedControlPart} =
     require('../harness');
+const {kAgentKey, wine, windowsPath, setAgentKey} = require('../agent_key');
 
 const kBoundMs = 45000;
-const kAgentKey = 'HKLM\\Software\\Orvanta\\Tarvik\\1.0';
-const wineRun = process.env.BROWSER_TEST_WINE_RUN;
 const binDir = process.env.BROWSER_TEST_BIN;
-
-function wine(...args) {
-    return execFileSync(wineRun, args, {stdio: ['ignore', 'pipe', 'ignore']}).toString().replace(/\r/g, '');
-}
-const windowsPath = (file) => 'Z:' + path.resolve(file).replace(/\//g, '\\');
 
 function registeredBase() {
     const line = wine('reg', 'query', kAgentKey, '/v', 'ActiveBase').split('\n').find((l) => /ActiveBase/.test(l));
@@ -28,26 +21,13 @@ function registeredBase() {
 
 // The agent's key for the case: the substitute agent on the sample bases, on the base Archive, so
 // that the sample page's Handbook is a switch. Answers how to put the key back.
-function setAgentKey(caseDir) {
-    const saved = path.join(caseDir, 'agent-key.reg');
-    let existed = true;
-    try {
-        wine('reg', 'export', kAgentKey, windowsPath(saved));
-    } catch {
-        existed = false;
-    }
-    const set = (name, value) => wine('reg', 'add', kAgentKey, '/v', name, '/d', value, '/f');
-    set('ENGINE', `"${windowsPath(path.join(binDir, 'tarvik_agent.exe'))}"`);
-    set('ActiveBase', 'Archive');
-    set('DataRoot', windowsPath(path.join(sourceDir, 'demo/base')));
-    set('ResultsPage', windowsPath(path.join(caseDir, 'results.htm')));
-    return () => {
-        try {
-            wine('taskkill', '/F', '/IM', 'tarvik_agent.exe');
-        } catch {}
-        wine('reg', 'delete', kAgentKey, '/f');
-        if (existed) wine('reg', 'import', windowsPath(saved));
-    };
+function setCaseAgentKey(caseDir) {
+    return setAgentKey({
+        ENGINE: `"${windowsPath(path.join(binDir, 'tarvik_agent.exe'))}"`,
+        ActiveBase: 'Archive',
+        DataRoot: windowsPath(path.join(sourceDir, 'demo/base')),
+        ResultsPage: windowsPath(path.join(caseDir, 'results.htm')),
+    });
 }
 
 // The agent's command log: its starts and each command with the mailbox as it found it (hex).
@@ -82,7 +62,7 @@ async function openWithAgent(name) {
     fs.mkdirSync(workDir, {recursive: true});
     const logFile = path.join(workDir, '..', `${caseName}-commands.log`);
     fs.rmSync(logFile, {force: true});
-    const restore = setAgentKey(workDir);
+    const restore = setCaseAgentKey(workDir);
     const run = await openCase(caseName, {host: 'real', env: {TARVIK_AGENT_LOG: windowsPath(logFile)}});
     return {run, logFile, close: async () => {
         await run.close();
