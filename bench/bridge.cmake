@@ -8,7 +8,7 @@ target_link_libraries(bridge_bench_plugin PRIVATE fake_browser fixture_test_cont
                                                   test_support tressel_type_library psapi ole32 oleaut32)
 target_include_directories(bridge_bench_plugin PRIVATE ${CMAKE_SOURCE_DIR}/tests/search)
 add_dependencies(bridge_bench_plugin npovax tressel tarvik_agent)
-add_executable(bridge_bench_http ${CMAKE_CURRENT_LIST_DIR}/bridge_bench_http.cpp)
+add_executable(bridge_bench_http ${CMAKE_CURRENT_LIST_DIR}/bridge_bench_http.cpp ${CMAKE_CURRENT_LIST_DIR}/loopback_listener.cpp)
 target_link_libraries(bridge_bench_http PRIVATE nativehost_core ws2_32)
 add_dependencies(bridge_bench_http tressel)
 add_test(NAME bridge_bench COMMAND node ${CMAKE_CURRENT_LIST_DIR}/bridge_bench.js)

@@ -89,33 +89,26 @@ function printFigures(label, values) {
     return f.median;
 }
 
-// The extension's Search control in its page: the query put in its line, which gets the focus.
-async function extensionSide(page, plugin) {
+// One browser side: the query put in the page's line (the element that pickLine finds there),
+// which gets the focus, then Enter until the agent has the query.
+async function browserSide(page, plugin, pickLine) {
     await page.bringToFront();
-    await page.evaluate((query) => {
-        const line = document.querySelector('[data-tressel-control="search"]').shadowRoot.querySelector('.query');
-        line.value = query;
-        line.focus();
+    const line = await page.evaluateHandle(pickLine);
+    await line.evaluate((element, query) => {
+        element.value = query;
+        element.focus();
     }, kQuery);
+    await line.dispose();
     plugin.send('wait');
     const start = process.hrtime.bigint();
     await page.keyboard.press('Enter');
     return {time: ms(start, (await expectLine(plugin, 'arrived')).at)};
 }
 
-// The page with fetch() to the loopback bridge: the same query put in its line.
-async function fetchSide(page, plugin) {
-    await page.bringToFront();
-    await page.evaluate((query) => {
-        const line = document.getElementById('query');
-        line.value = query;
-        line.focus();
-    }, kQuery);
-    plugin.send('wait');
-    const start = process.hrtime.bigint();
-    await page.keyboard.press('Enter');
-    return {time: ms(start, (await expectLine(plugin, 'arrived')).at)};
-}
+// The extension's Search control, in its shadow root; the fetch() page's own line.
+const extensionLine = () =>
+    document.querySelector('[data-tressel-control="search"]').shadowRoot.querySelector('.query');
+const fetchPageLine = () => document.getElementById('query');
 
 // The plug-in's embed: the query put in its line and Enter pressed in it by its own program.
 // Answers both times: as seen here, and in the embed's program from Enter posted.
@@ -183,8 +176,8 @@ async function main() {
         const bridgePage = await run.openPage(fetchPage.url);
 
         const sides = {
-            extension: () => extensionSide(extensionPage, plugin),
-            fetch: () => fetchSide(bridgePage, plugin),
+            extension: () => browserSide(extensionPage, plugin, extensionLine),
+            fetch: () => browserSide(bridgePage, plugin, fetchPageLine),
             plugin: () => pluginSide(plugin),
         };
         const names = Object.keys(sides);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "loopback_listener.h"
 #include "nativehost/host_session.h"
 #include "nativehost/json.h"
 
@@ -82,19 +83,12 @@ DWORD WINAPI WatchInput(void*) {
 }  // namespace
 
 int main() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 3;
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 8) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return 3;
+    unsigned short port = 0;
+    SOCKET listener = ListenOnLoopback(8, &port);
+    if (listener == INVALID_SOCKET) return 3;
     CHostSession session;
     CloseHandle(CreateThread(nullptr, 0, WatchInput, nullptr, 0, nullptr));
-    std::printf("%u\n", ntohs(address.sin_port));
+    std::printf("%u\n", port);
     std::fflush(stdout);
     std::vector<Connection> connections;
     for (;;) {
@@ -104,10 +98,7 @@ int main() {
         for (const Connection& c : connections) FD_SET(c.socket, &readable);
         if (select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) return 3;
         if (FD_ISSET(listener, &readable)) {
-            SOCKET peer = accept(listener, nullptr, nullptr);
-            const BOOL noDelay = TRUE;
-            setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
-                       sizeof noDelay);
+            SOCKET peer = AcceptWithoutDelay(listener);
             connections.push_back({peer, std::string()});
         }
         for (std::size_t i = connections.size(); i-- > 0;)

@@ -1,7 +1,7 @@
 # Figures of a link click reaching the agent next to a bare mailbox write and PostMessage, an
 # HTTP/1.1 exchange over loopback and a JSON message over a pipe, each to a helper process.
 # Its helper takes the agent's window class: one at a time with the agent's tests.
-add_executable(link_bench_peer ${CMAKE_CURRENT_LIST_DIR}/link_bench_peer.cpp)
+add_executable(link_bench_peer ${CMAKE_CURRENT_LIST_DIR}/link_bench_peer.cpp ${CMAKE_CURRENT_LIST_DIR}/loopback_listener.cpp)
 target_include_directories(link_bench_peer PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(link_bench_peer PRIVATE ws2_32 user32)
 add_executable(link_bench ${CMAKE_CURRENT_LIST_DIR}/link_bench.cpp)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "agentlink/agent_commands.h"
+#include "loopback_listener.h"
 #include "agentlink/shared_section.h"
 
 namespace {
@@ -62,21 +63,12 @@ int RunAgent(const char* eventName) {
 }
 
 int RunHttp() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 3;
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        return 3;
-    std::printf("%u\n", ntohs(address.sin_port));
+    unsigned short port = 0;
+    SOCKET listener = ListenOnLoopback(1, &port);
+    if (listener == INVALID_SOCKET) return 3;
+    std::printf("%u\n", port);
     std::fflush(stdout);
-    SOCKET peer = accept(listener, nullptr, nullptr);
-    const BOOL noDelay = TRUE;
-    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    SOCKET peer = AcceptWithoutDelay(listener);
     std::string buffered;
     char chunk[4096];
     for (;;) {
