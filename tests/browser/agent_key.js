@@ -1,6 +1,8 @@
 // The prefix's agent key set for a browser case or the bridge benchmark and put back after it,
-// and the build's Wine prefix as those scripts reach it. The key's earlier contents are saved in
-// a folder of their own, outside every case folder (a case's folder is made anew when it opens).
+// and the Wine prefix as those scripts reach it: through BROWSER_TEST_WINE_RUN, the build's
+// wrapper for the benchmark, a case file's own prefix for the browser cases (real_host.js). The
+// key's earlier contents are saved in a folder of their own, outside every case folder (a case's
+// folder is made anew when it opens).
 'use strict';
 const fs = require('fs');
 const os = require('os');

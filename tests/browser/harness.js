@@ -6,11 +6,14 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
+const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {spawnSync} = require('child_process');
 
 const kHostName = 'com.orvanta.tarvik';
 const kBoundMs = 20000;
+const kPolicyFolder = '/etc/chromium/policies/managed';
 const extensionDir = process.env.BROWSER_TEST_EXTENSION;
 const workDir = process.env.BROWSER_TEST_WORK;
 const sourceDir = path.resolve(__dirname, '../..');
@@ -44,13 +47,37 @@ function registerHost(caseDir, program, extension = extensionDir) {
     }));
 }
 
+// An administrator's policy for the extension, as its managed storage reads it, written into a
+// folder of the case's own; answers the environment of the browser that finds it there.
+function writeManagedStorage(caseDir, storage, extension) {
+    const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
+    const policies = path.join(caseDir, 'policies');
+    fs.mkdirSync(policies, {recursive: true});
+    fs.writeFileSync(path.join(policies, 'extension.json'),
+                     JSON.stringify({'3rdparty': {extensions: {[extensionId(manifest.key)]: storage}}}));
+    return {TARVIK_TEST_POLICIES: policies};
+}
+
+// Whether this machine lets a browser see policies of a case's own (a mount namespace: root, and
+// Chromium's policy folder present); answers the reason when it does not.
+function managedStorageRefusal() {
+    const probe = spawnSync('unshare', ['--mount', '--propagation', 'private', 'mount', '--bind', os.tmpdir(),
+                                        kPolicyFolder],
+                            {encoding: 'utf8'});
+    return probe.status === 0 ? null
+                              : `a browser of its own cannot read policies from ${kPolicyFolder} here: ${
+                                    (probe.stderr || String(probe.error)).trim()}`;
+}
+
 // host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through
-// the build's wrapper, or null for a browser with no host. env: more environment for the browser,
-// which its host and the agent that the host starts inherit. extension, work and realHost name the
-// built extension, the folder of the case's profile and the real host's wrapper for a caller
-// other than the tests (the demo); the tests take them from their environment.
-async function openCase(name, {host = {}, env = {}, extension = extensionDir, work = workDir,
-                               realHost = process.env.BROWSER_TEST_HOST} = {}) {
+// the wrapper that BROWSER_TEST_HOST names (real_host.js gives it a prefix), or null for a browser
+// with no host. env: more environment for the browser, which its host and the agent that the host
+// starts inherit. managedStorage: what an administrator gives the extension's managed storage, seen
+// by this browser alone. extension, work and realHost name the built extension, the folder of the
+// case's profile and the real host's wrapper for a caller other than the tests (the demo); the
+// tests take them from their environment.
+async function openCase(name, {host = {}, env = {}, managedStorage = null, extension = extensionDir,
+                               work = workDir, realHost = process.env.BROWSER_TEST_HOST} = {}) {
     if (!extension || !work)
         throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
     const caseDir = path.join(work, name);
@@ -60,8 +87,10 @@ async function openCase(name, {host = {}, env = {}, extension = extensionDir, wo
         registerHost(caseDir, realHost, extension);
     else if (host)
         writeScriptedHost(caseDir, host, extension);
+    const policyEnv = managedStorage ? writeManagedStorage(caseDir, managedStorage, extension) : {};
     const browser = await puppeteer.launch({
-        executablePath: '/usr/bin/chromium',
+        executablePath: managedStorage ? path.join(__dirname, 'fixtures/chromium_with_policies.sh')
+                                       : '/usr/bin/chromium',
         headless: true,
         userDataDir: path.join(caseDir, 'profile'),
         ignoreDefaultArgs: ['--disable-extensions'],
@@ -71,7 +100,7 @@ async function openCase(name, {host = {}, env = {}, extension = extensionDir, wo
         ],
         defaultViewport: {width: 1440, height: 900},
         protocolTimeout: 60000,
-        env: {...process.env, ...env},
+        env: {...process.env, ...env, ...policyEnv},
     });
     const logFile = path.join(caseDir, 'host-received.jsonl');
     const hostMessages = () =>
@@ -161,6 +190,7 @@ function linkEmbed(attributes) {
 
 module.exports = {
     openCase,
+    managedStorageRefusal,
     waitForControls,
     fileUrl,
     writePage,
