@@ -66,7 +66,7 @@ function managedStorageRefusal() {
                             {encoding: 'utf8'});
     return probe.status === 0 ? null
                               : `a browser of its own cannot read policies from ${kPolicyFolder} here: ${
-                                    (probe.stderr || String(probe.error)).trim()}`;
+                                    (probe.stderr || String(probe.error)).trim().split('\n')[0]}`;
 }
 
 // host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through

@@ -68,15 +68,21 @@ function readLog(file) {
     return log;
 }
 
-async function waitForLog(file, found) {
+// Answers what read() gives once found() holds for it; throws with what came within the bound.
+async function waitUntil(read, found, what) {
     const until = Date.now() + kBoundMs;
     for (;;) {
-        const log = readLog(file);
-        if (found(log)) return log;
-        if (Date.now() > until) throw new Error(`the agent's log did not come to it: ${JSON.stringify(log)}`);
+        const seen = read();
+        if (found(seen)) return seen;
+        if (Date.now() > until) throw new Error(`${what} did not come to it: ${JSON.stringify(seen)}`);
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
 }
+
+const waitForLog = (file, found) => waitUntil(() => readLog(file), found, 'the agent\'s log');
+
+// The log of an agent that was never launched.
+const kNothingHeard = {launches: 0, starts: 0, commands: []};
 
 // A mailbox of 2,048 bytes: these bytes (hex) from offset 0, zeros after them.
 const mailbox = (hex = '') => hex.replace(/ /g, '') + '00'.repeat(2048 - hex.replace(/ /g, '').length / 2);
@@ -129,6 +135,12 @@ async function openStarted(run, url, controls) {
 const queryLine = (page) => page.evaluate(
     () => document.querySelector('[data-tressel-control="search"]').shadowRoot.querySelector('.query').value);
 
+// The one-line note above the page's controls, or null.
+const pageNote = (page) => page.evaluate(() => {
+    const note = document.querySelector('[data-tressel-note]');
+    return note && note.textContent;
+});
+
 // The page's link number i (from 0), the element a person clicks.
 const linkOf = (page, i) => page.evaluateHandle(
     (n) => document.querySelectorAll('[data-tressel-control="hyperlink"]')[n].shadowRoot.querySelector('.link'),
@@ -138,11 +150,13 @@ module.exports = {
     useCasePrefix,
     registeredBase,
     readLog,
+    waitUntil,
     waitForLog,
+    kNothingHeard,
     mailbox,
     openWithAgent,
     openStarted,
     queryLine,
+    pageNote,
     linkOf,
-    kBoundMs,
 };

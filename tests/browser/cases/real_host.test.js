@@ -1,15 +1,16 @@
 // The real host in Chromium: tarvik_host.exe under a Wine prefix of this file's own, started by the
 // browser, brings the substitute agent up from "ENGINE" on the page's base and hands it the same
 // commands and mailbox bytes as the plug-in's controls (the agent's command log), from the mouse
-// and from the keyboard alone; an empty query sends it nothing.
+// and from the keyboard alone; an empty query sends it nothing, and a page from a loopback HTTP
+// server that no administrator listed reaches nothing of it, not even its start.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const {fileUrl, writePage, sourceDir, resultsPageHtml, focusedControlPart, recordDialogs} =
-    require('../harness');
-const {useCasePrefix, registeredBase, waitForLog, mailbox, openWithAgent, openStarted, queryLine, linkOf} =
-    require('../real_host');
+const {fileUrl, writePage, sourceDir, servePage, resultsPageHtml, waitForControls, focusedControlPart,
+       recordDialogs} = require('../harness');
+const {useCasePrefix, registeredBase, readLog, waitForLog, kNothingHeard, mailbox, openWithAgent, openStarted,
+       queryLine, pageNote, linkOf} = require('../real_host');
 
 useCasePrefix();
 
@@ -140,5 +141,40 @@ test('keyboard only: Tab reaches the query line, the Search button and each link
              });
          } finally {
              await close();
+         }
+     });
+
+test('a page from a loopback HTTP server that no administrator listed gets inert embeds under the note, ' +
+         'and the agent hears nothing of it while a local page in the same browser reaches it',
+     async () => {
+         const server = await servePage(resultsPageHtml('Handbook', 'web', [
+             {Title: 'Web link', Path: 'C:\\web.txt', HSEARCHDOCUMENT: 1, Query: 'web', SEARCHSET_INDEX: 0, STATE: 0},
+         ]));
+         const {run, logFile, close} = await openWithAgent('not_listed');
+         try {
+             const page = await run.openPage(server.url);
+             const dialogs = recordDialogs(page);
+             await waitForControls(page, 'inert', 2);
+             assert.strictEqual(
+                 await pageNote(page),
+                 `Search controls are off: pages from ${new URL(server.url).origin} may not use the Orvanta Search Agent.`);
+             const link = await linkOf(page, 0);
+             await link.click();
+             await link.focus();
+             await page.keyboard.press('Enter');
+             assert.deepStrictEqual(dialogs, []);
+             assert.deepStrictEqual(readLog(logFile), kNothingHeard);
+             assert.strictEqual(registeredBase(), 'Archive', 'the page\'s base is not switched to');
+
+             await openStarted(run, samplePage, 1);
+             const log = await waitForLog(logFile, (l) => l.commands.length >= 2);
+             assert.deepStrictEqual(log, {
+                 launches: 1,
+                 starts: 1,
+                 commands: [{command: 104, mailbox: mailbox()}, {command: 2002, mailbox: mailbox()}]
+             });
+         } finally {
+             await close();
+             server.close();
          }
      });
