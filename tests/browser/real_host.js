@@ -142,9 +142,10 @@ const pageNote = (page) => page.evaluate(() => {
 });
 
 // The page's link number i (from 0), the element a person clicks.
-const linkOf = (page, i) => page.evaluateHandle(
-    (n) => document.querySelectorAll('[data-tressel-control="hyperlink"]')[n].shadowRoot.querySelector('.link'),
-    i);
+const linkOf = (page, i) => page.evaluateHandle((n) => {
+    const link = document.querySelectorAll('[data-tressel-control="hyperlink"]')[n];
+    return link.shadowRoot.querySelector('.link');
+}, i);
 
 module.exports = {
     useCasePrefix,

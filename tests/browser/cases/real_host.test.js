@@ -16,8 +16,8 @@ useCasePrefix();
 
 const samplePage = fileUrl(path.join(sourceDir, 'demo/search.html'));
 
-test('the sample page starts the agent on its base, a typed Cyrillic query reaches it as the plug-in sends it, ' +
-         'and the next page comes up with that query in the line',
+test('the sample page starts the agent on its base, a typed Cyrillic query reaches it as the plug-in ' +
+         'sends it, and the next page comes up with that query in the line',
      async () => {
          const {run, logFile, close} = await openWithAgent('sample');
          try {
@@ -25,8 +25,8 @@ test('the sample page starts the agent on its base, a typed Cyrillic query reach
              let log = await waitForLog(logFile, (l) => l.commands.length >= 2);
              assert.strictEqual(registeredBase(), 'Handbook');
              assert.strictEqual(log.starts, 1);
-             assert.deepStrictEqual(log.commands,
-                                    [{command: 104, mailbox: mailbox()}, {command: 2002, mailbox: mailbox()}]);
+             assert.deepStrictEqual(
+                 log.commands, [{command: 104, mailbox: mailbox()}, {command: 2002, mailbox: mailbox()}]);
              assert.strictEqual(await focusedControlPart(page), 'query line');
              assert.strictEqual(await queryLine(page), '');
 
@@ -54,8 +54,8 @@ test('a results page\'s links send the exact 2000 request, and 2001 for STATE=1'
             {Title: 'Search tips', Path: 'C:\\tips.txt', HSEARCHDOCUMENT: 7, Query: 'abc', SEARCHSET_INDEX: 3,
              STATE: 1},
         ];
-        const url =
-            writePage(run.caseDir, 'results.html', resultsPageHtml('Handbook', 'база агент', hits), 'windows-1251');
+        const html = resultsPageHtml('Handbook', 'база агент', hits);
+        const url = writePage(run.caseDir, 'results.html', html, 'windows-1251');
         const page = await openStarted(run, url, 3);
         await waitForLog(logFile, (l) => l.commands.length >= 2);
         await (await linkOf(page, 0)).click();
@@ -99,19 +99,19 @@ test('an empty query shows "Empty query string!" and the agent gets no search un
          }
      });
 
-test('keyboard only: Tab reaches the query line, the Search button and each link, and Enter on a link sends ' +
-         'its request',
+test('keyboard only: Tab reaches the query line, the Search button and each link, and Enter on a link ' +
+         'sends its request',
      async () => {
          const {run, logFile, close} = await openWithAgent('keyboard');
          try {
              const hits = [
-                 {Title: 'Switching bases', Path: 'C:\\b.txt', HSEARCHDOCUMENT: 5, Query: 'agent', SEARCHSET_INDEX: 1,
-                  STATE: 0},
-                 {Title: 'Empty queries', Path: 'C:\\e.txt', HSEARCHDOCUMENT: 6, Query: 'agent', SEARCHSET_INDEX: 1,
-                  STATE: 1},
+                 {Title: 'Switching bases', Path: 'C:\\b.txt', HSEARCHDOCUMENT: 5, Query: 'agent',
+                  SEARCHSET_INDEX: 1, STATE: 0},
+                 {Title: 'Empty queries', Path: 'C:\\e.txt', HSEARCHDOCUMENT: 6, Query: 'agent',
+                  SEARCHSET_INDEX: 1, STATE: 1},
              ];
-             const url =
-                 writePage(run.caseDir, 'results.html', resultsPageHtml('Handbook', 'agent', hits), 'windows-1251');
+             const html = resultsPageHtml('Handbook', 'agent', hits);
+             const url = writePage(run.caseDir, 'results.html', html, 'windows-1251');
              const page = await openStarted(run, url, 3);
              await waitForLog(logFile, (l) => l.commands.length >= 2);
              const seen = [await focusedControlPart(page)];
@@ -124,7 +124,8 @@ test('keyboard only: Tab reaches the query line, the Search button and each link
              seen.push(await focusedControlPart(page));
              await page.keyboard.up('Shift');
              assert.deepStrictEqual(seen, [
-                 'query line', 'Search button', 'link Switching bases', 'link Empty queries', 'link Switching bases'
+                 'query line', 'Search button', 'link Switching bases', 'link Empty queries',
+                 'link Switching bases'
              ]);
              await page.keyboard.press('Enter');
              let log = await waitForLog(logFile, (l) => l.commands.length >= 3);
@@ -148,16 +149,18 @@ test('a page from a loopback HTTP server that no administrator listed gets inert
          'and the agent hears nothing of it while a local page in the same browser reaches it',
      async () => {
          const server = await servePage(resultsPageHtml('Handbook', 'web', [
-             {Title: 'Web link', Path: 'C:\\web.txt', HSEARCHDOCUMENT: 1, Query: 'web', SEARCHSET_INDEX: 0, STATE: 0},
+             {Title: 'Web link', Path: 'C:\\web.txt', HSEARCHDOCUMENT: 1, Query: 'web', SEARCHSET_INDEX: 0,
+              STATE: 0},
          ]));
          const {run, logFile, close} = await openWithAgent('not_listed');
          try {
              const page = await run.openPage(server.url);
              const dialogs = recordDialogs(page);
              await waitForControls(page, 'inert', 2);
+             const origin = new URL(server.url).origin;
              assert.strictEqual(
                  await pageNote(page),
-                 `Search controls are off: pages from ${new URL(server.url).origin} may not use the Orvanta Search Agent.`);
+                 `Search controls are off: pages from ${origin} may not use the Orvanta Search Agent.`);
              const link = await linkOf(page, 0);
              await link.click();
              await link.focus();

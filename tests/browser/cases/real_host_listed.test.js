@@ -7,14 +7,16 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const {servePage, resultsPageHtml, waitForControls, recordDialogs, managedStorageRefusal} = require('../harness');
+const {servePage, resultsPageHtml, waitForControls, recordDialogs, managedStorageRefusal} =
+    require('../harness');
 const {useCasePrefix, registeredBase, readLog, waitUntil, waitForLog, kNothingHeard, mailbox, openWithAgent,
        openStarted, pageNote, linkOf} = require('../real_host');
 
 useCasePrefix();
 
 const kWebPage = resultsPageHtml('Handbook', 'agent', [
-    {Title: 'Web link', Path: 'C:\\web.txt', HSEARCHDOCUMENT: 4, Query: 'agent', SEARCHSET_INDEX: 2, STATE: 0},
+    {Title: 'Web link', Path: 'C:\\web.txt', HSEARCHDOCUMENT: 4, Query: 'agent', SEARCHSET_INDEX: 2,
+     STATE: 0},
 ]);
 
 // Where this machine cannot give a browser policies of its own, the case says so in words that the
