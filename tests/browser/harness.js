@@ -1,13 +1,15 @@
-// Runs one browser case: Debian's Chromium, headless, with the unpacked extension loaded and a
-// profile of the case's own in the build tree, driven by puppeteer-core; optionally the scripted
-// host of fixtures/ registered in the profile's NativeMessagingHosts folder, whose log of received
-// messages the case reads. Waits are for a DOM state or a log line, each with a bound.
+// Runs one browser case: Debian's Chromium (the default) or Firefox ESR (BROWSER_TEST_BROWSER=firefox;
+// firefox.js), headless, with the built extension and a profile of the case's own in the build tree,
+// driven by puppeteer-core; optionally the scripted host of fixtures/ registered where that browser
+// looks for host manifests, whose log of received messages the case reads. Waits are for a DOM state
+// or a log line, each with a bound.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const firefox = require('./firefox');
 
 const kHostName = 'com.orvanta.tarvik';
 const kBoundMs = 20000;
@@ -21,46 +23,19 @@ function extensionId(manifestKey) {
     return [...digest.slice(0, 32)].map((d) => String.fromCharCode(97 + parseInt(d, 16))).join('');
 }
 
-function writeScriptedHost(caseDir, script, extension) {
-    fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
-    const wrapper = path.join(caseDir, 'host.sh');
-    fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
-                                  path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
-    fs.chmodSync(wrapper, 0o755);
-    registerHost(caseDir, wrapper, extension);
-}
-
-// The profile's manifest naming the host program that the browser starts for the extension.
-function registerHost(caseDir, program, extension = extensionDir) {
-    const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
-    const hosts = path.join(caseDir, 'profile', 'NativeMessagingHosts');
-    fs.mkdirSync(hosts, {recursive: true});
-    fs.writeFileSync(path.join(hosts, `${kHostName}.json`), JSON.stringify({
-        name: kHostName,
-        description: 'Scripted agent host of the browser tests',
-        path: program,
-        type: 'stdio',
-        allowed_origins: [`chrome-extension://${extensionId(manifest.key)}/`],
-    }));
-}
-
-// host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through
-// the build's wrapper, or null for a browser with no host. env: more environment for the browser,
-// which its host and the agent that the host starts inherit. extension, work and realHost name the
-// built extension, the folder of the case's profile and the real host's wrapper for a caller
-// other than the tests (the demo); the tests take them from their environment.
-async function openCase(name, {host = {}, env = {}, extension = extensionDir, work = workDir,
-                               realHost = process.env.BROWSER_TEST_HOST} = {}) {
-    if (!extension || !work)
-        throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
-    const caseDir = path.join(work, name);
-    fs.rmSync(caseDir, {recursive: true, force: true});
-    fs.mkdirSync(path.join(caseDir, 'profile'), {recursive: true});
-    if (host === 'real')
-        registerHost(caseDir, realHost, extension);
-    else if (host)
-        writeScriptedHost(caseDir, host, extension);
-    const browser = await puppeteer.launch({
+// Chromium: the host manifest in the profile's NativeMessagingHosts folder; the unpacked extension
+// loaded from the command line, which has file access without asking.
+const chromium = {
+    registerHost(caseDir, host, extension) {
+        const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
+        const hosts = path.join(caseDir, 'profile', 'NativeMessagingHosts');
+        fs.mkdirSync(hosts, {recursive: true});
+        fs.writeFileSync(path.join(hosts, `${host.name}.json`), JSON.stringify({
+            ...host,
+            allowed_origins: [`chrome-extension://${extensionId(manifest.key)}/`],
+        }));
+    },
+    launch: ({caseDir, extension, env}) => puppeteer.launch({
         executablePath: '/usr/bin/chromium',
         headless: true,
         userDataDir: path.join(caseDir, 'profile'),
@@ -72,7 +47,48 @@ async function openCase(name, {host = {}, env = {}, extension = extensionDir, wo
         defaultViewport: {width: 1440, height: 900},
         protocolTimeout: 60000,
         env: {...process.env, ...env},
-    });
+    }),
+    preparePage() {},
+};
+const browsers = {chromium, firefox};
+
+function writeScriptedHost(browser, caseDir, script, extension) {
+    fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
+    const wrapper = path.join(caseDir, 'host.sh');
+    fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
+                                  path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
+    fs.chmodSync(wrapper, 0o755);
+    registerHost(browser, caseDir, wrapper, extension);
+}
+
+// The manifest naming the host program that the browser starts for the extension.
+function registerHost(browser, caseDir, program, extension) {
+    const host = {name: kHostName, description: 'Scripted agent host of the browser tests', path: program, type: 'stdio'};
+    browser.registerHost(caseDir, host, extension);
+}
+
+// host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through
+// the build's wrapper, or null for a browser with no host. env: more environment for the browser,
+// which its host and the agent that the host starts inherit. browser: 'chromium' or 'firefox'
+// (default: BROWSER_TEST_BROWSER, else Chromium). fileAccess: false for a Firefox whose user has not
+// allowed the extension local files. extension, work and realHost name the built extension, the
+// folder of the case's profile and the real host's wrapper for a caller other than the tests (the
+// demo); the tests take them from their environment.
+async function openCase(name, {host = {}, env = {}, browser: browserName = process.env.BROWSER_TEST_BROWSER || 'chromium',
+                               fileAccess = true, extension = extensionDir, work = workDir,
+                               realHost = process.env.BROWSER_TEST_HOST} = {}) {
+    if (!extension || !work)
+        throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
+    const kind = browsers[browserName];
+    if (!kind) throw new Error(`no browser "${browserName}" for the cases`);
+    const caseDir = path.join(work, name);
+    fs.rmSync(caseDir, {recursive: true, force: true});
+    fs.mkdirSync(path.join(caseDir, 'profile'), {recursive: true});
+    if (host === 'real')
+        registerHost(kind, caseDir, realHost, extension);
+    else if (host)
+        writeScriptedHost(kind, caseDir, host, extension);
+    const browser = await kind.launch({caseDir, extension, env, fileAccess});
     const logFile = path.join(caseDir, 'host-received.jsonl');
     const hostMessages = () =>
         fs.existsSync(logFile)
@@ -96,6 +112,7 @@ async function openCase(name, {host = {}, env = {}, extension = extensionDir, wo
         async openPage(url) {
             const page = await browser.newPage();
             page.setDefaultTimeout(kBoundMs);
+            kind.preparePage(page);
             await page.goto(url);
             return page;
         },
