@@ -1,7 +1,8 @@
 // Debian's Firefox ESR for the browser cases: headless, driven by puppeteer-core over WebDriver
 // BiDi, with the built extension installed as a temporary add-on into the case's own profile.
 // Firefox on Linux looks for host manifests in $HOME/.mozilla/native-messaging-hosts, so the case
-// gives the browser a HOME of its own. Since Firefox 153 an extension's content scripts run on
+// gives the browser a HOME of its own; there it also finds the extension's managed storage, which
+// an administrator would set. Since Firefox 153 an extension's content scripts run on
 // file: pages only after its user has switched on "Access local files on your computer" for it;
 // the case grants that permission in the profile, as the switch does, unless it asks for a
 // profile without it.
@@ -29,16 +30,25 @@ function registerHost(caseDir, host, extension) {
                      JSON.stringify({...host, allowed_extensions: [geckoId(extension)]}));
 }
 
+// What an administrator lists for the extension, where Firefox on Linux reads it for one user.
+function writeManagedStorage(caseDir, id, data) {
+    const storage = path.join(homeDir(caseDir), '.mozilla', 'managed-storage');
+    fs.mkdirSync(storage, {recursive: true});
+    fs.writeFileSync(path.join(storage, `${id}.json`),
+                     JSON.stringify({name: id, description: 'Policy of the browser tests', type: 'storage', data}));
+}
+
 // The profile's store of what its user granted to add-ons, holding the switch's permission.
 function grantFileAccess(profile, id) {
     const granted = {permissions: [kFileAccessPermission], origins: [], data_collection: []};
     fs.writeFileSync(path.join(profile, 'extension-preferences.json'), JSON.stringify({[id]: granted}));
 }
 
-async function launch({caseDir, extension, env, fileAccess}) {
+async function launch({caseDir, extension, env, fileAccess, managedStorage}) {
     const profile = path.join(caseDir, 'profile');
     fs.mkdirSync(homeDir(caseDir), {recursive: true});
     if (fileAccess) grantFileAccess(profile, geckoId(extension));
+    if (managedStorage) writeManagedStorage(caseDir, geckoId(extension), managedStorage);
     const browser = await puppeteer.launch({
         browser: 'firefox',
         executablePath: kExecutable,

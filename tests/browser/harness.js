@@ -35,19 +35,23 @@ const chromium = {
             allowed_origins: [`chrome-extension://${extensionId(manifest.key)}/`],
         }));
     },
-    launch: ({caseDir, extension, env}) => puppeteer.launch({
-        executablePath: '/usr/bin/chromium',
-        headless: true,
-        userDataDir: path.join(caseDir, 'profile'),
-        ignoreDefaultArgs: ['--disable-extensions'],
-        args: [
-            '--no-sandbox', `--load-extension=${extension}`,
-            '--disable-features=DisableLoadExtensionCommandLineSwitch', '--window-size=1440,900'
-        ],
-        defaultViewport: {width: 1440, height: 900},
-        protocolTimeout: 60000,
-        env: {...process.env, ...env},
-    }),
+    launch({caseDir, extension, env, managedStorage}) {
+        // Chromium reads an extension's managed storage from machine-wide policy only.
+        if (managedStorage) throw new Error('no managed storage for a Chromium case');
+        return puppeteer.launch({
+            executablePath: '/usr/bin/chromium',
+            headless: true,
+            userDataDir: path.join(caseDir, 'profile'),
+            ignoreDefaultArgs: ['--disable-extensions'],
+            args: [
+                '--no-sandbox', `--load-extension=${extension}`,
+                '--disable-features=DisableLoadExtensionCommandLineSwitch', '--window-size=1440,900'
+            ],
+            defaultViewport: {width: 1440, height: 900},
+            protocolTimeout: 60000,
+            env: {...process.env, ...env},
+        });
+    },
     preparePage() {},
 };
 const browsers = {chromium, firefox};
@@ -71,11 +75,12 @@ function registerHost(browser, caseDir, program, extension) {
 // the build's wrapper, or null for a browser with no host. env: more environment for the browser,
 // which its host and the agent that the host starts inherit. browser: 'chromium' or 'firefox'
 // (default: BROWSER_TEST_BROWSER, else Chromium). fileAccess: false for a Firefox whose user has not
-// allowed the extension local files. extension, work and realHost name the built extension, the
+// allowed the extension local files; managedStorage: what an administrator lists in the extension's
+// managed storage, for a Firefox (its user's own). extension, work and realHost name the built extension, the
 // folder of the case's profile and the real host's wrapper for a caller other than the tests (the
 // demo); the tests take them from their environment.
 async function openCase(name, {host = {}, env = {}, browser: browserName = process.env.BROWSER_TEST_BROWSER || 'chromium',
-                               fileAccess = true, extension = extensionDir, work = workDir,
+                               fileAccess = true, managedStorage = null, extension = extensionDir, work = workDir,
                                realHost = process.env.BROWSER_TEST_HOST} = {}) {
     if (!extension || !work)
         throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
@@ -88,7 +93,7 @@ async function openCase(name, {host = {}, env = {}, browser: browserName = proce
         registerHost(kind, caseDir, realHost, extension);
     else if (host)
         writeScriptedHost(kind, caseDir, host, extension);
-    const browser = await kind.launch({caseDir, extension, env, fileAccess});
+    const browser = await kind.launch({caseDir, extension, env, fileAccess, managedStorage});
     const logFile = path.join(caseDir, 'host-received.jsonl');
     const hostMessages = () =>
         fs.existsSync(logFile)
