@@ -1,11 +1,10 @@
 // Debian's Firefox ESR for the browser cases: headless, driven by puppeteer-core over WebDriver
 // BiDi, with the built extension installed as a temporary add-on into the case's own profile.
 // Firefox on Linux looks for host manifests in $HOME/.mozilla/native-messaging-hosts, so the case
-// gives the browser a HOME of its own; there it also finds the extension's managed storage, which
-// an administrator would set. Since Firefox 153 an extension's content scripts run on
-// file: pages only after its user has switched on "Access local files on your computer" for it;
-// the case grants that permission in the profile, as the switch does, unless it asks for a
-// profile without it.
+// gives the browser a HOME of its own; there Firefox also finds the extension's managed storage,
+// which an administrator would set. Since Firefox 153 an extension's content scripts run on file:
+// pages only after its user has switched on "Access local files on your computer" for it; the case
+// grants that permission in the profile, as the switch does, unless it asks for a profile without it.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -34,8 +33,8 @@ function registerHost(caseDir, host, extension) {
 function writeManagedStorage(caseDir, id, data) {
     const storage = path.join(homeDir(caseDir), '.mozilla', 'managed-storage');
     fs.mkdirSync(storage, {recursive: true});
-    fs.writeFileSync(path.join(storage, `${id}.json`),
-                     JSON.stringify({name: id, description: 'Policy of the browser tests', type: 'storage', data}));
+    const manifest = {name: id, description: 'Policy of the browser tests', type: 'storage', data};
+    fs.writeFileSync(path.join(storage, `${id}.json`), JSON.stringify(manifest));
 }
 
 // The profile's store of what its user granted to add-ons, holding the switch's permission.

@@ -1,8 +1,8 @@
-// Runs one browser case: Debian's Chromium (the default) or Firefox ESR (BROWSER_TEST_BROWSER=firefox;
-// firefox.js), headless, with the built extension and a profile of the case's own in the build tree,
-// driven by puppeteer-core; optionally the scripted host of fixtures/ registered where that browser
-// looks for host manifests, whose log of received messages the case reads. Waits are for a DOM state
-// or a log line, each with a bound.
+// Runs one browser case: Debian's Chromium (the default) or Firefox ESR (BROWSER_TEST_BROWSER=firefox,
+// firefox.js), headless, with the built extension and a profile of the case's own in the build
+// tree, driven by puppeteer-core; optionally the scripted host of fixtures/ registered where that
+// browser looks for host manifests, whose log of received messages the case reads. Waits are for a
+// DOM state or a log line, each with a bound.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
@@ -56,35 +56,39 @@ const chromium = {
 };
 const browsers = {chromium, firefox};
 
-function writeScriptedHost(browser, caseDir, script, extension) {
+function writeScriptedHost(kind, caseDir, script, extension) {
     fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
     const wrapper = path.join(caseDir, 'host.sh');
     fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
                                   path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
     fs.chmodSync(wrapper, 0o755);
-    registerHost(browser, caseDir, wrapper, extension);
+    registerHost(kind, caseDir, wrapper, extension);
 }
 
-// The manifest naming the host program that the browser starts for the extension.
-function registerHost(browser, caseDir, program, extension) {
-    const host = {name: kHostName, description: 'Scripted agent host of the browser tests', path: program, type: 'stdio'};
-    browser.registerHost(caseDir, host, extension);
+// The manifest naming the host program that the browser of this kind starts for the extension.
+function registerHost(kind, caseDir, program, extension) {
+    kind.registerHost(caseDir, {
+        name: kHostName,
+        description: 'Scripted agent host of the browser tests',
+        path: program,
+        type: 'stdio',
+    }, extension);
 }
 
 // host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through
 // the build's wrapper, or null for a browser with no host. env: more environment for the browser,
 // which its host and the agent that the host starts inherit. browser: 'chromium' or 'firefox'
-// (default: BROWSER_TEST_BROWSER, else Chromium). fileAccess: false for a Firefox whose user has not
-// allowed the extension local files; managedStorage: what an administrator lists in the extension's
-// managed storage, for a Firefox (its user's own). extension, work and realHost name the built extension, the
-// folder of the case's profile and the real host's wrapper for a caller other than the tests (the
-// demo); the tests take them from their environment.
-async function openCase(name, {host = {}, env = {}, browser: browserName = process.env.BROWSER_TEST_BROWSER || 'chromium',
-                               fileAccess = true, managedStorage = null, extension = extensionDir, work = workDir,
-                               realHost = process.env.BROWSER_TEST_HOST} = {}) {
+// (default: BROWSER_TEST_BROWSER, else Chromium). fileAccess: false for a Firefox whose user has
+// not allowed the extension local files. managedStorage: for a Firefox, what an administrator
+// lists in the extension's managed storage (its user's own). extension, work and realHost name the
+// built extension, the folder of the case's profile and the real host's wrapper for a caller other
+// than the tests (the demo); the tests take them from their environment.
+async function openCase(name, {host = {}, env = {}, browser: browserName = process.env.BROWSER_TEST_BROWSER,
+                               fileAccess = true, managedStorage = null, extension = extensionDir,
+                               work = workDir, realHost = process.env.BROWSER_TEST_HOST} = {}) {
     if (!extension || !work)
         throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
-    const kind = browsers[browserName];
+    const kind = browsers[browserName || 'chromium'];
     if (!kind) throw new Error(`no browser "${browserName}" for the cases`);
     const caseDir = path.join(work, name);
     fs.rmSync(caseDir, {recursive: true, force: true});

@@ -1,10 +1,10 @@
 // Firefox runs the extension's content scripts on file: pages only once its user has allowed it
 // local files (the add-on's switch "Access local files on your computer"): without it the sample
 // page keeps its embed and the host hears nothing of it, while a loopback page opened after it in
-// the same browser gets the controls' inert form, so the extension itself is running. The cases in
-// Firefox with the switch on are the Chromium cases run in Firefox (CMakeLists.txt). When a Firefox runs content
-// scripts on file: pages without the switch, this case fails, and docs/browsers.md's Firefox steps
-// change with it.
+// the same browser gets the controls' inert form, so the extension itself is running. The cases
+// with the switch on are the Chromium cases run in Firefox (CMakeLists.txt). When a Firefox runs
+// content scripts on file: pages without the switch, this case fails, and docs/browsers.md's
+// Firefox steps change with it.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');

@@ -10,7 +10,7 @@ const {openCase, waitForControls, servePage, searchEmbed} = require('../harness'
 
 test('a loopback origin listed in managed storage gets working controls, another one stays inert',
      async () => {
-         const page = searchEmbed('width="600" height="62" QueryString="Intranet search" ActiveBase="Intranet"');
+         const page = searchEmbed('width="600" height="62" ActiveBase="Intranet"');
          const listed = await servePage(page);
          const unlisted = await servePage(page);
          const listedOrigin = new URL(listed.url).origin;
@@ -26,9 +26,10 @@ test('a loopback origin listed in managed storage gets working controls, another
              await run.waitForHostMessage((m) => m.type === 'search');
              const inert = await run.openPage(unlisted.url);
              await waitForControls(inert, 'inert', 1);
+             const unlistedOrigin = new URL(unlisted.url).origin;
              assert.strictEqual(
                  await inert.evaluate(() => document.querySelector('[data-tressel-note]').textContent),
-                 `Search controls are off: pages from ${new URL(unlisted.url).origin} may not use the Orvanta Search Agent.`);
+                 `Search controls are off: pages from ${unlistedOrigin} may not use the Orvanta Search Agent.`);
              assert.deepStrictEqual(run.hostMessages().map(({id, ...m}) => m), [
                  {type: 'hello', version: 1},
                  {type: 'start', base: 'Intranet', origin: listedOrigin},
