@@ -1,15 +1,17 @@
-// Runs one browser case: Debian's Chromium, headless, with the unpacked extension loaded and a
-// profile of the case's own in the build tree, driven by puppeteer-core; optionally the scripted
-// host of fixtures/ registered in the profile's NativeMessagingHosts folder, whose log of received
-// messages the case reads. Waits are for a DOM state or a log line, each with a bound.
+// Runs one browser case: Debian's Chromium (the default) or Firefox ESR (BROWSER_TEST_BROWSER=firefox,
+// firefox.js), headless, with the built extension and a profile of the case's own in the build
+// tree, driven by puppeteer-core; optionally the scripted host of fixtures/ registered where that
+// browser looks for host manifests, whose log of received messages the case reads. Waits are for a
+// DOM state or a log line, each with a bound.
 'use strict';
 const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
-const os = require('os');
 const path = require('path');
+const os = require('os');
 const puppeteer = require('puppeteer-core');
 const {spawnSync} = require('child_process');
+const firefox = require('./firefox');
 
 const kHostName = 'com.orvanta.tarvik';
 const kBoundMs = 20000;
@@ -24,31 +26,9 @@ function extensionId(manifestKey) {
     return [...digest.slice(0, 32)].map((d) => String.fromCharCode(97 + parseInt(d, 16))).join('');
 }
 
-function writeScriptedHost(caseDir, script, extension) {
-    fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
-    const wrapper = path.join(caseDir, 'host.sh');
-    fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
-                                  path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
-    fs.chmodSync(wrapper, 0o755);
-    registerHost(caseDir, wrapper, extension);
-}
-
-// The profile's manifest naming the host program that the browser starts for the extension.
-function registerHost(caseDir, program, extension = extensionDir) {
-    const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
-    const hosts = path.join(caseDir, 'profile', 'NativeMessagingHosts');
-    fs.mkdirSync(hosts, {recursive: true});
-    fs.writeFileSync(path.join(hosts, `${kHostName}.json`), JSON.stringify({
-        name: kHostName,
-        description: 'Scripted agent host of the browser tests',
-        path: program,
-        type: 'stdio',
-        allowed_origins: [`chrome-extension://${extensionId(manifest.key)}/`],
-    }));
-}
-
-// An administrator's policy for the extension, as its managed storage reads it, written into a
-// folder of the case's own; answers the environment of the browser that finds it there.
+// An administrator's policy for the extension, as Chromium's managed storage reads it, written into
+// a folder of the case's own; answers the environment of the browser that finds it there
+// (fixtures/chromium_with_policies.sh binds it over the machine's policy folder for that browser).
 function writeManagedStorage(caseDir, storage, extension) {
     const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
     const policies = path.join(caseDir, 'policies');
@@ -58,7 +38,7 @@ function writeManagedStorage(caseDir, storage, extension) {
     return {TARVIK_TEST_POLICIES: policies};
 }
 
-// Whether this machine lets a browser see policies of a case's own (a mount namespace: root, and
+// Whether this machine lets a Chromium see policies of a case's own (a mount namespace: root, and
 // Chromium's policy folder present); answers the reason when it does not.
 function managedStorageRefusal() {
     const probe = spawnSync('unshare', ['--mount', '--propagation', 'private', 'mount', '--bind', os.tmpdir(),
@@ -69,39 +49,82 @@ function managedStorageRefusal() {
                                     (probe.stderr || String(probe.error)).trim().split('\n')[0]}`;
 }
 
+// Chromium: the host manifest in the profile's NativeMessagingHosts folder; the unpacked extension
+// loaded from the command line, which has file access without asking.
+const chromium = {
+    registerHost(caseDir, host, extension) {
+        const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
+        const hosts = path.join(caseDir, 'profile', 'NativeMessagingHosts');
+        fs.mkdirSync(hosts, {recursive: true});
+        fs.writeFileSync(path.join(hosts, `${host.name}.json`), JSON.stringify({
+            ...host,
+            allowed_origins: [`chrome-extension://${extensionId(manifest.key)}/`],
+        }));
+    },
+    launch({caseDir, extension, env, managedStorage}) {
+        const policyEnv = managedStorage ? writeManagedStorage(caseDir, managedStorage, extension) : {};
+        return puppeteer.launch({
+            executablePath: managedStorage ? path.join(__dirname, 'fixtures/chromium_with_policies.sh')
+                                           : '/usr/bin/chromium',
+            headless: true,
+            userDataDir: path.join(caseDir, 'profile'),
+            ignoreDefaultArgs: ['--disable-extensions'],
+            args: [
+                '--no-sandbox', `--load-extension=${extension}`,
+                '--disable-features=DisableLoadExtensionCommandLineSwitch', '--window-size=1440,900'
+            ],
+            defaultViewport: {width: 1440, height: 900},
+            protocolTimeout: 60000,
+            env: {...process.env, ...env, ...policyEnv},
+        });
+    },
+    preparePage() {},
+};
+const browsers = {chromium, firefox};
+
+function writeScriptedHost(kind, caseDir, script, extension) {
+    fs.writeFileSync(path.join(caseDir, 'host-script.json'), JSON.stringify(script));
+    const wrapper = path.join(caseDir, 'host.sh');
+    fs.writeFileSync(wrapper, `#!/bin/sh\nexec "${process.execPath}" "${
+                                  path.join(__dirname, 'fixtures/scripted_host.js')}" "${caseDir}" "$@"\n`);
+    fs.chmodSync(wrapper, 0o755);
+    registerHost(kind, caseDir, wrapper, extension);
+}
+
+// The manifest naming the host program that the browser of this kind starts for the extension.
+function registerHost(kind, caseDir, program, extension) {
+    kind.registerHost(caseDir, {
+        name: kHostName,
+        description: 'Scripted agent host of the browser tests',
+        path: program,
+        type: 'stdio',
+    }, extension);
+}
+
 // host: the scripted answers ({} for the defaults), 'real' for tarvik_host.exe under Wine through
 // the wrapper that BROWSER_TEST_HOST names (real_host.js gives it a prefix), or null for a browser
 // with no host. env: more environment for the browser, which its host and the agent that the host
-// starts inherit. managedStorage: what an administrator gives the extension's managed storage, seen
-// by this browser alone. extension, work and realHost name the built extension, the folder of the
-// case's profile and the real host's wrapper for a caller other than the tests (the demo); the
-// tests take them from their environment.
-async function openCase(name, {host = {}, env = {}, managedStorage = null, extension = extensionDir,
+// starts inherit. browser: 'chromium' or 'firefox' (default: BROWSER_TEST_BROWSER, else Chromium).
+// fileAccess: false for a Firefox whose user has not allowed the extension local files.
+// managedStorage: what an administrator gives the extension's managed storage, seen by this
+// browser alone. extension, work and realHost name the
+// built extension, the folder of the case's profile and the real host's wrapper for a caller other
+// than the tests (the demo); the tests take them from their environment.
+async function openCase(name, {host = {}, env = {}, browser: browserName = process.env.BROWSER_TEST_BROWSER,
+                               fileAccess = true, managedStorage = null, extension = extensionDir,
                                work = workDir, realHost = process.env.BROWSER_TEST_HOST} = {}) {
     if (!extension || !work)
         throw new Error('BROWSER_TEST_EXTENSION and BROWSER_TEST_WORK must be set');
+    const kind = browsers[browserName || 'chromium'];
+    if (!kind) throw new Error(`no browser "${browserName}" for the cases`);
     const caseDir = path.join(work, name);
     fs.rmSync(caseDir, {recursive: true, force: true});
     fs.mkdirSync(path.join(caseDir, 'profile'), {recursive: true});
     if (host === 'real')
-        registerHost(caseDir, realHost, extension);
+        registerHost(kind, caseDir, realHost, extension);
     else if (host)
-        writeScriptedHost(caseDir, host, extension);
-    const policyEnv = managedStorage ? writeManagedStorage(caseDir, managedStorage, extension) : {};
-    const browser = await puppeteer.launch({
-        executablePath: managedStorage ? path.join(__dirname, 'fixtures/chromium_with_policies.sh')
-                                       : '/usr/bin/chromium',
-        headless: true,
-        userDataDir: path.join(caseDir, 'profile'),
-        ignoreDefaultArgs: ['--disable-extensions'],
-        args: [
-            '--no-sandbox', `--load-extension=${extension}`,
-            '--disable-features=DisableLoadExtensionCommandLineSwitch', '--window-size=1440,900'
-        ],
-        defaultViewport: {width: 1440, height: 900},
-        protocolTimeout: 60000,
-        env: {...process.env, ...env, ...policyEnv},
-    });
+        writeScriptedHost(kind, caseDir, host, extension);
+    const browser = await kind.launch({caseDir, extension, env, fileAccess, managedStorage});
     const logFile = path.join(caseDir, 'host-received.jsonl');
     const hostMessages = () =>
         fs.existsSync(logFile)
@@ -125,6 +148,7 @@ async function openCase(name, {host = {}, env = {}, managedStorage = null, exten
         async openPage(url) {
             const page = await browser.newPage();
             page.setDefaultTimeout(kBoundMs);
+            kind.preparePage(page);
             await page.goto(url);
             return page;
         },
