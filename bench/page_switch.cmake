@@ -3,7 +3,8 @@
 # between the pages, cycle by cycle in one run. Drives the prefix's agent and the controls'
 # registration.
 add_executable(page_switch_bench ${CMAKE_CURRENT_LIST_DIR}/page_switch_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/process_sample.cpp
-                                 ${CMAKE_SOURCE_DIR}/tests/search/search_host.cpp)
+                                 ${CMAKE_SOURCE_DIR}/tests/search/search_host.cpp
+                                 ${CMAKE_SOURCE_DIR}/tools/pagehost/page_handover.cpp)
 target_link_libraries(page_switch_bench PRIVATE agentlink_protocol agent_driver test_support tressel_type_library psapi ole32 oleaut32)
 target_include_directories(page_switch_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/search)
 add_dependencies(page_switch_bench npovax tressel tarvik_agent pagehost)

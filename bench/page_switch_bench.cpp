@@ -2,10 +2,11 @@
 // the results page shown and painted with its links, in pagehost with "NPOVAX.dll" and the
 // substitute agent: the agent's search, the results viewer's start of a second pagehost, its
 // handover of the page to the open window, and that window's switch from the search page to the
-// results page. Two sides, cycle by cycle in one run, each a fresh pagehost on the same pages:
-// "kept", where TRESSEL.OCX stays loaded from the search page to the results page, and "freed",
-// where pagehost frees unused libraries between the pages (the plug-in's former rule), so that
-// the results page loads the module again.
+// results page; then the same switch once more without the search and the viewer around it: the
+// search page handed over again, and the results page handed over straight from here. Two sides,
+// cycle by cycle in one run, each a fresh pagehost on the same pages: "kept", where TRESSEL.OCX
+// stays loaded from page to page, and "freed", where pagehost frees unused libraries between the
+// pages (the plug-in's former rule), so that each page loads the module again.
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "search_host.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tests/fixtures/tressel_registration.h"
+#include "tools/pagehost/page_handover.h"
 
 using namespace bench;
 using namespace search_test;
@@ -31,15 +33,15 @@ constexpr DWORD kStepBoundMs = 30000;
 constexpr char kBase[] = "Bench";
 constexpr char kQuery[] = "switch";
 constexpr char kLinkButtonClass[] = "CUSTOM_BUTTON";
-constexpr char kPageWindowClass[] = "PageHostPage";
 
 // The stages of one search, each named by what it holds.
-enum Stage { kEnterToQuery, kQueryToTaken, kTakenToShown, kEnterToShown, kStages };
+enum Stage { kEnterToQuery, kQueryToTaken, kTakenToShown, kEnterToShown, kHandedOverToShown, kStages };
 const char* const kStageNames[kStages] = {
     "Enter posted to the agent holding the query (102)",
     "102 to the results page taken (search, page written, viewer start, handover)",
     "page taken to results painted (search page ended, links made and painted)",
     "Enter posted to the results page painted with its links",
+    "results page handed over here to painted (search page ended, links made and painted)",
 };
 using Stages = std::vector<double>;
 
@@ -154,8 +156,8 @@ bool AgentSettled() {
 }
 
 // One search from a fresh search page; false with the reason printed when a step did not come.
-bool Cycle(const std::string& searchPage, const Events& events, bool freeLibrariesBetweenPages,
-           Stages& stages) {
+bool Cycle(const std::string& searchPage, const std::string& resultsPage, const Events& events,
+           bool freeLibrariesBetweenPages, Stages& stages) {
     Browser browser(searchPage, events, freeLibrariesBetweenPages);
     const auto fail = [](const char* why) {
         std::printf("page_switch_bench: %s\n", why);
@@ -185,9 +187,20 @@ bool Cycle(const std::string& searchPage, const Events& events, bool freeLibrari
         std::printf("page_switch_bench: the results page shows %d links, not %d\n", links, kLinks);
         return false;
     }
+    if (!AgentSettled()) return fail("the agent did not settle after the results page");
+
+    // The same switch with nothing else running: the search page back, then the results page
+    // that the agent wrote handed over from here.
+    if (!HandPageOver(searchPage) || !events.shown.Wait()) return fail("the search page did not come back");
+    if (!AgentSettled()) return fail("the agent did not settle after the search page came back");
+    const LARGE_INTEGER handing = Now();
+    if (!HandPageOver(resultsPage) || !events.shown.Wait()) return fail("the results page did not come back");
+    const LARGE_INTEGER shownAgain = Now();
+    if (LinkButtonsBelow(page) != kLinks) return fail("the results page came back without its links");
+
     stages = {Milliseconds(entered, queried), Milliseconds(queried, taken), Milliseconds(taken, shown),
-              Milliseconds(entered, shown)};
-    return AgentSettled() || fail("the agent did not settle after the results page");
+              Milliseconds(entered, shown), Milliseconds(handing, shownAgain)};
+    return AgentSettled() || fail("the agent did not settle after the results page came back");
 }
 
 double Quantile(std::vector<double> values, double q) {
@@ -214,14 +227,30 @@ void PrintSides(const Side& kept, const Side& freed) {
         std::printf("  %-78s %-24s %-24s %.2f\n", kStageNames[stage], left, right,
                     Quantile(a, 0.5) / Quantile(b, 0.5));
     }
-    const double keptSwitch = Quantile(Column(kept, kTakenToShown), 0.5);
-    const double freedSwitch = Quantile(Column(freed, kTakenToShown), 0.5);
-    std::printf("the reload that the kept module saves, median of the page switch: %.2f ms\n",
-                freedSwitch - keptSwitch);
-    std::printf(
-        "target: the page switch with the module kept below the one that reloads it (kept/freed < 1.00): "
-        "%.2f, %s\n",
-        keptSwitch / freedSwitch, keptSwitch < freedSwitch ? "met" : "not met");
+    const auto saved = [&](int stage) {
+        return Quantile(Column(freed, stage), 0.5) - Quantile(Column(kept, stage), 0.5);
+    };
+    std::printf("what the kept module saves, difference of the medians: %.2f ms from Enter, %.2f ms in the "
+                "switch handed over here\n",
+                saved(kEnterToShown), saved(kHandedOverToShown));
+    for (int stage : {kEnterToShown, kHandedOverToShown}) {
+        const double ratio = Quantile(Column(kept, stage), 0.5) / Quantile(Column(freed, stage), 0.5);
+        std::printf("target: %s, kept/freed below 1.00: %.2f, %s\n", kStageNames[stage], ratio,
+                    ratio < 1.0 ? "met" : "not met");
+    }
+}
+
+// The agent and the results viewers that it starts write into nothing rather than this report.
+agent_driver::AgentProcess StartAgentWithoutOutput() {
+    KernelHandle nothing(CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE), errors = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, nothing.get());
+    SetStdHandle(STD_ERROR_HANDLE, nothing.get());
+    agent_driver::AgentProcess agent = agent_driver::AgentProcess::Start();
+    SetStdHandle(STD_OUTPUT_HANDLE, output);
+    SetStdHandle(STD_ERROR_HANDLE, errors);
+    return agent;
 }
 
 }  // namespace
@@ -236,28 +265,28 @@ int main() {
     agent_driver::TempFolder root;
     WritePages(root);
     Events events;
+    const std::string searchPage = root.PathOf("search.htm"), resultsPage = root.PathOf("results.htm");
     agent_driver::AgentRegistryGuard registry;
     const std::string bin = agent_driver::BinFolder();
     registry.Set("ENGINE", agent_driver::AgentExecutable());
     registry.Set("DataRoot", root.Path());
     registry.Set("ActiveBase", kBase);
-    registry.Set("ResultsPage", root.PathOf("results.htm"));
+    registry.Set("ResultsPage", resultsPage);
     registry.Set("ResultsViewer", Quote(bin + "\\pagehost.exe") + " --plugins " + Quote(bin) + " --hold 0");
     // The agent sets the event as each query arrives; agents inherit this environment.
     SetEnvironmentVariableA("TARVIK_AGENT_SEARCH_EVENT", events.query.name.c_str());
-    agent_driver::AgentProcess agent = agent_driver::AgentProcess::Start();
+    agent_driver::AgentProcess agent = StartAgentWithoutOutput();
     if (!agent) {
         std::printf("page_switch_bench: the agent did not start\n");
         return 1;
     }
 
-    const std::string searchPage = root.PathOf("search.htm");
     Side kept{"kept", false, {}}, freed{"freed", true, {}};
     Side* const sides[] = {&kept, &freed};
     for (int cycle = 0; cycle < kWarmUpCycles + 2 * kCyclesPerSide; ++cycle) {
         Side& side = *sides[cycle % 2];
         Stages stages;
-        if (!Cycle(searchPage, events, side.freeLibrariesBetweenPages, stages)) {
+        if (!Cycle(searchPage, resultsPage, events, side.freeLibrariesBetweenPages, stages)) {
             std::printf("page_switch_bench: cycle %d (%s) could not be measured\n", cycle, side.name);
             return 1;
         }
