@@ -155,6 +155,11 @@ bool AgentSettled() {
                                kStepBoundMs, &result) != 0;
 }
 
+bool HasKeyboardFocus(HWND window) {
+    GUITHREADINFO input{sizeof input};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &input) && input.hwndFocus == window;
+}
+
 // One search from a fresh search page; false with the reason printed when a step did not come.
 bool Cycle(const std::string& searchPage, const std::string& resultsPage, const Events& events,
            bool freeLibrariesBetweenPages, Stages& stages) {
@@ -169,6 +174,9 @@ bool Cycle(const std::string& searchPage, const std::string& resultsPage, const 
     const HWND query = page ? FindQueryLine(page) : nullptr;
     if (!query) return fail("the search page has no query line");
     if (!AgentSettled()) return fail("the agent did not settle after the search page's start");
+    // The form takes Enter only while the keyboard focus is in it.
+    if (!support::WaitUntil([&] { return HasKeyboardFocus(query); }, kStepBoundMs))
+        return fail("the query line did not get the keyboard focus");
     for (const NamedEvent* event : {&events.query, &events.taken, &events.shown})
         ResetEvent(event->handle.get());
     SetWindowTextA(query, kQuery);
@@ -216,7 +224,7 @@ std::vector<double> Column(const Side& side, int stage) {
 
 void PrintSides(const Side& kept, const Side& freed) {
     std::printf("%d cycles a side, alternating; milliseconds, median (p25-p75):\n", kCyclesPerSide);
-    std::printf("  %-78s %-24s %-24s %s\n", "stage", kept.name, freed.name, "kept/freed");
+    std::printf("  %-86s %-24s %-24s %s\n", "stage", kept.name, freed.name, "kept/freed");
     for (int stage = 0; stage < kStages; ++stage) {
         const std::vector<double> a = Column(kept, stage), b = Column(freed, stage);
         char left[64], right[64];
@@ -224,7 +232,7 @@ void PrintSides(const Side& kept, const Side& freed) {
                       Quantile(a, 0.75));
         std::snprintf(right, sizeof right, "%8.2f (%.2f-%.2f)", Quantile(b, 0.5), Quantile(b, 0.25),
                       Quantile(b, 0.75));
-        std::printf("  %-78s %-24s %-24s %.2f\n", kStageNames[stage], left, right,
+        std::printf("  %-86s %-24s %-24s %.2f\n", kStageNames[stage], left, right,
                     Quantile(a, 0.5) / Quantile(b, 0.5));
     }
     const auto saved = [&](int stage) {
