@@ -287,8 +287,8 @@ void CTestContainer98Item::Release(OLECLOSE option) {
         view->OnItemFocus(this, FALSE);
         view->ReleaseCaptureFor(this);
     }
+    // The control's module stays loaded for the next page: the plug-in frees it at its shutdown.
     COleClientItem::Release(option);
-    CoFreeUnusedLibraries();
 }
 
 void CTestContainer98Item::InvalidateItem() {

@@ -1,6 +1,8 @@
 // The plug-in's face towards the browser: exports, callbacks and the window state machine.
 #include "plugin/np_entry.h"
 
+#include <objbase.h>
+
 #include <memory>
 
 #include "framework/core/exceptions.h"
@@ -196,6 +198,9 @@ extern "C" NPError NP_EXPORT_CALL NP_Shutdown(void) {
     const NPError ended = AfxGuardedAs(
         []() -> NPError {
             EndLiveInstances();
+            // The controls' modules stay loaded from page to page while the browser keeps the
+            // plug-in, so that a next page does not load them again; they go with the plug-in.
+            CoFreeUnusedLibraries();
             return NPERR_NO_ERROR;
         },
         BrowserErrorOf);

@@ -1,4 +1,5 @@
-// Deleting an item lets COM free the in-process libraries that no control needs any more.
+// Deleting an item leaves the in-process servers loaded: the next page's controls come from
+// them without a new load, and the plug-in lets them go when the browser shuts it down.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,7 +53,7 @@ std::string ProbePath() {
 
 class LibraryUnload : public ContainerTest {};
 
-TEST_F(LibraryUnload, DeletingTheItemAsksLoadedServersWhetherTheyCanUnload) {
+TEST_F(LibraryUnload, DeletingTheItemDoesNotAskLoadedServersWhetherTheyCanUnload) {
     TestControlClass& control = RegisterControl(0x401);
     const std::string path = ProbePath();
     LoadedModule probe(LoadLibraryA(path.c_str()));
@@ -72,7 +73,7 @@ TEST_F(LibraryUnload, DeletingTheItemAsksLoadedServersWhetherTheyCanUnload) {
 
     item->Delete(TRUE);
 
-    EXPECT_GT(unloadQueries(), before);
+    EXPECT_EQ(unloadQueries(), before) << "the server was asked whether it may go";
     EXPECT_TRUE(control.allReleased());
     EndContainer();  // before the probe's registration goes and the probe is unloaded
 }

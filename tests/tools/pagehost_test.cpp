@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "framework/core/handles.h"
 #include "waits.h"
 
 namespace {
@@ -755,6 +756,39 @@ TEST(PageHost, ASecondStartHandsItsPageToTheOpenWindowWhichDestroysTheOldInstanc
                          " \"Second page\"",
                      "embed 1 NPP_New type=\"application/x-pagehost-other\" mode=1 argc=2 -> 0",
                      "hold 30000 ms", "embed 1 NPP_Destroy -> 0"}));
+}
+
+// A watcher of the page switch hears when a page handed over is taken and when each page has
+// been shown: its embeds' windows set and their messages run.
+TEST(PageHost, SetsTheWatchersEventsAsAPageIsTakenAndAsEachPageIsShown) {
+    PageFolder folder;
+    std::string first = folder.Write("first.html", "<embed type=application/x-pagehost-test n=1>");
+    std::string second = folder.Write("second.html", "<embed type=application/x-pagehost-other n=2>");
+    const std::string name = "PagehostTestWatcher_" + std::to_string(GetCurrentProcessId());
+    KernelHandle taken(CreateEventA(nullptr, FALSE, FALSE, (name + "_taken").c_str()));
+    KernelHandle shown(CreateEventA(nullptr, FALSE, FALSE, (name + "_shown").c_str()));
+    ASSERT_TRUE(taken && shown);
+    const auto logged = [&](const char* pattern) {
+        return !Matching(SplitLines(ReadFileText(folder.Path("calls.log"))), pattern).empty();
+    };
+    PagehostProcess browser(folder, Options(first, "--hold 30000 --taken-event " + name +
+                                                       "_taken --shown-event " + name + "_shown"));
+
+    ASSERT_EQ(WaitForSingleObject(shown.get(), 20000), DWORD(WAIT_OBJECT_0))
+        << "the first page was not shown";
+    EXPECT_TRUE(logged("testplugin_a NPP_SetWindow")) << "shown before the embed had its window";
+    EXPECT_EQ(WaitForSingleObject(taken.get(), 0), DWORD(WAIT_TIMEOUT))
+        << "taken before a page was handed over";
+    EXPECT_EQ(PagehostProcess(folder, Options(second), "-second").Finish().exitCode, 0u);
+    EXPECT_EQ(WaitForSingleObject(taken.get(), 20000), DWORD(WAIT_OBJECT_0)) << "the page handed over";
+    ASSERT_EQ(WaitForSingleObject(shown.get(), 20000), DWORD(WAIT_OBJECT_0))
+        << "the second page was not shown";
+    EXPECT_TRUE(logged("testplugin_b NPP_SetWindow")) << "shown before the embed had its window";
+
+    HWND window = browser.WaitForPageWindow();
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(browser.Finish().exitCode, 0u);
 }
 
 TEST(PageHost, AStartWithNoOpenWindowShowsThePageItself) {

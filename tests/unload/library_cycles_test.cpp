@@ -1,10 +1,13 @@
 // A host loads and unloads a library again and again: browsers when a plug-in's last instance
-// ends, containers with CoFreeUnusedLibraries after every control. After a warm-up, the process
-// holds no more handles, TLS slots or heap than before the cycles.
+// ends, the plug-in the controls' module when the browser shuts it down, containers with
+// CoFreeUnusedLibraries. After a warm-up, the process holds no more handles, TLS slots or heap
+// than before the cycles.
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "framework/core/handles.h"
 #include "tests/fixtures/fake_browser.h"
+#include "tests/unload/link_page.h"
 #include "tests/unload/process_resources.h"
 #include "tests/unload/runtime_probe.h"
 
@@ -20,6 +23,19 @@ constexpr long long kHeapAllowance = 4000;
 bool BrowserStartsAndEndsPlugin() {
     fake_browser::FakeBrowser browser("NPOVAX.dll");
     return browser.started() && browser.Shutdown() == NPERR_NO_ERROR;
+}
+
+// A browser shows a page of links, leaves it and shuts the plug-in down, which lets the links'
+// module go: both libraries are loaded and freed in every cycle.
+bool BrowserShowsLinkPageAndShutsPluginDown() {
+    // A browser's process keeps OLE Automation loaded; Wine's oleaut32 does not give back the
+    // strings and type libraries it caches when it is itself unloaded.
+    static const LoadedModule automation(LoadLibraryA("oleaut32.dll"));
+    static unload_test::LinkPage page(2);  // the browser's windows outlive its plug-ins
+    fake_browser::FakeBrowser browser("NPOVAX.dll");
+    const bool shown = browser.started() && page.ShowAndLeave(browser);
+    const bool ended = browser.Shutdown() == NPERR_NO_ERROR;
+    return shown && ended && !unload_test::ControlModuleLoaded();
 }
 
 bool ControlServerLoadedAndFreed() {
@@ -95,6 +111,7 @@ TEST_P(LibraryCycles, LeaveNoHandleTlsSlotOrHeapBlockBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Unload, LibraryCycles,
     testing::Values(CycleCase{"PluginStartedAndShutDownByABrowser", BrowserStartsAndEndsPlugin},
+                    CycleCase{"PageOfLinksLeftAndPluginShutDown", BrowserShowsLinkPageAndShutsPluginDown},
                     CycleCase{"ControlServerLoadedAndFreed", ControlServerLoadedAndFreed},
                     CycleCase{"LibraryThatThrewOnThreadsThatEndAndOutliveIt",
                               ProbeUsedOnThreadsThatEndAndOutliveIt}),

@@ -16,11 +16,16 @@
 
 namespace {
 
-const char kUsage[] = "usage: pagehost [--plugins FOLDER] [--hold MILLISECONDS] [--chunk BYTES] PAGE.html\n"
-                      "  --plugins  folder of the plug-in DLLs (default: pagehost's own folder)\n"
-                      "  --hold     how long each page stays open with messages dispatched (default: 1000)\n"
-                      "  --chunk    largest block handed to NPP_Write (default: 4096)\n"
-                      "While a pagehost window is open, a start hands the page to it and ends.\n";
+const char kUsage[] =
+    "usage: pagehost [--plugins FOLDER] [--hold MILLISECONDS] [--chunk BYTES] [--taken-event NAME]\n"
+    "                [--shown-event NAME] [--free-unused-libraries] PAGE.html\n"
+    "  --plugins  folder of the plug-in DLLs (default: pagehost's own folder)\n"
+    "  --hold     how long each page stays open with messages dispatched (default: 1000)\n"
+    "  --chunk    largest block handed to NPP_Write (default: 4096)\n"
+    "  --taken-event  an event set as a page handed over is taken\n"
+    "  --shown-event  an event set as each page has been shown and painted\n"
+    "  --free-unused-libraries  CoFreeUnusedLibraries after a page's instances are destroyed\n"
+    "While a pagehost window is open, a start hands the page to it and ends.\n";
 
 std::string OwnFolder() {
     char path[MAX_PATH] = "";
@@ -54,6 +59,12 @@ SessionOptions ParseOptions(int argc, char** argv) {
             options.holdMilliseconds = Number("--hold", argv[++i], 0);
         } else if (arg == "--chunk" && hasValue) {
             options.chunkLimit = Number("--chunk", argv[++i], 1);
+        } else if (arg == "--taken-event" && hasValue) {
+            options.takenEvent = argv[++i];
+        } else if (arg == "--shown-event" && hasValue) {
+            options.shownEvent = argv[++i];
+        } else if (arg == "--free-unused-libraries") {
+            options.freeLibrariesBetweenPages = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw RunFailure(kExitUsage, "unknown option or missing value: " + arg);
         } else if (options.page.empty()) {

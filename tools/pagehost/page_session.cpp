@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/handles.h"
 #include "tools/pagehost/browser_services.h"
 #include "tools/pagehost/embed_site.h"
 #include "tools/pagehost/failure.h"
@@ -49,9 +50,21 @@ struct OleSession {
     bool initialized;
 };
 
+// A named event that a watcher made; nothing when it has none under that name.
+KernelHandle WatcherEvent(const std::string& name) {
+    return KernelHandle(name.empty() ? nullptr : OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+}
+
+void Signal(const KernelHandle& event) {
+    if (event) SetEvent(event.get());
+}
+
 class PageSession {
 public:
-    explicit PageSession(const SessionOptions& options) : options_(options) {}
+    explicit PageSession(const SessionOptions& options)
+        : options_(options),
+          taken_(WatcherEvent(options.takenEvent)),
+          shown_(WatcherEvent(options.shownEvent)) {}
     // Instances go first, then the windows, then the libraries whose code may still run in them.
     ~PageSession();
     // Shows the page, then each page handed over to its window, until the last hold ends.
@@ -69,6 +82,7 @@ private:
 
     OleSession ole_;
     const SessionOptions& options_;
+    KernelHandle taken_, shown_;
     std::string pagePath_;
     PageContent page_;
     std::vector<EmbedSite> sites_;
@@ -210,6 +224,7 @@ void PageSession::ShowPage(const std::string& path) {
         if (!module->Started()) module->Start(BrowserServices());
     LayOut();
     for (size_t i = 0; i < sites_.size(); ++i) StartEmbed(sites_[i], i);
+    Signal(shown_);  // each embed's messages, painting included, ran as it started
 }
 
 // A page handed over that cannot be shown: the window says why instead.
@@ -229,12 +244,16 @@ void PageSession::Run(const std::string& firstPage) {
     for (;;) {
         ReportLine(Format("hold %lu ms", (unsigned long)options_.holdMilliseconds));
         const std::string next = window_->Hold(options_.holdMilliseconds);
-        if (next.empty()) window_->RefusePages();
+        if (next.empty())
+            window_->RefusePages();
+        else
+            Signal(taken_);
         ReportContents();
         if (next.empty()) return;
         // Every instance of the old page is destroyed before the new page creates any.
         ReportLine("navigate " + Quoted(next));
         DestroyInstances();
+        if (options_.freeLibrariesBetweenPages) CoFreeUnusedLibraries();
         window_->ClearEmbeds();
         try {
             ShowPage(next);
