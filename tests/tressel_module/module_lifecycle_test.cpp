@@ -27,7 +27,8 @@ KernelHandle NamedEvent(const std::string& name) {
 class ModuleHolder {
 public:
     explicit ModuleHolder(int number = 0)
-        : m_name("tressel_module_holder." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(number)),
+        : m_name("tressel_module_holder." + std::to_string(GetCurrentProcessId()) + "." +
+                 std::to_string(number)),
           m_loaded(NamedEvent(m_name + ".loaded")),
           m_unload(NamedEvent(m_name + ".unload")),
           m_unloaded(NamedEvent(m_name + ".unloaded")),
@@ -96,7 +97,8 @@ TEST_F(ModuleLifecycleTest, ProcessesStartingAtOnceAreCountedInOneSection) {
     const LONG alone = tressel.Count();
     constexpr int kHolders = 6;
     std::vector<std::unique_ptr<ModuleHolder>> holders;
-    for (int number = 0; number < kHolders; ++number) holders.push_back(std::make_unique<ModuleHolder>(number));
+    for (int number = 0; number < kHolders; ++number)
+        holders.push_back(std::make_unique<ModuleHolder>(number));
     for (auto& holder : holders) ASSERT_TRUE(holder->Loaded()) << "a holder did not load the module";
     EXPECT_EQ(tressel.Count(), alone + kHolders);
     for (auto& holder : holders) ASSERT_TRUE(holder->Unload()) << "a holder did not unload the module";
