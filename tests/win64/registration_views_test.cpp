@@ -5,9 +5,14 @@
 
 #include <windows.h>
 
+#include <oleauto.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "case_name.h"
+#include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tools/agent/control_classes.h"
@@ -64,6 +69,70 @@ TEST(TypeLibraryRegistration, NamesTheWin64AndTheWin32BuildEach) {
     const std::string win32 = ClassesValue(version + "win32", KEY_WOW64_64KEY);
     EXPECT_TRUE(SamePath(win64, Build64())) << "win64: " << win64;
     EXPECT_TRUE(SamePath(win32, Build32())) << "win32: " << win32;
+}
+
+// Each member of each type description: "type.method memid invkind params" and
+// "type.property memid vartype" lines.
+std::vector<std::string> Members(ITypeLib* library) {
+    std::vector<std::string> lines;
+    for (UINT index = 0; index < library->GetTypeInfoCount(); ++index) {
+        ComPtr<ITypeInfo> info;
+        if (FAILED(library->GetTypeInfo(index, info.put()))) continue;
+        TYPEATTR* type = nullptr;
+        if (FAILED(info->GetTypeAttr(&type))) continue;
+        BSTR typeName = nullptr;
+        info->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr);
+        for (UINT f = 0; f < type->cFuncs; ++f) {
+            FUNCDESC* function = nullptr;
+            if (FAILED(info->GetFuncDesc(f, &function))) continue;
+            BSTR name = nullptr;
+            info->GetDocumentation(function->memid, &name, nullptr, nullptr, nullptr);
+            char line[256];
+            wsprintfA(line, "%ls.%ls %ld %d %d", typeName, name, function->memid, function->invkind,
+                      function->cParams);
+            lines.push_back(line);
+            SysFreeString(name);
+            info->ReleaseFuncDesc(function);
+        }
+        for (UINT v = 0; v < type->cVars; ++v) {
+            VARDESC* variable = nullptr;
+            if (FAILED(info->GetVarDesc(v, &variable))) continue;
+            BSTR name = nullptr;
+            info->GetDocumentation(variable->memid, &name, nullptr, nullptr, nullptr);
+            char line[256];
+            wsprintfA(line, "%ls.%ls %ld %d", typeName, name, variable->memid,
+                      variable->elemdescVar.tdesc.vt);
+            lines.push_back(line);
+            SysFreeString(name);
+            info->ReleaseVarDesc(variable);
+        }
+        SysFreeString(typeName);
+        info->ReleaseTypeAttr(type);
+    }
+    return lines;
+}
+
+// widl made each build's type library for its platform, with the same members.
+TEST(TypeLibraryRegistration, EachBuildCarriesTheSameLibraryForItsOwnPlatform) {
+    const std::string path64 = Build64(), path32 = Build32();
+    ComPtr<ITypeLib> library64, library32;
+    ASSERT_EQ(
+        LoadTypeLibEx(std::wstring(path64.begin(), path64.end()).c_str(), REGKIND_NONE, library64.put()),
+        S_OK);
+    ASSERT_EQ(
+        LoadTypeLibEx(std::wstring(path32.begin(), path32.end()).c_str(), REGKIND_NONE, library32.put()),
+        S_OK);
+    TLIBATTR* attributes = nullptr;
+    ASSERT_EQ(library64->GetLibAttr(&attributes), S_OK);
+    EXPECT_EQ(attributes->syskind, SYS_WIN64);
+    library64->ReleaseTLibAttr(attributes);
+    ASSERT_EQ(library32->GetLibAttr(&attributes), S_OK);
+    EXPECT_EQ(attributes->syskind, SYS_WIN32);
+    library32->ReleaseTLibAttr(attributes);
+    const std::vector<std::string> members = Members(library64.get());
+    for (const char* member : {"_DSearch.QueryString 1 4 1", "_DHyperlink.HSEARCHDOCUMENT 3 3"})
+        EXPECT_NE(std::find(members.begin(), members.end(), member), members.end()) << member;
+    EXPECT_EQ(members, Members(library32.get()));
 }
 
 }  // namespace
