@@ -140,6 +140,50 @@ TEST_F(SharedSectionTest, AProcessEndedWithoutUnloadingStaysCounted) {
     EXPECT_EQ(tressel.Count(), alone + 1);
 }
 
+struct OtherModuleCase {
+    const char* name;
+    bool nameTaken;  // another object holds the section's name before the module loads
+    DWORD type;      // of the memory that holds the other module's section
+};
+
+class OtherModuleSection : public SharedSectionTest, public ::testing::WithParamInterface<OtherModuleCase> {};
+
+// A copy of the module under another file name has a section of its own: one named after it, or,
+// when something else took that name, one in its own image; it starts either way.
+TEST_P(OtherModuleSection, IsNotTresselsAndStartsCountingAtOne) {
+    const OtherModuleCase& c = GetParam();
+    TempFolder folder;
+    const std::string copy = folder.PathOf("OTHER.OCX");
+    ASSERT_TRUE(CopyFileA((BinFolder() + "\\TRESSEL.OCX").c_str(), copy.c_str(), FALSE)) << GetLastError();
+    KernelHandle squatter(c.nameTaken ? CreateEventA(nullptr, TRUE, FALSE, "Local\\OTHER.OCX.DataExc")
+                                      : nullptr);
+    ASSERT_EQ(static_cast<bool>(squatter), c.nameTaken);
+    LoadedModule other(LoadLibraryA(copy.c_str()));
+    ASSERT_TRUE(other) << "the copy did not start: " << GetLastError();
+    auto getSharedDate = reinterpret_cast<GetSharedDateProc>(
+        reinterpret_cast<void*>(GetProcAddress(other.get(), "GetSharedDate")));
+    auto getCount =
+        reinterpret_cast<GetCountProc>(reinterpret_cast<void*>(GetProcAddress(other.get(), "GetCount")));
+    ASSERT_TRUE(getSharedDate && getCount);
+    void* mailbox = nullptr;
+    ASSERT_EQ(getSharedDate(&mailbox), 0);
+    ASSERT_NE(mailbox, nullptr);
+    EXPECT_NE(mailbox, static_cast<void*>(tressel.Mailbox()));
+    EXPECT_EQ(getCount(), 1);
+
+    MEMORY_BASIC_INFORMATION region;
+    ASSERT_TRUE(VirtualQuery(mailbox, &region, sizeof(region)));
+    EXPECT_EQ(region.Type, c.type);
+    std::strcpy(reinterpret_cast<char*>(tressel.Mailbox()), "for the agent");
+    std::strcpy(static_cast<char*>(mailbox), "for nobody");
+    EXPECT_STREQ(reinterpret_cast<const char*>(tressel.Mailbox()), "for the agent");
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedSection, OtherModuleSection,
+                         ::testing::Values(OtherModuleCase{"NamedAfterIt", false, MEM_MAPPED},
+                                           OtherModuleCase{"NameTakenByAnEvent", true, MEM_IMAGE}),
+                         support::CaseName());
+
 struct HyperlinkRequestCase {
     const char* name;
     std::size_t textLength;
