@@ -16,7 +16,7 @@ constexpr char kAgentStillRunningText[] = "Unable to terminate current copy of O
 
 RegistryKey OpenAgentKey(REGSAM access) {
     RegistryKey key;
-    RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, access, key.put());
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, access | kAgentKeyView, key.put());
     return key;
 }
 

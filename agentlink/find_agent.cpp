@@ -68,7 +68,8 @@ bool CAgentDiscovery::DiscoverAgent(HWND& hwndAgent) {
     if (StartedAgentStillStarting()) return false;
 
     RegistryKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAgentRegistryKey, 0, KEY_READ | kAgentKeyView, key.put()) !=
+        ERROR_SUCCESS)
         return false;
 
     std::string engine;

@@ -1,5 +1,7 @@
-// The section that every process loading TRESSEL.OCX maps once: the attach count and the
-// 2,048-byte mailbox through which the controls and the agent exchange requests and answers.
+// The section that every process loading TRESSEL.OCX maps once, whatever its bitness: the attach
+// count and the 2,048-byte mailbox through which the controls and the agent exchange requests and
+// answers. It is the session's named mapping "Local\TRESSEL.OCX.DataExc" (the module's file name
+// in upper case), which the 32-bit and the 64-bit module both open.
 #pragma once
 
 #include "agentlink/mailbox_protocol.h"

@@ -13,6 +13,18 @@ if(NOT WINE_IDL_DIR)
                       "or give their folder with -DWINE_IDL_DIR=<folder>.")
 endif()
 
+# widl of the target's bitness: a 64-bit type library describes 64-bit pointers, and imports
+# the 64-bit stdole2.tlb.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(WIDL x86_64-w64-mingw32-widl)
+  set(WIDL_TARGET --win64)
+  set(WIDL_LIBRARY_DIR /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+else()
+  set(WIDL i686-w64-mingw32-widl)
+  set(WIDL_TARGET --win32)
+  set(WIDL_LIBRARY_DIR /usr/lib/i386-linux-gnu/wine/i386-windows)
+endif()
+
 # compile_type_library(<idl> <rc>): compiles <idl> (relative to the current source folder) with widl
 # into a type library of the same name in the current binary folder, and makes the resource script
 # <rc>, which embeds it as TYPELIB 1, depend on it and find it.
@@ -21,8 +33,8 @@ function(compile_type_library idl rc)
   get_filename_component(source ${idl} ABSOLUTE)
   set(tlb ${CMAKE_CURRENT_BINARY_DIR}/${name}.tlb)
   add_custom_command(OUTPUT ${tlb}
-                     COMMAND i686-w64-mingw32-widl -t --win32 -I${WINE_IDL_DIR}
-                             -L/usr/lib/i386-linux-gnu/wine/i386-windows -o ${tlb} ${source}
+                     COMMAND ${WIDL} -t ${WIDL_TARGET} -I${WINE_IDL_DIR}
+                             -L${WIDL_LIBRARY_DIR} -o ${tlb} ${source}
                      DEPENDS ${source}
                      COMMENT "Compiling the type library ${name}.tlb")
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${tlb}
@@ -40,8 +52,8 @@ function(type_library_ids idl target)
   set(ids ${CMAKE_CURRENT_BINARY_DIR}/${target}_ids.c)
   add_custom_command(OUTPUT ${header} ${ids}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-                     COMMAND i686-w64-mingw32-widl -h --win32 -I${WINE_IDL_DIR} -o ${header} ${source}
-                     COMMAND i686-w64-mingw32-widl -u --win32 -I${WINE_IDL_DIR} -o ${ids} ${source}
+                     COMMAND ${WIDL} -h ${WIDL_TARGET} -I${WINE_IDL_DIR} -o ${header} ${source}
+                     COMMAND ${WIDL} -u ${WIDL_TARGET} -I${WINE_IDL_DIR} -o ${ids} ${source}
                      DEPENDS ${source}
                      COMMENT "Generating the ids of the type library ${target}")
   add_library(${target} STATIC ${ids} ${header})

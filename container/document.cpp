@@ -11,7 +11,7 @@
 
 IMPLEMENT_DYNCREATE(CTestContainer98Doc, COleDocument)
 
-static_assert(sizeof(FONTDESC) == 32, "FONTDESC");
+static_assert(sizeof(FONTDESC) == (sizeof(void*) == 4 ? 32 : 40), "FONTDESC");
 
 namespace {
 

@@ -26,9 +26,10 @@ namespace {
 
 constexpr LPARAM kHintItemChanged = 1;
 constexpr DWORD kControlContexts = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
-constexpr ULONG kQuickContainerSize = 56;  // the fields up to the bind host; the rest stay unsent
+// The fields up to the bind host (56 bytes in 32-bit processes); the rest stay unsent.
+constexpr ULONG kQuickContainerSize = offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*);
 constexpr ULONG kQuickControlSize = 24;
-static_assert(offsetof(QACONTAINER, pBindHost) + sizeof(IBindHost*) == kQuickContainerSize, "QACONTAINER");
+static_assert(sizeof(void*) != 4 || kQuickContainerSize == 56, "QACONTAINER");
 static_assert(sizeof(QACONTROL) == kQuickControlSize, "QACONTROL");
 
 // Ambient values that quick activation hands over as flags.

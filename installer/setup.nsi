@@ -2,7 +2,9 @@
 ; NPOVAX.dll in a plug-ins folder that NPAPI browsers find through their registry key,
 ; TRESSEL.OCX registered through its own DllRegisterServer, the substitute agent with its
 ; registry values, the browsers' native messaging host, a sample data root and a start-menu
-; entry, and an uninstaller that takes every step back. makensis gets PRODUCT_NSH, BIN_DIR and OUT_FILE from the build.
+; entry, and an uninstaller that takes every step back; on 64-bit Windows the 64-bit plug-in and
+; module beside them (build64.nsh). makensis gets PRODUCT_NSH, BIN_DIR, BIN64_DIR and OUT_FILE
+; from the build.
 Unicode true
 ; Before anything that carries data into the program (the functions' plug-in calls).
 SetCompressor /SOLID lzma
@@ -11,6 +13,7 @@ SetCompressor /SOLID lzma
 !include "${PRODUCT_NSH}"
 !include agent_settings.nsh
 !include native_host.nsh
+!include build64.nsh
 
 !define PRODUCT_NAME "Orvanta Search Agent"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvantaSearchAgent"
@@ -45,6 +48,21 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; The plug-in's key under MozillaPlugins in the current registry view, naming the plug-in at path.
+!macro WritePluginKey path
+  WriteRegStr HKLM "${PLUGIN_KEY}" Path "${path}"
+  WriteRegStr HKLM "${PLUGIN_KEY}" Description "${PLUGIN_DESCRIPTION}"
+  WriteRegStr HKLM "${PLUGIN_KEY}" Version "${PLUGIN_VERSION}"
+  WriteRegStr HKLM "${PLUGIN_KEY}" ProductName "${PLUGIN_NAME}"
+  WriteRegStr HKLM "${PLUGIN_KEY}" Vendor "${PRODUCT_VENDOR}"
+  !insertmacro WritePluginMimeTypes
+!macroend
+
+!macro RemovePluginKey
+  DeleteRegKey HKLM "${PLUGIN_KEY}"
+  DeleteRegKey /ifempty HKLM "Software\MozillaPlugins"
+!macroend
+
 ; Keys under HKLM and files for all users: without an administrator's rights the program says
 ; so and ends before it changes anything.
 !macro DefineRequireAdministrator prefix
@@ -78,6 +96,7 @@ Section "Install"
   File "${BIN_DIR}\${HOST_PROGRAM}"
   SetOutPath "${PLUGIN_FOLDER}"
   File "${BIN_DIR}\NPOVAX.dll"
+  !insertmacro InstallBuild64
   !insertmacro InstallSampleBase
   ; Listed for removal before anything can fail, so that a failed step can be taken back too.
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -98,13 +117,9 @@ Section "Install"
     Abort
   ${EndIf}
 
-  ; NPAPI browsers on Windows look for plug-ins under this key.
-  WriteRegStr HKLM "${PLUGIN_KEY}" Path "${PLUGIN_FOLDER}\NPOVAX.dll"
-  WriteRegStr HKLM "${PLUGIN_KEY}" Description "${PLUGIN_DESCRIPTION}"
-  WriteRegStr HKLM "${PLUGIN_KEY}" Version "${PLUGIN_VERSION}"
-  WriteRegStr HKLM "${PLUGIN_KEY}" ProductName "${PLUGIN_NAME}"
-  WriteRegStr HKLM "${PLUGIN_KEY}" Vendor "${PRODUCT_VENDOR}"
-  !insertmacro WritePluginMimeTypes
+  ; NPAPI browsers on Windows look for plug-ins under this key, each in its own view.
+  !insertmacro WritePluginKey "${PLUGIN_FOLDER}\NPOVAX.dll"
+  !insertmacro RegisterBuild64
 
   !insertmacro WriteAgentSettings "$INSTDIR\tarvik_agent.exe" "${SAMPLE_DATA_ROOT}"
   !insertmacro WriteHostRegistration
@@ -116,10 +131,10 @@ SectionEnd
 
 Section "Uninstall"
   Call un.CloseRunningAgent
+  !insertmacro RemoveBuild64
   UnRegDLL "$INSTDIR\TRESSEL.OCX"
 
-  DeleteRegKey HKLM "${PLUGIN_KEY}"
-  DeleteRegKey /ifempty HKLM "Software\MozillaPlugins"
+  !insertmacro RemovePluginKey
   !insertmacro RemoveAgentSettings
   !insertmacro RemoveHostRegistration
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -1,7 +1,8 @@
 // Netscape Plug-in API, Windows form: the types, tables, codes and entry points
-// that a 32-bit Windows browser and its plug-ins exchange.  Layouts follow the
-// browsers' ABI: natural alignment, 32-bit pointers, cdecl callbacks and
-// __stdcall exports.
+// that a 32-bit or 64-bit Windows browser and its plug-ins exchange.  Layouts
+// follow the browsers' ABI: natural alignment, pointers of the process's width
+// (window message parameters too), cdecl callbacks and __stdcall exports (one
+// convention on x86-64).
 #pragma once
 
 #include <stdint.h>
@@ -113,8 +114,8 @@ typedef struct _NPPrint {
 
 typedef struct _NPEvent {
     uint16_t event;
-    uint32_t wParam;
-    uint32_t lParam;
+    uintptr_t wParam;
+    uintptr_t lParam;
 } NPEvent;
 
 typedef void* NPRegion;
@@ -226,4 +227,16 @@ static_assert(sizeof(NPPrint) == 40, "NPPrint layout");
 static_assert(sizeof(NPStream) == 24, "NPStream layout");
 static_assert(sizeof(NPPluginFuncs) == 60, "NPPluginFuncs layout");
 static_assert(sizeof(NPNetscapeFuncs) == 88, "NPNetscapeFuncs layout");
+static_assert(sizeof(NPEvent) == 12, "NPEvent layout");
+#endif
+#if defined(__cplusplus) && defined(_WIN64)
+static_assert(sizeof(NPP_t) == 16, "NPP layout");
+static_assert(sizeof(NPRect) == 8, "NPRect layout");
+static_assert(sizeof(NPWindow) == 40, "NPWindow layout");
+static_assert(sizeof(NPFullPrint) == 16, "NPFullPrint layout");
+static_assert(sizeof(NPPrint) == 56, "NPPrint layout");
+static_assert(sizeof(NPStream) == 40, "NPStream layout");
+static_assert(sizeof(NPPluginFuncs) == 120, "NPPluginFuncs layout");
+static_assert(sizeof(NPNetscapeFuncs) == 176, "NPNetscapeFuncs layout");
+static_assert(sizeof(NPEvent) == 24, "NPEvent layout");
 #endif

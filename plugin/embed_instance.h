@@ -38,3 +38,8 @@ static_assert(offsetof(EmbedInstance, hwnd) == 4, "EmbedInstance layout");
 static_assert(offsetof(EmbedInstance, attributes) == 8, "EmbedInstance layout");
 static_assert(offsetof(EmbedInstance, container) == 12, "EmbedInstance layout");
 #endif
+#if defined(_WIN64)
+static_assert(sizeof(EmbedInstance) == 32, "EmbedInstance layout");
+static_assert(offsetof(EmbedInstance, hwnd) == 8, "EmbedInstance layout");
+static_assert(offsetof(EmbedInstance, container) == 24, "EmbedInstance layout");
+#endif

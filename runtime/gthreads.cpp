@@ -21,7 +21,9 @@ struct RecursiveMutex {
     volatile DWORD owner;
     SRWLOCK lock;
 };
-static_assert(sizeof(Once) == 8 && sizeof(Mutex) == 8 && sizeof(RecursiveMutex) == 16,
+// A lock takes the place of the runtime's semaphore handle, one pointer wide.
+static_assert(sizeof(Once) == 8 && sizeof(Mutex) == 2 * sizeof(void*) &&
+                  sizeof(RecursiveMutex) == 12 + (sizeof(void*) == 4 ? 4 : 12),
               "layouts of the runtime's thread primitives");
 
 using Destructor = void (*)(void*);

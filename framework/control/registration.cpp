@@ -99,7 +99,13 @@ struct RegisteredLibrary {
     LCID lcid;
 };
 
-// TypeLib\{libid}\<major>.<minor>\<lcid>\win32 keys, as RegisterTypeLib writes them.
+// A module registers and unregisters the type library entries of its own platform: the other
+// build's (win32 beside win64) stay.
+constexpr SYSKIND kOwnPlatform = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+constexpr const wchar_t* kOwnPlatformKey = sizeof(void*) == 8 ? L"\\win64" : L"\\win32";
+
+// TypeLib\{libid}\<major>.<minor>\<lcid>\<platform> keys, as RegisterTypeLib writes them.
+
 std::vector<RegisteredLibrary> RegisteredLibraries(REFGUID tlid) {
     std::vector<RegisteredLibrary> found;
     RegistryKey library;
@@ -117,10 +123,10 @@ std::vector<RegisteredLibrary> RegisteredLibraries(REFGUID tlid) {
             continue;
         for (const std::wstring& localeName : Subkeys(version.get())) {
             const auto lcid = Hex(localeName.c_str(), &rest);
-            RegistryKey win32;
+            RegistryKey platform;
             if (!lcid || *rest ||
-                RegOpenKeyExW(version.get(), (localeName + L"\\win32").c_str(), 0, KEY_READ, win32.put()) !=
-                    ERROR_SUCCESS)
+                RegOpenKeyExW(version.get(), (localeName + kOwnPlatformKey).c_str(), 0, KEY_READ,
+                              platform.put()) != ERROR_SUCCESS)
                 continue;
             found.push_back({WORD(*major), WORD(*minor), LCID(*lcid)});
         }
@@ -178,7 +184,7 @@ BOOL AfxOleRegisterTypeLib(HINSTANCE module, REFGUID tlid) {
 BOOL AfxOleUnregisterTypeLib(REFGUID tlid) {
     BOOL all = TRUE;
     for (const RegisteredLibrary& library : RegisteredLibraries(tlid))
-        if (FAILED(UnRegisterTypeLib(tlid, library.major, library.minor, library.lcid, SYS_WIN32)))
+        if (FAILED(UnRegisterTypeLib(tlid, library.major, library.minor, library.lcid, kOwnPlatform)))
             all = FALSE;
     return all;
 }

@@ -1,18 +1,17 @@
-// The section of TRESSEL.OCX that every process loading it shares: its layout in the file,
-// the attach count (also of a process that ended without unloading it), and the mailbox seen by
-// this process and by the agent.
+// The section of TRESSEL.OCX that every process loading it shares: the session's named mapping
+// and its access, the attach count (also of a process that ended without unloading it), and the
+// mailbox seen by this process and by the agent.
 #include "agentlink/agent_commands.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
 #include "case_name.h"
+#include "framework/core/handles.h"
 #include "tests/fixtures/agent_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 using namespace agent_driver;
 
@@ -24,25 +23,6 @@ bool AllZero(const unsigned char* bytes, std::size_t size) {
 
 std::vector<unsigned char> Bytes(const unsigned char* from, std::size_t size) {
     return std::vector<unsigned char>(from, from + size);
-}
-
-TEST(SharedSectionFile, DataExcIsOneSharedWritableSectionOf2056Bytes) {
-    std::ifstream in(BinFolder() + "\\TRESSEL.OCX", std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(file.size(), sizeof(IMAGE_DOS_HEADER));
-    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
-    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(file.data() + dos->e_lfanew);
-    auto sections = IMAGE_FIRST_SECTION(nt);
-    int found = 0;
-    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-        if (std::strncmp(reinterpret_cast<const char*>(sections[i].Name), ".DataExc", 8) != 0) continue;
-        ++found;
-        EXPECT_EQ(sections[i].Misc.VirtualSize, 2056u);
-        DWORD wanted =
-            IMAGE_SCN_MEM_SHARED | IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE | IMAGE_SCN_CNT_INITIALIZED_DATA;
-        EXPECT_EQ(sections[i].Characteristics & wanted, wanted) << std::hex << sections[i].Characteristics;
-    }
-    EXPECT_EQ(found, 1);
 }
 
 class SharedSectionTest : public ::testing::Test {
@@ -67,11 +47,43 @@ TEST_F(SharedSectionTest, GetSharedDateAnswersZeroAndTheSameAddress) {
         EXPECT_EQ(tressel.GetSharedDate(&mailbox), 0);
         EXPECT_EQ(mailbox, tressel.Mailbox()) << "call " << call;
     }
-    // The section lies inside the module's image.
-    HMODULE module = GetModuleHandleA("TRESSEL.OCX");
+}
+
+constexpr wchar_t kSectionName[] = L"Local\\TRESSEL.OCX.DataExc";
+
+// Any process of the session, of either bitness, opens the section by its name and finds there
+// the bytes the module shows at GetSharedDate's address, less 8.
+TEST_F(SharedSectionTest, IsTheSessionsMappingNamedAfterTheModule) {
     MEMORY_BASIC_INFORMATION region;
     ASSERT_TRUE(VirtualQuery(tressel.Section(), &region, sizeof(region)));
-    EXPECT_EQ(region.AllocationBase, module);
+    EXPECT_EQ(region.Type, static_cast<DWORD>(MEM_MAPPED));
+    EXPECT_EQ(region.AllocationBase, tressel.Section()) << "the section starts a view of its own";
+    EXPECT_EQ(region.Protect, static_cast<DWORD>(PAGE_READWRITE));
+
+    KernelHandle mapping(OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, kSectionName));
+    ASSERT_TRUE(mapping) << "no mapping of that name: " << GetLastError();
+    MappedView view(MapViewOfFile(mapping.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 2056));
+    ASSERT_TRUE(view) << GetLastError();
+    auto* opened = static_cast<unsigned char*>(view.get());
+    EXPECT_EQ(Bytes(opened, 2056), Bytes(tressel.Section(), 2056));
+    std::strcpy(reinterpret_cast<char*>(tressel.Mailbox()), "through the export");
+    EXPECT_STREQ(reinterpret_cast<const char*>(opened + 8), "through the export");
+    std::strcpy(reinterpret_cast<char*>(opened + 8), "through the name");
+    EXPECT_STREQ(reinterpret_cast<const char*>(tressel.Mailbox()), "through the name");
+}
+
+// The section was data the module's processes read and write: its mapping gives no more, neither
+// code nor a name outside the session.
+TEST_F(SharedSectionTest, IsNeitherExecutableNorGlobal) {
+    KernelHandle mapping(OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, kSectionName));
+    ASSERT_TRUE(mapping) << GetLastError();
+    SetLastError(0);
+    MappedView code(MapViewOfFile(mapping.get(), FILE_MAP_READ | FILE_MAP_EXECUTE, 0, 0, 2056));
+    EXPECT_FALSE(code) << "the section maps as code";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+    KernelHandle global(OpenFileMappingW(FILE_MAP_READ, FALSE, L"Global\\TRESSEL.OCX.DataExc"));
+    EXPECT_FALSE(global) << "the section has a name outside the session";
 }
 
 TEST_F(SharedSectionTest, TwoProcessesSeeOneCountAndEachOthersBytes) {
@@ -127,6 +139,50 @@ TEST_F(SharedSectionTest, AProcessEndedWithoutUnloadingStaysCounted) {
     EXPECT_TRUE(agent.WaitForExit(0));
     EXPECT_EQ(tressel.Count(), alone + 1);
 }
+
+struct OtherModuleCase {
+    const char* name;
+    bool nameTaken;  // another object holds the section's name before the module loads
+    DWORD type;      // of the memory that holds the other module's section
+};
+
+class OtherModuleSection : public SharedSectionTest, public ::testing::WithParamInterface<OtherModuleCase> {};
+
+// A copy of the module under another file name has a section of its own: one named after it, or,
+// when something else took that name, one in its own image; it starts either way.
+TEST_P(OtherModuleSection, IsNotTresselsAndStartsCountingAtOne) {
+    const OtherModuleCase& c = GetParam();
+    TempFolder folder;
+    const std::string copy = folder.PathOf("OTHER.OCX");
+    ASSERT_TRUE(CopyFileA((BinFolder() + "\\TRESSEL.OCX").c_str(), copy.c_str(), FALSE)) << GetLastError();
+    KernelHandle squatter(c.nameTaken ? CreateEventA(nullptr, TRUE, FALSE, "Local\\OTHER.OCX.DataExc")
+                                      : nullptr);
+    ASSERT_EQ(static_cast<bool>(squatter), c.nameTaken);
+    LoadedModule other(LoadLibraryA(copy.c_str()));
+    ASSERT_TRUE(other) << "the copy did not start: " << GetLastError();
+    auto getSharedDate = reinterpret_cast<GetSharedDateProc>(
+        reinterpret_cast<void*>(GetProcAddress(other.get(), "GetSharedDate")));
+    auto getCount =
+        reinterpret_cast<GetCountProc>(reinterpret_cast<void*>(GetProcAddress(other.get(), "GetCount")));
+    ASSERT_TRUE(getSharedDate && getCount);
+    void* mailbox = nullptr;
+    ASSERT_EQ(getSharedDate(&mailbox), 0);
+    ASSERT_NE(mailbox, nullptr);
+    EXPECT_NE(mailbox, static_cast<void*>(tressel.Mailbox()));
+    EXPECT_EQ(getCount(), 1);
+
+    MEMORY_BASIC_INFORMATION region;
+    ASSERT_TRUE(VirtualQuery(mailbox, &region, sizeof(region)));
+    EXPECT_EQ(region.Type, c.type);
+    std::strcpy(reinterpret_cast<char*>(tressel.Mailbox()), "for the agent");
+    std::strcpy(static_cast<char*>(mailbox), "for nobody");
+    EXPECT_STREQ(reinterpret_cast<const char*>(tressel.Mailbox()), "for the agent");
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedSection, OtherModuleSection,
+                         ::testing::Values(OtherModuleCase{"NamedAfterIt", false, MEM_MAPPED},
+                                           OtherModuleCase{"NameTakenByAnEvent", true, MEM_IMAGE}),
+                         support::CaseName());
 
 struct HyperlinkRequestCase {
     const char* name;

@@ -272,7 +272,7 @@ TEST_P(QuickActivation, ControlGetsItsSinksOnceAndNoSeparateClientSite) {
 
     ASSERT_TRUE(c.quickActivateSeen().has_value());
     const fixtures::QuickActivateSeen& seen = *c.quickActivateSeen();
-    EXPECT_EQ(seen.cbSize, 56u);
+    EXPECT_EQ(seen.cbSize, sizeof(void*) == 4 ? 56u : 96u) << "the fields up to the bind host";
     EXPECT_TRUE(seen.clientSite);
     EXPECT_FALSE(seen.adviseSink);
     EXPECT_TRUE(seen.propertyNotifySink);

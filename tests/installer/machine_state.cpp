@@ -21,9 +21,9 @@ std::string ValueText(DWORD type, const std::vector<BYTE>& data, DWORD size) {
     return text;
 }
 
-void AddKey(HKEY root, const std::string& path, MachineState& state) {
+void AddKey(HKEY root, const std::string& path, REGSAM view, MachineState& state) {
     RegistryKey key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | view, key.put()) != ERROR_SUCCESS) return;
     state.insert(path);
     std::vector<char> name(16384);
     std::vector<BYTE> data(65536);
@@ -42,7 +42,7 @@ void AddKey(HKEY root, const std::string& path, MachineState& state) {
             break;
         subkeys.emplace_back(name.data(), nameSize);
     }
-    for (const std::string& subkey : subkeys) AddKey(root, path + "\\" + subkey, state);
+    for (const std::string& subkey : subkeys) AddKey(root, path + "\\" + subkey, view, state);
 }
 
 void AddFiles(const std::string& folder, MachineState& state) {
@@ -59,9 +59,9 @@ void AddFiles(const std::string& folder, MachineState& state) {
 
 }  // namespace
 
-MachineState RegistryState(HKEY root, const std::string& path) {
+MachineState RegistryState(HKEY root, const std::string& path, REGSAM view) {
     MachineState state;
-    AddKey(root, path, state);
+    AddKey(root, path, view, state);
     return state;
 }
 

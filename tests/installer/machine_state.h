@@ -10,8 +10,9 @@
 
 using MachineState = std::set<std::string>;
 
-// "key\path" for each key and "key\path = name: type data" for each value under root\path.
-MachineState RegistryState(HKEY root, const std::string& path);
+// "key\path" for each key and "key\path = name: type data" for each value under root\path, in the
+// registry view given (KEY_WOW64_32KEY, KEY_WOW64_64KEY) or the program's own.
+MachineState RegistryState(HKEY root, const std::string& path, REGSAM view = 0);
 
 // Each file and folder under folder, by full path; empty when the folder is not there.
 MachineState FileState(const std::string& folder);

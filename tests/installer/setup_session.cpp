@@ -122,12 +122,12 @@ StartedAgent StartAgentFromEngine() {
     return agent;
 }
 
-std::string RegistryString(HKEY root, const std::string& key, const std::string& name) {
+std::string RegistryString(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
     char value[2048] = "";
     DWORD size = sizeof value - 1;
     DWORD type = 0;
     RegistryKey opened;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, opened.put()) != ERROR_SUCCESS ||
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, opened.put()) != ERROR_SUCCESS ||
         RegQueryValueExA(opened.get(), name.empty() ? nullptr : name.c_str(), nullptr, &type,
                          reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS ||
         type != REG_SZ)

@@ -45,8 +45,9 @@ struct StartedAgent {
 // 10 seconds for its window.
 StartedAgent StartAgentFromEngine();
 
-// A string value, or "<missing>" when the key or value is not there.
-std::string RegistryString(HKEY root, const std::string& key, const std::string& name);
+// A string value, or "<missing>" when the key or value is not there; in the registry view given
+// (KEY_WOW64_32KEY, KEY_WOW64_64KEY) or the program's own.
+std::string RegistryString(HKEY root, const std::string& key, const std::string& name, REGSAM view = 0);
 
 // The folder the installation names in its uninstall key.
 std::string InstalledFolder();

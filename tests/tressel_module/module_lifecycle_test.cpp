@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,13 @@ KernelHandle NamedEvent(const std::string& name) {
     return KernelHandle(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
 }
 
-// tressel_module_holder as a process of its own, told by named events when to unload and end.
+// tressel_module_holder as a process of its own, told by named events when to unload and end; a
+// test's holders differ by their number.
 class ModuleHolder {
 public:
-    ModuleHolder()
-        : m_name("tressel_module_holder." + std::to_string(GetCurrentProcessId())),
+    explicit ModuleHolder(int number = 0)
+        : m_name("tressel_module_holder." + std::to_string(GetCurrentProcessId()) + "." +
+                 std::to_string(number)),
           m_loaded(NamedEvent(m_name + ".loaded")),
           m_unload(NamedEvent(m_name + ".unload")),
           m_unloaded(NamedEvent(m_name + ".unloaded")),
@@ -85,6 +88,20 @@ TEST_F(ModuleLifecycleTest, SecondProcessIsCountedUntilItUnloadsTheModule) {
     ASSERT_TRUE(holder.Loaded()) << "the second process did not load the module";
     EXPECT_EQ(tressel.Count(), alone + 1);
     ASSERT_TRUE(holder.Unload()) << "the second process did not unload the module";
+    EXPECT_EQ(tressel.Count(), alone);
+}
+
+// Processes that load the module at the same moment meet in one section: none of them makes a
+// section of its own, and each is counted once.
+TEST_F(ModuleLifecycleTest, ProcessesStartingAtOnceAreCountedInOneSection) {
+    const LONG alone = tressel.Count();
+    constexpr int kHolders = 6;
+    std::vector<std::unique_ptr<ModuleHolder>> holders;
+    for (int number = 0; number < kHolders; ++number)
+        holders.push_back(std::make_unique<ModuleHolder>(number));
+    for (auto& holder : holders) ASSERT_TRUE(holder->Loaded()) << "a holder did not load the module";
+    EXPECT_EQ(tressel.Count(), alone + kHolders);
+    for (auto& holder : holders) ASSERT_TRUE(holder->Unload()) << "a holder did not unload the module";
     EXPECT_EQ(tressel.Count(), alone);
 }
 
