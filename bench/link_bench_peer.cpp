@@ -3,7 +3,8 @@
 //                 request from TRESSEL.OCX's mailbox and sets the event
 //   http          an HTTP/1.1 server on a loopback port (written to stdout), answering each
 //                 request of a kept-alive connection
-//   pipe          a reader of length-prefixed JSON messages on stdin, answering each on stdout
+//   pipe          a reader of length-prefixed JSON messages on stdin (buffered: a message that
+//                 arrives in one piece costs one read), answering each on stdout
 #include <winsock2.h>
 #include <windows.h>
 
@@ -13,8 +14,9 @@
 #include <string>
 
 #include "agentlink/agent_commands.h"
-#include "loopback_listener.h"
 #include "agentlink/shared_section.h"
+#include "loopback_listener.h"
+#include "pipe_reader.h"
 
 namespace {
 
@@ -95,23 +97,15 @@ int RunHttp() {
     }
 }
 
-bool ReadExactly(HANDLE from, void* into, DWORD size) {
-    for (DWORD got = 0; got < size;) {
-        DWORD n = 0;
-        if (!ReadFile(from, static_cast<char*>(into) + got, size - got, &n, nullptr) || n == 0) return false;
-        got += n;
-    }
-    return true;
-}
-
 int RunPipe() {
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+    PipeReader in(GetStdHandle(STD_INPUT_HANDLE));
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     std::string message;
     for (;;) {
         unsigned long length = 0;
-        if (!ReadExactly(in, &length, 4)) return 0;
+        if (!in.Read(&length, 4)) return 0;
         message.resize(length);
-        if (!ReadExactly(in, message.data(), length)) return 0;
+        if (!in.Read(message.data(), length)) return 0;
         char reply[4 + sizeof kReply];
         const unsigned long replyLength = sizeof kReply - 1;
         std::memcpy(reply, &replyLength, 4);
