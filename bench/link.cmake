@@ -3,12 +3,12 @@
 # to a helper process. Its helper takes the agent's window class: one at a time with the agent's
 # tests. Its presses go through the system's mouse input: on the desktop of the programs that
 # need the foreground, one at a time with them.
-set(link_bench_pipe_reader ${CMAKE_CURRENT_LIST_DIR}/pipe_reader.cpp)
+set(link_bench_shared ${CMAKE_CURRENT_LIST_DIR}/pipe_reader.cpp ${CMAKE_CURRENT_LIST_DIR}/read_stamp.cpp)
 add_executable(link_bench_peer ${CMAKE_CURRENT_LIST_DIR}/link_bench_peer.cpp ${CMAKE_CURRENT_LIST_DIR}/loopback_listener.cpp
-                               ${link_bench_pipe_reader})
+                               ${link_bench_shared})
 target_include_directories(link_bench_peer PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(link_bench_peer PRIVATE ws2_32 user32)
-add_executable(link_bench ${CMAKE_CURRENT_LIST_DIR}/link_bench.cpp ${link_bench_pipe_reader})
+add_executable(link_bench ${CMAKE_CURRENT_LIST_DIR}/link_bench.cpp ${link_bench_shared})
 target_link_libraries(link_bench PRIVATE fixture_atl_host framework test_support tressel_type_library ws2_32 ole32
                                          user32)
 add_dependencies(link_bench link_bench_peer tressel focus_desktop)

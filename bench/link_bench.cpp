@@ -1,9 +1,11 @@
-// How long a click on a Hyperlink control takes until the agent has read the request, against
-// what the exchange itself costs (a bare mailbox write and PostMessage to the same agent window),
-// and against the two ways a page would otherwise reach a program on the same machine: an
-// HTTP/1.1 request and response over a kept-alive loopback connection, and a length-prefixed
-// JSON message and its reply over a pipe (both sides reading through a buffer), each to a helper
-// process of its own.
+// How long a click on a Hyperlink control takes until the agent holds the request, against what
+// the exchange itself costs (a bare mailbox write and PostMessage to the same agent window), and
+// against the two ways a page would otherwise reach a program on the same machine: an HTTP/1.1
+// request over a kept-alive loopback connection, and a length-prefixed JSON message over a pipe
+// (both sides reading through a buffer), each to a helper process of its own. Every round ends
+// where the helper has read the request: the helper reads the machine's performance counter
+// there (read_stamp.h), so what this thread does after sending counts on no side; the round then
+// waits for the helper's event or reply before the next one starts.
 //
 // The control is hosted in Wine's atl host window, loaded from its stream. The click is timed
 // from a real mouse press: the button going down and up through SendInput over the link, the
@@ -21,7 +23,6 @@
 #include <ole2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -36,13 +37,12 @@
 #include "framework/core/handles.h"
 #include "messages.h"
 #include "pipe_reader.h"
+#include "read_stamp.h"
 #include "tressel_type_library.h"
 
 namespace {
 
 using support::PumpMessages;
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpCycles = 200;
 constexpr int kCycles = 2000;
@@ -83,16 +83,21 @@ Spread SpreadOf(std::vector<double> values) {
     return {at(0.25), at(0.5), at(0.75)};
 }
 
-// Every case once per cycle, the first case of a cycle moving on by one each cycle.
-void RunInterleaved(std::vector<Case>& cases) {
+// Every case once per cycle, the first case of a cycle moving on by one each cycle; each round
+// is timed from its start to the peer's reading of the clock as it held the request.
+void RunInterleaved(std::vector<Case>& cases, ReadStamp& stamp) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
     for (int cycle = 0; cycle < kWarmUpCycles + kCycles; ++cycle)
         for (std::size_t i = 0; i < cases.size(); ++i) {
             Case& c = cases[(cycle + i) % cases.size()];
             if (c.prepare) c.prepare();
             PumpMessages();
-            const Clock::time_point start = Clock::now();
-            const bool done = c.round();
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            stamp.Clear();
+            LARGE_INTEGER start;
+            QueryPerformanceCounter(&start);
+            const bool done = c.round() && stamp.Reading() != 0;
+            const double us = double(stamp.Reading() - start.QuadPart) * 1e6 / double(frequency.QuadPart);
             if (cycle < kWarmUpCycles) continue;
             if (!done) ++c.failures;
             c.times.push_back(us);
@@ -406,15 +411,21 @@ int main() {
 
     const std::string eventName = "LinkBenchRead_" + std::to_string(GetCurrentProcessId());
     KernelHandle read(CreateEventA(nullptr, FALSE, FALSE, eventName.c_str()));
-    Peer agent("agent " + eventName);
+    const std::string stampName = "LinkBenchStamp_" + std::to_string(GetCurrentProcessId());
+    ReadStamp stamp = ReadStamp::Make(stampName);
+    if (!stamp.ready()) {
+        std::fprintf(stderr, "no section for the peers' clock readings\n");
+        return 1;
+    }
+    Peer agent("agent " + eventName + " " + stampName);
     if (!agent || WaitForSingleObject(read.get(), kWaitMs) != WAIT_OBJECT_0) {
         std::fprintf(stderr, "the bench agent did not start\n");
         return 1;
     }
     HWND agentWindow = FindWindowA(kAgentWindowClass, nullptr);
     g_agentWindow = agentWindow;
-    Peer httpPeer("http");
-    Peer pipePeer("pipe");
+    Peer httpPeer("http " + stampName);
+    Peer pipePeer("pipe " + stampName);
     HttpClient http(httpPeer);
     const std::vector<unsigned char> pipeMessage = PipeMessage();
 
@@ -447,31 +458,30 @@ int main() {
 
     std::vector<Case> cases;
     // The cursor moves to the press's place before the clock starts, and the pump runs the move.
-    cases.push_back({"mouse press and release (SendInput) over the link, onwards",
+    cases.push_back({"mouse press and release (SendInput) over the link",
                      [&] { return PressMouseButton() && AwaitEvent(read.get()); },
                      [&] { places.MoveCursor(); }});
-    cases.push_back({"button-down and button-up posted to the link, onwards", [&] {
+    cases.push_back({"button-down and button-up posted to the link", [&] {
                          PostMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, middle);
                          PostMessageA(link, WM_LBUTTONUP, 0, middle);
                          return AwaitEvent(read.get());
                      }});
-    cases.push_back({"the link's BN_CLICKED sent to the control, onwards", [&] {
+    cases.push_back({"the link's BN_CLICKED sent to the control", [&] {
                          SendMessageA(GetParent(link), WM_COMMAND, MAKEWPARAM(kLinkButtonId, BN_CLICKED),
                                       LPARAM(link));
                          return AwaitEvent(read.get());
                      }});
-    cases.push_back({"mouse press and release over a plain window that posts, onwards",
+    cases.push_back({"mouse press and release over a plain window that posts",
                      [&] { return PressMouseButton() && AwaitEvent(read.get()); },
                      [&] { plainPlaces.MoveCursor(); }});
     cases.push_back({"bare mailbox write and PostMessage", [&] {
                          PostBareRequest();
                          return AwaitEvent(read.get());
                      }});
+    cases.push_back({"HTTP/1.1 request over loopback (keep-alive)", [&] { return http.Exchange(); }});
     cases.push_back(
-        {"HTTP/1.1 request and response over loopback (keep-alive)", [&] { return http.Exchange(); }});
-    cases.push_back({"length-prefixed JSON and its reply over a pipe (buffered)",
-                     [&] { return PipeExchange(pipePeer, pipeMessage); }});
-    RunInterleaved(cases);
+        {"length-prefixed JSON over a pipe (buffered)", [&] { return PipeExchange(pipePeer, pipeMessage); }});
+    RunInterleaved(cases, stamp);
 
     container.reset();
     host.reset();
@@ -483,8 +493,8 @@ int main() {
     const Case &press = cases[0], &posted = cases[1], &notified = cases[2], &plainPress = cases[3],
                &bare = cases[4], &httpCase = cases[5], &pipeCase = cases[6];
     std::printf(
-        "One document request from a page to a local program, %d cycles after %d to warm up; each cycle "
-        "runs every case once, in turn:\n",
+        "One document request from a page to a local program, timed until the program holds it, %d cycles "
+        "after %d to warm up; each cycle runs every case once, in turn:\n",
         kCycles, kWarmUpCycles);
     for (const Case& c : cases) PrintFigures(c);
     std::printf("Stages of the click from the mouse press (differences of the medians above):\n");
@@ -499,8 +509,8 @@ int main() {
     PrintRatio("plain window's press / bare exchange (no window does less)", RatioOf(plainPress, bare));
     PrintRatio("click from the mouse press / plain window's press", RatioOf(press, plainPress), kBareTarget,
                kBareAim);
-    PrintRatio("button-down and button-up onwards / bare exchange", RatioOf(posted, bare));
-    PrintRatio("BN_CLICKED onwards / bare exchange", RatioOf(notified, bare));
+    PrintRatio("button-down and button-up posted / bare exchange", RatioOf(posted, bare));
+    PrintRatio("BN_CLICKED sent / bare exchange", RatioOf(notified, bare));
     PrintRatio("click from the mouse press / loopback HTTP", RatioOf(press, httpCase), kHttpTarget);
     PrintRatio("click from the mouse press / pipe", RatioOf(press, pipeCase), kPipeTarget);
     OleUninitialize();

@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "agentlink/agent_commands.h"
 #include "case_name.h"
 #include "hyperlink_host.h"
+#include "message_box_catcher.h"
 #include "window_pixels.h"
 
 namespace hyperlink_test {
@@ -159,6 +161,57 @@ TEST_F(LinkPress, APressTakesTheMouseAndTheFocusAndItsReleaseGivesTheMouseBack) 
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetFocus(), link_);
     EXPECT_EQ(agent.commands().size(), 1u);
+}
+
+// Who holds the mouse each time a dialog is activated on this thread while the object lives; the
+// boxes are then left to a catcher installed earlier.
+class CaptureAtDialogs {
+public:
+    CaptureAtDialogs() : hook_(SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId())) {
+        t_current = this;
+    }
+    ~CaptureAtDialogs() {
+        UnhookWindowsHookEx(hook_);
+        t_current = nullptr;
+    }
+    CaptureAtDialogs(const CaptureAtDialogs&) = delete;
+    CaptureAtDialogs& operator=(const CaptureAtDialogs&) = delete;
+
+    std::vector<HWND> holders;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE && t_current) {
+            char name[16] = {};
+            GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name);
+            if (std::strcmp(name, "#32770") == 0) t_current->holders.push_back(GetCapture());
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline thread_local CaptureAtDialogs* t_current = nullptr;
+    HHOOK hook_;
+};
+
+TEST_F(HyperlinkTest, TheVersionMismatchOfAClickedLinkShowsWithTheMouseFree) {
+    FakeAgent agent(tressel_.Mailbox());
+    Load({{L"Title", L"Report"}, {L"HSEARCHDOCUMENT", L"5"}, {L"Query", std::wstring(1009, L'q')}});
+    Activate();
+    HWND link = LinkButton();
+    RECT client = {};
+    GetClientRect(link, &client);
+    const LPARAM inside = MAKELPARAM(client.right / 2, client.bottom / 2);
+    fixtures::MessageBoxCatcher catcher;
+    CaptureAtDialogs capture;
+    PostMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    PostMessageA(link, WM_LBUTTONUP, 0, inside);
+    PumpMessages();
+
+    ASSERT_EQ(catcher.boxes().size(), 1u);
+    EXPECT_EQ(catcher.boxes()[0].text, kVersionMismatch);
+    ASSERT_EQ(capture.holders.size(), 1u);
+    EXPECT_EQ(capture.holders[0], nullptr) << "the box's buttons take the mouse";
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(agent.commands().empty());
 }
 
 // One step of the mouse's traffic: a button message at a place, or another window taking the mouse.
