@@ -13,7 +13,8 @@
 // button-up posted to the link (the link's own mouse handling onwards), and the link's BN_CLICKED
 // sent to the control (the control's own part onwards). The least that any window under the mouse
 // costs is timed too: a plain child window of the same page window that writes the mailbox and
-// posts the command when the button comes up over it. Every cycle runs every case once, each
+// posts the command when the button comes up over it, pressed with the mouse and with posted
+// button messages. Every cycle runs every case once, each
 // cycle starting at the next case, so that the machine's changing speed falls on all of them
 // alike; each case waits for its answer the same way, running this thread's messages meanwhile.
 // Medians are printed with their spread (p25-p75) and the ratios with their targets; none decides
@@ -376,9 +377,9 @@ void PrintRatio(const char* name, const Spread& ratio, double target = 0, double
     std::printf("\n");
 }
 
-void PrintStage(const char* name, const Case& longer, const Case& shorter) {
-    std::printf("  %-62s %7.1f us\n", name, SpreadOf(longer.times).median - SpreadOf(shorter.times).median);
-}
+double Median(const Case& c) { return SpreadOf(c.times).median; }
+
+void PrintStage(const char* name, double us) { std::printf("  %-62s %7.1f us\n", name, us); }
 
 }  // namespace
 
@@ -474,6 +475,11 @@ int main() {
     cases.push_back({"mouse press and release over a plain window that posts",
                      [&] { return PressMouseButton() && AwaitEvent(read.get()); },
                      [&] { plainPlaces.MoveCursor(); }});
+    cases.push_back({"button-down and button-up posted to the plain window", [&] {
+                         PostMessageA(plain.get(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+                         PostMessageA(plain.get(), WM_LBUTTONUP, 0, 0);
+                         return AwaitEvent(read.get());
+                     }});
     cases.push_back({"bare mailbox write and PostMessage", [&] {
                          PostBareRequest();
                          return AwaitEvent(read.get());
@@ -491,25 +497,28 @@ int main() {
     factory.reset();
 
     const Case &press = cases[0], &posted = cases[1], &notified = cases[2], &plainPress = cases[3],
-               &bare = cases[4], &httpCase = cases[5], &pipeCase = cases[6];
+               &plainPosted = cases[4], &bare = cases[5], &httpCase = cases[6], &pipeCase = cases[7];
     std::printf(
         "One document request from a page to a local program, timed until the program holds it, %d cycles "
         "after %d to warm up; each cycle runs every case once, in turn:\n",
         kCycles, kWarmUpCycles);
     for (const Case& c : cases) PrintFigures(c);
     std::printf("Stages of the click from the mouse press (differences of the medians above):\n");
-    PrintStage("the system's input routing: hit test, parent notes, cursor", press, posted);
-    PrintStage("the queue's two button messages, the link's press and release", posted, notified);
-    PrintStage("the control's part: BN_CLICKED to the command posted", notified, bare);
-    std::printf("  %-62s %7.1f us\n", "the exchange: mailbox write, PostMessage, the agent's read",
-                SpreadOf(bare.times).median);
-    PrintStage("beside them, a plain window's press over the bare exchange", plainPress, bare);
+    PrintStage("the system's input routing: hit test, parent notes, cursor", Median(press) - Median(posted));
+    PrintStage("the queue's two button messages (to the plain window)", Median(plainPosted) - Median(bare));
+    PrintStage("the link's own press and release up to its BN_CLICKED",
+               Median(posted) - Median(notified) - (Median(plainPosted) - Median(bare)));
+    PrintStage("the control's part: BN_CLICKED to the command posted", Median(notified) - Median(bare));
+    PrintStage("the exchange: mailbox write, PostMessage, the agent's read", Median(bare));
+    PrintStage("beside them, a plain window's press over the bare exchange",
+               Median(plainPress) - Median(bare));
     std::printf("Ratios, cycle by cycle:\n");
     PrintRatio("click from the mouse press / bare exchange", RatioOf(press, bare), kBareTarget, kBareAim);
     PrintRatio("plain window's press / bare exchange (no window does less)", RatioOf(plainPress, bare));
     PrintRatio("click from the mouse press / plain window's press", RatioOf(press, plainPress), kBareTarget,
                kBareAim);
     PrintRatio("button-down and button-up posted / bare exchange", RatioOf(posted, bare));
+    PrintRatio("button-down and button-up posted: link / plain window", RatioOf(posted, plainPosted));
     PrintRatio("BN_CLICKED sent / bare exchange", RatioOf(notified, bare));
     PrintRatio("click from the mouse press / loopback HTTP", RatioOf(press, httpCase), kHttpTarget);
     PrintRatio("click from the mouse press / pipe", RatioOf(press, pipeCase), kPipeTarget);
