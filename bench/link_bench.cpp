@@ -1,22 +1,34 @@
-// How long a click on a Hyperlink control takes until the agent has read the request, against
-// what the exchange itself costs (a bare mailbox write and PostMessage to the same agent window),
-// and against the two ways a page would otherwise reach a program on the same machine: an
-// HTTP/1.1 request and response over a kept-alive loopback connection, and a length-prefixed
-// JSON message and its reply over a pipe, each to a helper process of its own. The control is
-// hosted in Wine's atl host window, loaded from its stream; the click is BM_CLICK, the button's
-// own mouse handling included, and the control's part from the button's notification on is
-// timed on its own as well. Figures and ratios are printed with
-// their targets; none decides the exit code.
+// How long a click on a Hyperlink control takes until the agent holds the request, against what
+// the exchange itself costs (a bare mailbox write and PostMessage to the same agent window), and
+// against the two ways a page would otherwise reach a program on the same machine: an HTTP/1.1
+// request over a kept-alive loopback connection, and a length-prefixed JSON message over a pipe
+// (both sides reading through a buffer), each to a helper process of its own. Every round ends
+// where the helper has read the request: the helper reads the machine's performance counter
+// there (read_stamp.h), so what this thread does after sending counts on no side; the round then
+// waits for the helper's event or reply before the next one starts.
+//
+// The control is hosted in Wine's atl host window, loaded from its stream. The click is timed
+// from a real mouse press: the button going down and up through SendInput over the link, the
+// system's routing of the input included. Two shorter cases split it: the same button-down and
+// button-up posted to the link (the link's own mouse handling onwards), and the link's BN_CLICKED
+// sent to the control (the control's own part onwards). The least that any window under the mouse
+// costs is timed too: a plain child window of the same page window that writes the mailbox and
+// posts the command when the button comes up over it, pressed with the mouse and with posted
+// button messages. Every cycle runs every case once, each
+// cycle starting at the next case, so that the machine's changing speed falls on all of them
+// alike; each case waits for its answer the same way, running this thread's messages meanwhile.
+// Medians are printed with their spread (p25-p75) and the ratios with their targets; none decides
+// the exit code, which says only whether the cases could be measured.
 #include <winsock2.h>
 #include <windows.h>
 #include <ole2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agentlink/agent_commands.h"
@@ -25,18 +37,21 @@
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "messages.h"
+#include "pipe_reader.h"
+#include "read_stamp.h"
 #include "tressel_type_library.h"
 
 namespace {
 
 using support::PumpMessages;
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kWarmUpRounds = 200;
-constexpr int kRounds = 2000;
+constexpr int kWarmUpCycles = 200;
+constexpr int kCycles = 2000;
 constexpr DWORD kWaitMs = 5000;
-constexpr double kBareTarget = 1.2;  // click / bare exchange, at most
+// Click from the mouse press over the bare exchange, at most; the same bounds are shown over a
+// plain window's press, the least that the system's mouse input costs any window.
+constexpr double kBareTarget = 2.0;
+constexpr double kBareAim = 1.5;
 constexpr double kHttpTarget = 0.5;  // click / loopback HTTP, at most
 constexpr double kPipeTarget = 1.0;  // click / pipe, at most
 constexpr const CLSID& kHyperlinkClsid = __uuidof(Hyperlink);
@@ -46,27 +61,61 @@ constexpr char kJson[] = "{\"document\":7,\"searchSet\":3,\"query\":\"abc\",\"st
 constexpr unsigned char kRequest[] = {0x20, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
                                       0x07, 0x00, 0x00, 0x00, 0x03, 0x00, 0x61, 0x62, 0x63};
 
-struct Figures {
-    double medianUs = 0, meanUs = 0;
+// One side of the comparison: what a round does (false when it failed), what comes before it
+// outside the clock (or nothing), and its times.
+struct Case {
+    Case(const char* label, std::function<bool()> round, std::function<void()> prepare = {})
+        : label(label), round(std::move(round)), prepare(std::move(prepare)) {}
+
+    const char* label;
+    std::function<bool()> round;
+    std::function<void()> prepare;
+    std::vector<double> times;  // microseconds, one per measured cycle
     int failures = 0;
 };
 
-// Times round kRounds times after a warm-up; round answers false when it failed.
-Figures Measure(const std::function<bool()>& round) {
-    Figures figures;
-    std::vector<double> times;
-    for (int i = 0; i < kWarmUpRounds + kRounds; ++i) {
+struct Spread {
+    double p25 = 0, median = 0, p75 = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values[std::size_t(q * double(values.size() - 1) + 0.5)]; };
+    return {at(0.25), at(0.5), at(0.75)};
+}
+
+// Every case once per cycle, the first case of a cycle moving on by one each cycle; each round
+// is timed from its start to the peer's reading of the clock as it held the request.
+void RunInterleaved(std::vector<Case>& cases, ReadStamp& stamp) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    for (int cycle = 0; cycle < kWarmUpCycles + kCycles; ++cycle)
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            Case& c = cases[(cycle + i) % cases.size()];
+            if (c.prepare) c.prepare();
+            PumpMessages();
+            stamp.Clear();
+            LARGE_INTEGER start;
+            QueryPerformanceCounter(&start);
+            const bool done = c.round() && stamp.Reading() != 0;
+            const double us = double(stamp.Reading() - start.QuadPart) * 1e6 / double(frequency.QuadPart);
+            if (cycle < kWarmUpCycles) continue;
+            if (!done) ++c.failures;
+            c.times.push_back(us);
+        }
+}
+
+// Until the event is set, running this thread's messages as they come.
+bool AwaitEvent(HANDLE event) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= kWaitMs) return false;
+        const DWORD woken = MsgWaitForMultipleObjects(1, &event, FALSE, kWaitMs - waited, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken != WAIT_OBJECT_0 + 1) return false;
         PumpMessages();
-        const Clock::time_point start = Clock::now();
-        const bool done = round();
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        if (!done) ++figures.failures;
-        if (i >= kWarmUpRounds) times.push_back(us);
     }
-    std::sort(times.begin(), times.end());
-    figures.medianUs = times[times.size() / 2];
-    for (double us : times) figures.meanUs += us / times.size();
-    return figures;
 }
 
 std::string BinFolder() {
@@ -88,6 +137,7 @@ public:
         SetHandleInformation(ourOut, HANDLE_FLAG_INHERIT, 0);
         toPeer_.reset(ourIn);
         fromPeer_.reset(ourOut);
+        reader_ = PipeReader(ourOut);
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -115,24 +165,11 @@ public:
         DWORD written = 0;
         return WriteFile(toPeer_.get(), bytes, size, &written, nullptr) && written == size;
     }
-    bool Read(void* into, DWORD size) const {
-        for (DWORD got = 0; got < size;) {
-            DWORD n = 0;
-            if (!ReadFile(fromPeer_.get(), static_cast<char*>(into) + got, size - got, &n, nullptr) || n == 0)
-                return false;
-            got += n;
-        }
-        return true;
-    }
-    std::string ReadLine() const {
-        std::string line;
-        char c = 0;
-        while (Read(&c, 1) && c != '\n') line += c;
-        return line;
-    }
+    PipeReader& reader() { return reader_; }
 
 private:
     KernelHandle process_, toPeer_, fromPeer_;
+    PipeReader reader_{nullptr};
 };
 
 void AppendLong(std::vector<unsigned char>& bytes, unsigned long value) {
@@ -196,60 +233,153 @@ bool ReceiveHttpResponse(SOCKET server, std::string& buffered) {
     return ok;
 }
 
-Figures MeasureHttp() {
-    Peer peer("http");
-    const unsigned short port =
-        static_cast<unsigned short>(std::strtoul(peer.ReadLine().c_str(), nullptr, 10));
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    SOCKET server = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    Figures figures;
-    if (port && connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+// A kept-alive connection to the HTTP peer, with the one request it sends each round.
+class HttpClient {
+public:
+    explicit HttpClient(Peer& peer) {
+        const auto port =
+            static_cast<unsigned short>(std::strtoul(peer.reader().ReadLine().c_str(), nullptr, 10));
+        WSADATA data;
+        if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+        started_ = true;
+        socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        connected_ = port && connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         const BOOL noDelay = TRUE;
-        setsockopt(server, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-        const std::string request = "POST /document HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-                                    "application/json\r\nConnection: keep-alive\r\nContent-Length: " +
-                                    std::to_string(sizeof kJson - 1) + "\r\n\r\n" + kJson;
-        std::string buffered;
-        figures = Measure([&] {
-            return send(server, request.data(), int(request.size()), 0) == int(request.size()) &&
-                   ReceiveHttpResponse(server, buffered);
-        });
-    } else {
-        figures.failures = kRounds;
+        setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                   sizeof noDelay);
+        request_ = "POST /document HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                   "Connection: keep-alive\r\nContent-Length: " +
+                   std::to_string(sizeof kJson - 1) + "\r\n\r\n" + kJson;
     }
-    closesocket(server);
-    WSACleanup();
-    return figures;
-}
+    ~HttpClient() {
+        if (socket_ != INVALID_SOCKET) closesocket(socket_);
+        if (started_) WSACleanup();
+    }
+    bool Exchange() {
+        return connected_ &&
+               send(socket_, request_.data(), int(request_.size()), 0) == int(request_.size()) &&
+               ReceiveHttpResponse(socket_, buffered_);
+    }
 
-Figures MeasurePipe() {
-    Peer peer("pipe");
+private:
+    bool started_ = false, connected_ = false;
+    SOCKET socket_ = INVALID_SOCKET;
+    std::string request_, buffered_;
+};
+
+std::vector<unsigned char> PipeMessage() {
     std::vector<unsigned char> message(4 + sizeof kJson - 1);
     const unsigned long length = sizeof kJson - 1;
     std::memcpy(message.data(), &length, 4);
     std::memcpy(message.data() + 4, kJson, length);
-    return Measure([&] {
-        unsigned long replyLength = 0;
-        char reply[256];
-        return peer.Write(message.data(), DWORD(message.size())) && peer.Read(&replyLength, 4) &&
-               replyLength < sizeof reply && peer.Read(reply, replyLength);
-    });
+    return message;
 }
 
-void Print(const char* name, const Figures& figures) {
-    std::printf("%-44s median %8.1f us   mean %8.1f us   failures %d of %d\n", name, figures.medianUs,
-                figures.meanUs, figures.failures, kRounds);
+bool PipeExchange(Peer& peer, const std::vector<unsigned char>& message) {
+    unsigned long replyLength = 0;
+    char reply[256];
+    return peer.Write(message.data(), DWORD(message.size())) && peer.reader().Read(&replyLength, 4) &&
+           replyLength < sizeof reply && peer.reader().Read(reply, replyLength);
 }
 
-void PrintRatio(const char* name, double ratio, double target) {
-    std::printf("%-44s %6.2f   (target at most %.1f: %s)\n", name, ratio, target,
-                ratio <= target ? "met" : "not met");
+// The left button going down and up where the cursor is, as the mouse sends it.
+bool PressMouseButton() {
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, clicks, sizeof(INPUT)) == 2;
 }
+
+// Two places on the link, apart by more than a double click's rectangle, so that presses made
+// one after the other are single clicks, as a user's click on a link is.
+struct PressPlaces {
+    POINT places[2];
+    int next = 0;
+    void MoveCursor() {
+        const POINT& at = places[next];
+        next = 1 - next;
+        SetCursorPos(at.x, at.y);
+    }
+};
+
+PressPlaces PlacesOn(HWND window) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    PressPlaces places{{{client.right / 4, client.bottom / 2}, {client.right * 3 / 4, client.bottom / 2}}};
+    MapWindowPoints(window, nullptr, places.places, 2);
+    return places;
+}
+
+bool AreUnder(const PressPlaces& places, HWND window) {
+    return WindowFromPoint(places.places[0]) == window && WindowFromPoint(places.places[1]) == window;
+}
+
+// The plain window's exchange: what the bare case does, when the button comes up over it.
+unsigned char* g_mailbox = nullptr;
+HWND g_agentWindow = nullptr;
+
+void PostBareRequest() {
+    std::memcpy(g_mailbox, kRequest, sizeof kRequest);
+    PostMessageA(g_agentWindow, WM_COMMAND, ID_AGENT_DOCUMENT, 0);
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONUP) {
+        PostBareRequest();
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+OwnedWindow PlainWindow(HWND parent, int y) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = PlainWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = "LinkBenchPlain";
+    RegisterClassA(&windowClass);
+    return OwnedWindow(CreateWindowExA(0, "LinkBenchPlain", "", WS_CHILD | WS_VISIBLE, 0, y, 300, 30, parent,
+                                       nullptr, GetModuleHandleA(nullptr), nullptr));
+}
+
+// Where a posted press lands: the link's middle, in its client coordinates.
+LPARAM MiddleOf(HWND link) {
+    RECT client = {};
+    GetClientRect(link, &client);
+    return MAKELPARAM(client.right / 2, client.bottom / 2);
+}
+
+void PrintFigures(const Case& c) {
+    const Spread s = SpreadOf(c.times);
+    std::printf("  %-62s median %7.1f us  (p25-p75 %7.1f-%7.1f)  failures %d\n", c.label, s.median, s.p25,
+                s.p75, c.failures);
+}
+
+// The ratio of two cases cycle by cycle, so that both sides of each ratio ran in the same cycle.
+Spread RatioOf(const Case& over, const Case& under) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < over.times.size() && i < under.times.size(); ++i)
+        ratios.push_back(over.times[i] / under.times[i]);
+    return SpreadOf(ratios);
+}
+
+// A ratio with its spread, and its target and aim (0: none), each marked met or not met.
+void PrintRatio(const char* name, const Spread& ratio, double target = 0, double aim = 0) {
+    std::printf("  %-62s %6.2f  (p25-p75 %.2f-%.2f)", name, ratio.median, ratio.p25, ratio.p75);
+    if (target > 0)
+        std::printf("  target at most %.1f: %s", target, ratio.median <= target ? "met" : "not met");
+    if (aim > 0) std::printf(", aim at most %.1f: %s", aim, ratio.median <= aim ? "met" : "not met");
+    std::printf("\n");
+}
+
+double Median(const Case& c) { return SpreadOf(c.times).median; }
+
+void PrintStage(const char* name, double us) { std::printf("  %-62s %7.1f us\n", name, us); }
 
 }  // namespace
 
@@ -274,6 +404,7 @@ int main() {
         return 1;
     }
     getSharedDate(reinterpret_cast<void**>(&mailbox));
+    g_mailbox = mailbox;
     if (FindWindowA(kAgentWindowClass, nullptr)) {
         std::fprintf(stderr, "an agent window is already there\n");
         return 1;
@@ -281,68 +412,118 @@ int main() {
 
     const std::string eventName = "LinkBenchRead_" + std::to_string(GetCurrentProcessId());
     KernelHandle read(CreateEventA(nullptr, FALSE, FALSE, eventName.c_str()));
-    Figures click, notified, bare;
-    {
-        Peer agent("agent " + eventName);
-        if (!agent || WaitForSingleObject(read.get(), kWaitMs) != WAIT_OBJECT_0) {
-            std::fprintf(stderr, "the bench agent did not start\n");
-            return 1;
-        }
-        HWND agentWindow = FindWindowA(kAgentWindowClass, nullptr);
-
-        fixtures::AtlHost atl;
-        OwnedWindow top(CreateWindowExA(0, "STATIC", "Link bench", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60,
-                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
-        OwnedWindow host(CreateWindowExA(0, "AtlAxWin", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 60, top.get(),
-                                         nullptr, GetModuleHandleA("atl.dll"), nullptr));
-        ComPtr<IUnknown> container;
-        if (!atl.ready() || !host ||
-            FAILED(atl.Create(kHyperlinkClsid, host.get(), LinkState().get(), container.put()))) {
-            std::fprintf(stderr, "atl does not host the Hyperlink control\n");
-            return 1;
-        }
-        PumpMessages();
-        HWND link = FindLink(host.get());
-        if (!link) {
-            std::fprintf(stderr, "the control shows no link\n");
-            return 1;
-        }
-
-        click = Measure([&] {
-            SendMessageA(link, BM_CLICK, 0, 0);
-            return WaitForSingleObject(read.get(), kWaitMs) == WAIT_OBJECT_0;
-        });
-        // The control's own part: the button's notification, without the button's mouse handling.
-        notified = Measure([&] {
-            SendMessageA(GetParent(link), WM_COMMAND, MAKEWPARAM(kLinkButtonId, BN_CLICKED), LPARAM(link));
-            return WaitForSingleObject(read.get(), kWaitMs) == WAIT_OBJECT_0;
-        });
-        bare = Measure([&] {
-            std::memcpy(mailbox, kRequest, sizeof kRequest);
-            PostMessageA(agentWindow, WM_COMMAND, ID_AGENT_DOCUMENT, 0);
-            return WaitForSingleObject(read.get(), kWaitMs) == WAIT_OBJECT_0;
-        });
-        container.reset();
-        host.reset();
-        PumpMessages();
-        PostMessageA(agentWindow, WM_CLOSE, 0, 0);
+    const std::string stampName = "LinkBenchStamp_" + std::to_string(GetCurrentProcessId());
+    ReadStamp stamp = ReadStamp::Make(stampName);
+    if (!stamp.ready()) {
+        std::fprintf(stderr, "no section for the peers' clock readings\n");
+        return 1;
     }
-    const Figures http = MeasureHttp();
-    const Figures pipe = MeasurePipe();
+    Peer agent("agent " + eventName + " " + stampName);
+    if (!agent || WaitForSingleObject(read.get(), kWaitMs) != WAIT_OBJECT_0) {
+        std::fprintf(stderr, "the bench agent did not start\n");
+        return 1;
+    }
+    HWND agentWindow = FindWindowA(kAgentWindowClass, nullptr);
+    g_agentWindow = agentWindow;
+    Peer httpPeer("http " + stampName);
+    Peer pipePeer("pipe " + stampName);
+    HttpClient http(httpPeer);
+    const std::vector<unsigned char> pipeMessage = PipeMessage();
+
+    fixtures::AtlHost atl;
+    OwnedWindow top(CreateWindowExA(WS_EX_TOPMOST, "STATIC", "Link bench", WS_POPUP | WS_VISIBLE, 0, 0, 300,
+                                    90, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+    OwnedWindow host(CreateWindowExA(0, "AtlAxWin", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 60, top.get(),
+                                     nullptr, GetModuleHandleA("atl.dll"), nullptr));
+    ComPtr<IUnknown> container;
+    if (!atl.ready() || !host ||
+        FAILED(atl.Create(kHyperlinkClsid, host.get(), LinkState().get(), container.put()))) {
+        std::fprintf(stderr, "atl does not host the Hyperlink control\n");
+        return 1;
+    }
+    SetForegroundWindow(top.get());
+    PumpMessages();
+    HWND link = FindLink(host.get());
+    if (!link) {
+        std::fprintf(stderr, "the control shows no link\n");
+        return 1;
+    }
+    OwnedWindow plain = PlainWindow(top.get(), 60);
+    PressPlaces places = PlacesOn(link);
+    PressPlaces plainPlaces = PlacesOn(plain.get());
+    if (!AreUnder(places, link) || !AreUnder(plainPlaces, plain.get())) {
+        std::fprintf(stderr, "the windows are not under the places the mouse presses\n");
+        return 1;
+    }
+    const LPARAM middle = MiddleOf(link);
+
+    std::vector<Case> cases;
+    // The cursor moves to the press's place before the clock starts, and the pump runs the move.
+    cases.push_back({"mouse press and release (SendInput) over the link",
+                     [&] { return PressMouseButton() && AwaitEvent(read.get()); },
+                     [&] { places.MoveCursor(); }});
+    cases.push_back({"button-down and button-up posted to the link", [&] {
+                         PostMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+                         PostMessageA(link, WM_LBUTTONUP, 0, middle);
+                         return AwaitEvent(read.get());
+                     }});
+    cases.push_back({"the link's BN_CLICKED sent to the control", [&] {
+                         SendMessageA(GetParent(link), WM_COMMAND, MAKEWPARAM(kLinkButtonId, BN_CLICKED),
+                                      LPARAM(link));
+                         return AwaitEvent(read.get());
+                     }});
+    cases.push_back({"mouse press and release over a plain window that posts",
+                     [&] { return PressMouseButton() && AwaitEvent(read.get()); },
+                     [&] { plainPlaces.MoveCursor(); }});
+    cases.push_back({"button-down and button-up posted to the plain window", [&] {
+                         PostMessageA(plain.get(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+                         PostMessageA(plain.get(), WM_LBUTTONUP, 0, 0);
+                         return AwaitEvent(read.get());
+                     }});
+    cases.push_back({"bare mailbox write and PostMessage", [&] {
+                         PostBareRequest();
+                         return AwaitEvent(read.get());
+                     }});
+    cases.push_back({"HTTP/1.1 request over loopback (keep-alive)", [&] { return http.Exchange(); }});
+    cases.push_back(
+        {"length-prefixed JSON over a pipe (buffered)", [&] { return PipeExchange(pipePeer, pipeMessage); }});
+    RunInterleaved(cases, stamp);
+
+    container.reset();
+    host.reset();
+    PumpMessages();
+    PostMessageA(agentWindow, WM_CLOSE, 0, 0);
     CoRevokeClassObject(cookie);
     factory.reset();
 
-    std::printf("One document request from a page to a local program, %d rounds each after %d to warm up:\n",
-                kRounds, kWarmUpRounds);
-    Print("link click to the agent having read it", click);
-    Print("  of which the link's BN_CLICKED onwards", notified);
-    Print("bare mailbox write and PostMessage", bare);
-    Print("HTTP/1.1 over loopback TCP (keep-alive)", http);
-    Print("length-prefixed JSON over a pipe", pipe);
-    PrintRatio("click / bare exchange", click.medianUs / bare.medianUs, kBareTarget);
-    std::printf("%-44s %6.2f\n", "BN_CLICKED onwards / bare exchange", notified.medianUs / bare.medianUs);
-    PrintRatio("click / loopback HTTP", click.medianUs / http.medianUs, kHttpTarget);
-    PrintRatio("click / pipe", click.medianUs / pipe.medianUs, kPipeTarget);
+    const Case &press = cases[0], &posted = cases[1], &notified = cases[2], &plainPress = cases[3],
+               &plainPosted = cases[4], &bare = cases[5], &httpCase = cases[6], &pipeCase = cases[7];
+    std::printf(
+        "One document request from a page to a local program, timed until the program holds it, %d cycles "
+        "after %d to warm up; each cycle runs every case once, in turn:\n",
+        kCycles, kWarmUpCycles);
+    for (const Case& c : cases) PrintFigures(c);
+    std::printf("Stages of the click from the mouse press (differences of the medians above):\n");
+    PrintStage("the system's input routing: hit test, parent notes, cursor", Median(press) - Median(posted));
+    PrintStage("the queue's two button messages (to the plain window)", Median(plainPosted) - Median(bare));
+    PrintStage("the link's own press and release up to its BN_CLICKED",
+               Median(posted) - Median(notified) - (Median(plainPosted) - Median(bare)));
+    PrintStage("the control's part: BN_CLICKED to the command posted", Median(notified) - Median(bare));
+    PrintStage("the exchange: mailbox write, PostMessage, the agent's read", Median(bare));
+    PrintStage("beside them, a plain window's press over the bare exchange",
+               Median(plainPress) - Median(bare));
+    std::printf("Ratios, cycle by cycle:\n");
+    PrintRatio("click from the mouse press / bare exchange", RatioOf(press, bare), kBareTarget, kBareAim);
+    PrintRatio("plain window's press / bare exchange (no window does less)", RatioOf(plainPress, bare));
+    PrintRatio("click from the mouse press / plain window's press", RatioOf(press, plainPress), kBareTarget,
+               kBareAim);
+    PrintRatio("button-down and button-up posted / bare exchange", RatioOf(posted, bare));
+    PrintRatio("button-down and button-up posted: link / plain window", RatioOf(posted, plainPosted));
+    PrintRatio("BN_CLICKED sent / bare exchange", RatioOf(notified, bare));
+    PrintRatio("click from the mouse press / loopback HTTP", RatioOf(press, httpCase), kHttpTarget);
+    PrintRatio("click from the mouse press / pipe", RatioOf(press, pipeCase), kPipeTarget);
     OleUninitialize();
-    return 0;
+    int failures = 0;
+    for (const Case& c : cases) failures += c.failures;
+    return failures == 0 ? 0 : 1;
 }

@@ -1,9 +1,11 @@
-// The other side of the link benchmark, a program of its own in one of three roles:
-//   agent EVENT   a window of the agent's class that, for each document command, reads the
-//                 request from TRESSEL.OCX's mailbox and sets the event
-//   http          an HTTP/1.1 server on a loopback port (written to stdout), answering each
-//                 request of a kept-alive connection
-//   pipe          a reader of length-prefixed JSON messages on stdin, answering each on stdout
+// The other side of the link benchmark, a program of its own in one of three roles; in each it
+// takes the time into the benchmark's stamp section STAMP as soon as it holds a request:
+//   agent EVENT STAMP   a window of the agent's class that, for each document command, reads the
+//                       request from TRESSEL.OCX's mailbox and sets the event
+//   http STAMP          an HTTP/1.1 server on a loopback port (written to stdout), answering each
+//                       request of a kept-alive connection
+//   pipe STAMP          a reader of length-prefixed JSON messages on stdin (buffered: a message
+//                       that arrives in one piece costs one read), answering each on stdout
 #include <winsock2.h>
 #include <windows.h>
 
@@ -13,8 +15,10 @@
 #include <string>
 
 #include "agentlink/agent_commands.h"
-#include "loopback_listener.h"
 #include "agentlink/shared_section.h"
+#include "loopback_listener.h"
+#include "pipe_reader.h"
+#include "read_stamp.h"
 
 namespace {
 
@@ -23,12 +27,14 @@ constexpr char kReply[] = "{\"posted\":true}";
 unsigned char* g_mailbox = nullptr;
 HANDLE g_read = nullptr;
 unsigned char g_request[kMailboxSize];
+ReadStamp* g_stamp = nullptr;
 
 LRESULT CALLBACK AgentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && (wParam == ID_AGENT_DOCUMENT || wParam == ID_AGENT_DOCUMENT_STATE)) {
         // The request's memory size says how far it goes: what the agent copies before the next writer.
         const std::size_t length = 2 + (g_mailbox[0] | g_mailbox[1] << 8);
         std::memcpy(g_request, g_mailbox, length < kMailboxSize ? length : kMailboxSize);
+        g_stamp->TakeNow();
         SetEvent(g_read);
         return 0;
     }
@@ -40,7 +46,8 @@ LRESULT CALLBACK AgentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int RunAgent(const char* eventName) {
+int RunAgent(const char* eventName, ReadStamp& stamp) {
+    g_stamp = &stamp;
     HMODULE tressel = LoadLibraryA("TRESSEL.OCX");
     auto getSharedDate = tressel ? reinterpret_cast<GetSharedDateProc>(
                                        reinterpret_cast<void*>(GetProcAddress(tressel, "GetSharedDate")))
@@ -62,7 +69,7 @@ int RunAgent(const char* eventName) {
     return 0;
 }
 
-int RunHttp() {
+int RunHttp(ReadStamp& stamp) {
     unsigned short port = 0;
     SOCKET listener = ListenOnLoopback(1, &port);
     if (listener == INVALID_SOCKET) return 3;
@@ -88,6 +95,7 @@ int RunHttp() {
             buffered.append(chunk, n);
         }
         buffered.erase(0, total);
+        stamp.TakeNow();
         const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                      std::to_string(sizeof kReply - 1) +
                                      "\r\nConnection: keep-alive\r\n\r\n" + kReply;
@@ -95,23 +103,16 @@ int RunHttp() {
     }
 }
 
-bool ReadExactly(HANDLE from, void* into, DWORD size) {
-    for (DWORD got = 0; got < size;) {
-        DWORD n = 0;
-        if (!ReadFile(from, static_cast<char*>(into) + got, size - got, &n, nullptr) || n == 0) return false;
-        got += n;
-    }
-    return true;
-}
-
-int RunPipe() {
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+int RunPipe(ReadStamp& stamp) {
+    PipeReader in(GetStdHandle(STD_INPUT_HANDLE));
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     std::string message;
     for (;;) {
         unsigned long length = 0;
-        if (!ReadExactly(in, &length, 4)) return 0;
+        if (!in.Read(&length, 4)) return 0;
         message.resize(length);
-        if (!ReadExactly(in, message.data(), length)) return 0;
+        if (!in.Read(message.data(), length)) return 0;
+        stamp.TakeNow();
         char reply[4 + sizeof kReply];
         const unsigned long replyLength = sizeof kReply - 1;
         std::memcpy(reply, &replyLength, 4);
@@ -124,9 +125,16 @@ int RunPipe() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "agent") == 0) return RunAgent(argv[2]);
-    if (argc == 2 && std::strcmp(argv[1], "http") == 0) return RunHttp();
-    if (argc == 2 && std::strcmp(argv[1], "pipe") == 0) return RunPipe();
-    std::fprintf(stderr, "usage: link_bench_peer agent EVENT | http | pipe\n");
+    const char* usage = "usage: link_bench_peer agent EVENT STAMP | http STAMP | pipe STAMP\n";
+    if (argc < 3) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    ReadStamp stamp = ReadStamp::Open(argv[argc - 1]);
+    if (!stamp.ready()) return 3;
+    if (argc == 4 && std::strcmp(argv[1], "agent") == 0) return RunAgent(argv[2], stamp);
+    if (argc == 3 && std::strcmp(argv[1], "http") == 0) return RunHttp(stamp);
+    if (argc == 3 && std::strcmp(argv[1], "pipe") == 0) return RunPipe(stamp);
+    std::fprintf(stderr, "%s", usage);
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "controlkit/hyperlink/link_button.h"
 
 #include "controlkit/control_module_app.h"
+#include "controlkit/form_child.h"
 #include "framework/core/handles.h"
 #include "framework/win/gdi.h"
 #include "framework/win/msgmap.h"
@@ -21,6 +22,9 @@ COLORREF LinkPaletteColor(OLE_COLOR color) { return (color & 0x00FFFFFF) | 0x020
 BEGIN_MESSAGE_MAP(CLinkButton, CFormButton)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_WM_KILLFOCUS()
@@ -89,10 +93,35 @@ void CLinkButton::OnMouseMove(UINT flags, CPoint point) {
         MSG move{m_hWnd, WM_MOUSEMOVE, flags, MAKELPARAM(point.x, point.y), 0, point};
         m_toolTip.RelayEvent(&move);
     }
-    Default();
+    // While a press holds the mouse, the system button would only show its pressed state.
+    if (!m_bMousePressed) Default();
+}
+
+void CLinkButton::OnLButtonDown(UINT, CPoint) {
+    ::SetCapture(m_hWnd);
+    // Before the focus moves: a focus change that takes the mouse away ends the press.
+    m_bMousePressed = TRUE;
+    if (!m_bFocused) ::SetFocus(m_hWnd);
+}
+
+void CLinkButton::OnLButtonUp(UINT flags, CPoint point) {
+    if (m_bMousePressed) {
+        m_bMousePressed = FALSE;
+        ::ReleaseCapture();
+        CRect client;
+        GetClientRect(&client);
+        if (::PtInRect(&client, point)) Click();
+    }
+    form_child::ForwardToForm(m_hWnd, WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y), point);
+}
+
+LRESULT CLinkButton::OnCaptureChanged(WPARAM, LPARAM newCapture) {
+    if (HWND(newCapture) != m_hWnd) m_bMousePressed = FALSE;
+    return Default();
 }
 
 void CLinkButton::OnSetFocus(CWnd* oldWnd) {
+    m_bFocused = TRUE;
     CFormButton::OnSetFocus(oldWnd);
     // The focus handling may have made the button a push button again.
     KeepOwnerDrawn();
@@ -100,8 +129,10 @@ void CLinkButton::OnSetFocus(CWnd* oldWnd) {
 }
 
 void CLinkButton::OnKillFocus(CWnd* newWnd) {
+    m_bFocused = FALSE;
     CFormButton::OnKillFocus(newWnd);
     m_bSpacePressed = FALSE;
+    if (m_bMousePressed) ::ReleaseCapture();
     Invalidate(TRUE);
 }
 

@@ -6,7 +6,10 @@
 // tooltip is a popup of the page's top-level window, so the button ends it when it ends itself.
 // Without a tab stop of its own it takes the focus that the form hands its first child, draws
 // a focus frame round itself while it has it, takes Enter and Space as a click (BN_CLICKED to
-// the control) and passes Tab on to the form as every form button does.
+// the control) and passes Tab on to the form as every form button does. A link has no pressed
+// look: a press takes the mouse and the focus, and its release over the link is a click, without
+// the system button's pressed state, whose every change would repaint a link that looks the same.
+// The second press of a double click stays the system button's: BN_DOUBLECLICKED, not a click.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +36,9 @@ public:
 protected:
     void OnPaint();
     void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    LRESULT OnCaptureChanged(WPARAM, LPARAM newCapture);
     void OnSetFocus(CWnd* oldWnd);
     void OnDestroy();
     void OnKillFocus(CWnd* newWnd);
@@ -53,6 +59,8 @@ private:
     CString m_strToolTip;
     CToolTipCtrl m_toolTip;
     BOOL m_bSpacePressed = FALSE;  // Space went down on the link and is not released yet
+    BOOL m_bMousePressed = FALSE;  // the left button went down on the link, which holds the mouse
+    BOOL m_bFocused = FALSE;       // between WM_SETFOCUS and WM_KILLFOCUS: a press need not ask
 };
 
 // A colour of the palette nearest to color's low 24 bits, as the link and its form paint.
