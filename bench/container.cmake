@@ -1,7 +1,8 @@
-# Figures of the plug-in's container: time per hosted control from NPP_New to in-place active
-# and from NPP_Destroy to released, and memory and GDI/USER objects over 1,000 cycles.
-add_executable(container_bench ${CMAKE_CURRENT_LIST_DIR}/container_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/process_sample.cpp)
-target_link_libraries(container_bench PRIVATE fake_browser fixture_test_control psapi)
-add_dependencies(container_bench npovax)
+# Figures of hosting: the Search, Hyperlink and test controls in the plug-in's container next to
+# Wine's atl host window, the hosts in turn cycle by cycle, with the container's stages per cycle
+# and memory and windows over 1,000 pairs. Takes the agent's key away while it runs.
+add_executable(container_bench ${CMAKE_CURRENT_LIST_DIR}/container_bench.cpp)
+target_link_libraries(container_bench PRIVATE host_comparison agent_driver tressel_type_library)
+add_dependencies(container_bench npovax tressel)
 add_test(NAME container_bench COMMAND container_bench WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-set_tests_properties(container_bench PROPERTIES LABELS bench TIMEOUT 300)
+set_tests_properties(container_bench PROPERTIES LABELS bench TIMEOUT 600 RESOURCE_LOCK "agent;tressel_registration")

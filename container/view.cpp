@@ -9,6 +9,7 @@ IMPLEMENT_DYNCREATE(CTestContainer98View, CView)
 
 BEGIN_MESSAGE_MAP(CTestContainer98View, CView)
 ON_WM_SETFOCUS()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 namespace {
@@ -114,3 +115,14 @@ LRESULT CTestContainer98View::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void CTestContainer98View::OnDraw(CDC*) {}
+
+void CTestContainer98View::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
+    if (m_bRepaintPending && m_hWnd) return;
+    CView::OnUpdate(sender, hint, hintObject);
+    m_bRepaintPending = m_hWnd != nullptr;
+}
+
+void CTestContainer98View::OnPaint() {
+    m_bRepaintPending = FALSE;
+    CView::OnPaint();
+}

@@ -4,6 +4,8 @@
 // A focus given to the view's window from outside (as a browser gives it to the plug-in's
 // window) goes on to the window of the focus item's control, else of the first item's in Tab
 // order; the container's own focus moves (FocusTo, KeepFocus) leave it on the view.
+// An update request repaints the whole client area; requests while that repaint is still to come
+// add nothing to it and ask the system for nothing.
 #pragma once
 #include "framework/win/view.h"
 
@@ -39,14 +41,17 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDraw(CDC* dc) override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
 
 protected:
     void OnSetFocus(CWnd* oldWnd);
+    void OnPaint();
     DECLARE_MESSAGE_MAP()
 
     CTestContainer98Item* m_pCaptureItem = nullptr;
     CTestContainer98Item* m_pFocusItem = nullptr;
-    BOOL m_bKeepingFocus = FALSE;  // while KeepFocus gives the view the focus
+    BOOL m_bKeepingFocus = FALSE;    // while KeepFocus gives the view the focus
+    BOOL m_bRepaintPending = FALSE;  // the whole client area invalidated since the last paint
 
 private:
     // The focus item, else the first UI-active item; may be null.

@@ -161,9 +161,22 @@ void CFormControl::ShowExistingForm(HWND parent, const CRect& position, const CR
     }
 }
 
+BOOL CFormControl::CreateFormIn(CWnd* parent) {
+    m_bPlacingForm = true;
+    const BOOL made = CreateDlg(m_lpszTemplateName, parent);
+    m_bPlacingForm = made != FALSE;
+    return made;
+}
+
+void CFormControl::PlaceNewForm(int x, int y, const CRect& position) {
+    ::MoveWindow(m_hWnd, x, y, position.Width(), position.Height(), TRUE);
+    m_bPlacingForm = false;
+    OnFormPlaced();
+}
+
 BOOL CFormControl::CreateFormDirectly(HWND parent, const CRect& position) {
-    if (!CreateDlg(m_lpszTemplateName, CWnd::FromHandle(parent))) return FALSE;
-    ::MoveWindow(m_hWnd, position.left, position.top, position.Width(), position.Height(), TRUE);
+    if (!CreateFormIn(CWnd::FromHandle(parent))) return FALSE;
+    PlaceNewForm(position.left, position.top, position);
     ::ShowWindow(parent, SW_SHOW);
     ::ShowWindow(m_hWnd, SW_SHOW);
     OnFontChanged();
@@ -179,12 +192,13 @@ BOOL CFormControl::CreateFormInReflector(HWND parent, const CRect& position, con
         ::SetWindowPos(m_pReflect->m_hWnd, nullptr, 0, 0, 0, 0, kShowInPlace);
     }
     if (m_pReflect && m_pReflect->m_hWnd) {
-        if (CreateDlg(m_lpszTemplateName, m_pReflect.get())) {
+        if (CreateFormIn(m_pReflect.get())) {
             // The reflector stands at the clip rectangle; the form keeps its place inside it.
             m_ptOffset = CPoint(position.left - clip.left, position.top - clip.top);
             m_pReflect->SetControl(m_hWnd);
+            // Placed and laid out before anything shows, so that nothing visible moves twice.
+            PlaceNewForm(m_ptOffset.x, m_ptOffset.y, position);
             ::ShowWindow(m_pReflect->m_hWnd, SW_SHOW);
-            ::MoveWindow(m_hWnd, m_ptOffset.x, m_ptOffset.y, position.Width(), position.Height(), TRUE);
             ::ShowWindow(m_hWnd, SW_SHOW);
         } else {
             m_pReflect->DestroyWindow();

@@ -15,6 +15,10 @@
 // the form and its children. Without a window it draws a placeholder: a frame (unless
 // fixed-size) and its name, the ambient display name when the container gives one.
 //
+// A derived class that lays its form out from its WM_SIZE may wait while the form is being made
+// (IsPlacingForm) and lay it out once in OnFormPlaced, when the form stands where the container
+// put it and is not yet shown: the move to the container's place then undoes no layout.
+//
 // Children that a host's loop never pre-translates hand their keys to PreTranslateMessage
 // themselves (CFormButton, CFormEdit) and send WM_FORMCHILDFOCUS when they take the focus.
 #pragma once
@@ -59,6 +63,11 @@ public:
     virtual void OnInitialUpdate();
 
 protected:
+    // From the creation of a new form until it stands at the container's place.
+    bool IsPlacingForm() const { return m_bPlacingForm; }
+    // Once per new form, placed and not yet shown.
+    virtual void OnFormPlaced() {}
+
     // The form and its children: disabling greys every enabled child, enabling gives back only
     // those, so a child that the template or the control disabled stays disabled.
     void EnableControlWindow(BOOL enabled) override;
@@ -87,6 +96,10 @@ private:
     HWND ContainerWindow() const;
     BOOL CreateFormDirectly(HWND parent, const CRect& position);
     BOOL CreateFormInReflector(HWND parent, const CRect& position, const CRect& clip);
+    // Makes the form inside parent from the template, with IsPlacingForm true meanwhile.
+    BOOL CreateFormIn(CWnd* parent);
+    // Moves the new form to the container's place, then lets the derived class lay it out.
+    void PlaceNewForm(int x, int y, const CRect& position);
     // Offers a Tab that leaves the form to the control site; true when the container took it
     // and moved the focus on.
     bool ContainerTakesTab(MSG* msg);
@@ -97,5 +110,6 @@ private:
     BOOL m_bFixedSize = FALSE;
     CString m_strName;
     COccDialogInfo* m_pOccDialogInfo = nullptr;
+    bool m_bPlacingForm = false;
     std::vector<HWND> m_childrenDisabled;  // by EnableControlWindow, in the current form window
 };

@@ -200,6 +200,13 @@ void CSearchCtrl::PaintForm(HDC dc, const RECT& area) {
 
 void CSearchCtrl::OnSize(UINT, int, int) {
     Default();
+    // A new form is laid out once it stands at the container's place.
+    if (!IsPlacingForm()) LayOut();
+}
+
+void CSearchCtrl::OnFormPlaced() { LayOut(); }
+
+void CSearchCtrl::LayOut() {
     HWND parent = ::GetParent(m_hWnd);
     HWND container = parent ? ::GetParent(parent) : nullptr;
     if (!container) return;

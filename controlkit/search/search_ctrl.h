@@ -52,6 +52,7 @@ protected:
     void OnPaint();
     LRESULT OnPrintClient(WPARAM dc, LPARAM);
     void OnSize(UINT type, int cx, int cy);
+    void OnFormPlaced() override;
     LRESULT OnFormChildFocus(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
@@ -63,6 +64,9 @@ private:
     void Search();
     void ReportAreaChange();
     void PaintForm(HDC dc, const RECT& area);
+    // The form and its parent fill the container two levels up when it is wide enough, with the
+    // query line and the Search button along it.
+    void LayOut();
 
     CFormButton m_btnSearch;
     CFormEdit m_editQuery;

@@ -284,6 +284,57 @@ TEST_F(InBrowser, SearchWithAnEmptyQueryShowsTheWarningOnceAndPostsNothing) {
     EXPECT_EQ(tressel_.Mailbox()[0], 0) << "the mailbox holds the empty text";
 }
 
+// The sizes that dialog windows of this thread are given (WM_SIZE), from a hook on the thread's
+// sent messages while the object lives.
+class DialogSizes {
+public:
+    DialogSizes() {
+        current_ = this;
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~DialogSizes() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    DialogSizes(const DialogSizes&) = delete;
+    DialogSizes& operator=(const DialogSizes&) = delete;
+    bool hooked() const { return hook_ != nullptr; }
+    const std::vector<SIZE>& sizes() const { return sizes_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        char className[16] = "";
+        if (code == HC_ACTION && current_ && sent->message == WM_SIZE &&
+            GetClassNameA(sent->hwnd, className, sizeof className) && std::strcmp(className, "#32770") == 0)
+            current_->sizes_.push_back({LOWORD(sent->lParam), HIWORD(sent->lParam)});
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline DialogSizes* current_ = nullptr;
+    HHOOK hook_ = nullptr;
+    std::vector<SIZE> sizes_;
+};
+
+TEST_F(InBrowser, TheFormIsSizedAtItsCreationAndOnceByItsLayoutToTheBrowsersWindow) {
+    NoAgent none;
+    std::vector<SIZE> sizes;
+    {
+        DialogSizes recorded;
+        ASSERT_TRUE(recorded.hooked());
+        Embed();
+        sizes = recorded.sizes();
+    }
+    RECT browser{}, form{};
+    GetClientRect(window_.handle(), &browser);
+    GetClientRect(form_, &form);
+    EXPECT_TRUE(EqualRect(&form, &browser)) << "the form fills the browser's window";
+    // The template's size, then the layout's: the plug-in's move of the new form to the
+    // control's extent comes before the layout, so that nothing lays the form out twice.
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[1].cx, browser.right);
+    EXPECT_EQ(sizes[1].cy, browser.bottom);
+}
+
 TEST_F(InBrowser, WithoutAnAgentTheFormComesUpEmptyAndSearchShowsNothing) {
     NoAgent none;
     MessageBoxCatcher catcher;
