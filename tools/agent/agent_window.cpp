@@ -12,6 +12,7 @@
 namespace {
 
 constexpr UINT_PTR kReadyTimer = 1;
+constexpr UINT_PTR kReportTimer = 2;
 // What one report shows at most, so that a request of any size is answered and shown at once.
 constexpr std::size_t kShownDocuments = 10;         // documents of one request
 constexpr std::size_t kShownTextLimit = 32 * 1024;  // of all their texts together
@@ -138,11 +139,16 @@ LRESULT AgentWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetEvent(m_readyEvent);
             return 0;
         }
+        if (wParam == kReportTimer) {
+            KillTimer(m_hwnd, kReportTimer);
+            Refresh();
+            return 0;
+        }
         break;
     case WM_CLOSE:
         if (m_settings.ignoreClose) {
             m_lastEvent = "Asked to close; staying (TARVIK_AGENT_IGNORE_CLOSE is set)";
-            Refresh();
+            RefreshLater();
             return 0;
         }
         DestroyWindow(m_hwnd);
@@ -181,7 +187,7 @@ void AgentWindow::OnCommand(unsigned identifier) {
     }
     ++m_commandsHandled;
     // The person watching sees the state once the queued commands are done.
-    if (!next) Refresh();
+    if (!next) RefreshLater();
     // Logged once handled, so that a reader of the log knows the command is done.
     m_log.Command(identifier, received, kMailboxSize);
 }
@@ -281,6 +287,15 @@ const std::vector<SearchHit>& AgentWindow::HitsOf(int area, const std::string& q
     auto known = found.find(query);
     if (known == found.end()) known = found.emplace(query, m_base.Search(area, query)).first;
     return known->second;
+}
+
+// Rewriting the report costs many times an answer, so it waits until the commands pause: the
+// timer starts again with every command, and fires only when no message is waiting.
+void AgentWindow::RefreshLater() {
+    if (m_settings.reportDelayMs == 0)
+        Refresh();
+    else
+        SetTimer(m_hwnd, kReportTimer, m_settings.reportDelayMs, nullptr);
 }
 
 void AgentWindow::Refresh() {

@@ -1,5 +1,5 @@
 // The agent's main window: it answers the controls' commands over the mailbox, searches the
-// active base and shows a person what happens.
+// active base and shows a person what happened, once the commands pause.
 #pragma once
 
 #include "tools/agent/agent_settings.h"
@@ -40,7 +40,9 @@ private:
     void ShowDocuments(const unsigned char* received, bool details);
     const std::vector<SearchHit>& HitsOf(int area, const std::string& query, HitsByQuery& found) const;
 
+    // The report as it is now, or once the commands pause for the report delay.
     void Refresh();
+    void RefreshLater();
     std::string Report() const;
 
     AgentSettings m_settings;
