@@ -21,7 +21,7 @@ Spread SpreadOf(std::vector<double> values) {
 
 void PrintSpread(const char* stage, const std::vector<double>& values) {
     const Spread spread = SpreadOf(values);
-    std::printf("  %-58s median %8.3f ms  (p25-p75 %.3f-%.3f)\n", stage, spread.median, spread.p25,
+    std::printf("  %-72s median %8.3f ms  (p25-p75 %.3f-%.3f)\n", stage, spread.median, spread.p25,
                 spread.p75);
 }
 
