@@ -2,8 +2,8 @@
 // its window, with the report written before each answer (as the agent did) and once the
 // commands pause (as it does); and under load: one document request as large as the mailbox
 // holds, a flood of 20,000 posted searches, and one query over 10,000 indexed documents.
+#include "agent_exchanges.h"
 #include "agentlink/agent_commands.h"
-#include "agentlink/mailbox_protocol.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
 #include "stage_figures.h"
@@ -83,33 +83,6 @@ int WriteLargestRequest(unsigned char* mailbox) {
     return items;
 }
 
-// Each exchange writes or clears the 2,048 bytes, sends one message and reads the answer, as a
-// control does; the bare one's message is WM_NULL, which the agent answers without work.
-double BareRoundTrip(HWND agent, unsigned char* mailbox) {
-    static unsigned char answer[kMailboxSize];
-    Clock::time_point start = Clock::now();
-    ClearMailbox(mailbox);
-    SendMessageA(agent, WM_NULL, 0, 0);
-    std::memcpy(answer, mailbox, sizeof answer);
-    return MillisecondsSince(start);
-}
-
-double AreasAnswer(HWND agent, unsigned char* mailbox) {
-    Clock::time_point start = Clock::now();
-    ClearMailbox(mailbox);
-    SendMessageA(agent, WM_COMMAND, ID_AGENT_GETAREAS, 0);
-    ReadSearchAreas(mailbox);
-    return MillisecondsSince(start);
-}
-
-double QueryAnswer(HWND agent, unsigned char* mailbox) {
-    Clock::time_point start = Clock::now();
-    ClearMailbox(mailbox);
-    SendMessageA(agent, WM_COMMAND, ID_AGENT_GETQUERY, 0);
-    ReadCurrentQuery(mailbox);
-    return MillisecondsSince(start);
-}
-
 struct ExchangeTimes {
     std::vector<double> bare, areas, query;
 };
@@ -122,14 +95,14 @@ bool TimeExchangeBlock(std::optional<unsigned> reportDelayMs, unsigned char* mai
     AgentProcess agent = AgentProcess::Start();
     if (!agent) return false;
     for (int i = 0; i < kWarmUpExchanges; ++i) {
-        BareRoundTrip(agent.Window(), mailbox);
-        AreasAnswer(agent.Window(), mailbox);
-        QueryAnswer(agent.Window(), mailbox);
+        BareExchange(agent.Window(), mailbox);
+        AreasExchange(agent.Window(), mailbox);
+        QueryExchange(agent.Window(), mailbox);
     }
     for (int i = 0; i < kExchangeCycles; ++i) {
-        times.bare.push_back(BareRoundTrip(agent.Window(), mailbox));
-        times.areas.push_back(AreasAnswer(agent.Window(), mailbox));
-        times.query.push_back(QueryAnswer(agent.Window(), mailbox));
+        times.bare.push_back(BareExchange(agent.Window(), mailbox));
+        times.areas.push_back(AreasExchange(agent.Window(), mailbox));
+        times.query.push_back(QueryExchange(agent.Window(), mailbox));
     }
     return true;
 }
@@ -150,7 +123,7 @@ bool TimeSentCommands(unsigned char* mailbox) {
                 kBlocksPerReport, kExchangeCycles);
     for (const Mode& mode : modes) {
         std::printf(" %s\n", mode.name);
-        PrintSpread("bare round trip (WM_NULL)", mode.times.bare);
+        PrintSpread("bare round trip (WM_NULL), the mailbox cleared and read", mode.times.bare);
         PrintSpread("104 sent, search areas read", mode.times.areas);
         PrintSpread("2002 sent, current query read", mode.times.query);
         PrintTarget("104 / bare round trip", mode.times.areas, mode.times.bare, kCommandTarget);

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "agentlink/agent_commands.h"
-#include "agentlink/mailbox_protocol.h"
+#include "agent_exchanges.h"
 #include "fake_browser.h"
 #include "process_sample.h"
 #include "search_host.h"
@@ -111,29 +110,6 @@ bool TimeSearchStart(FakeBrowser& browser, BrowserWindow& window, SearchStageClo
     return true;
 }
 
-// As the control's initial update talks to the agent, without the control.
-double BareExchange(HWND agent, unsigned char* mailbox) {
-    const LARGE_INTEGER start = Now();
-    ClearMailbox(mailbox);
-    SendMessageA(agent, WM_COMMAND, ID_AGENT_GETAREAS, 0);
-    ReadSearchAreas(mailbox);
-    ClearMailbox(mailbox);
-    SendMessageA(agent, WM_COMMAND, ID_AGENT_GETQUERY, 0);
-    ReadCurrentQuery(mailbox);
-    return Milliseconds(start, Now());
-}
-
-// The same mailbox work around two messages the agent answers without work.
-double BareRoundTrips(HWND agent, unsigned char* mailbox) {
-    const LARGE_INTEGER start = Now();
-    for (int i = 0; i < 2; ++i) {
-        ClearMailbox(mailbox);
-        SendMessageA(agent, WM_NULL, 0, 0);
-        ReadCurrentQuery(mailbox);
-    }
-    return Milliseconds(start, Now());
-}
-
 struct ReportMode {
     const char* name;
     std::optional<unsigned> reportDelayMs;
@@ -158,8 +134,12 @@ bool TimeBlock(FakeBrowser& browser, BrowserWindow& window, SearchStageClock& cl
                         "missed one of its moments\n");
             return false;
         }
-        const double exchange = BareExchange(agent.Window(), mailbox);
-        const double roundTrips = BareRoundTrips(agent.Window(), mailbox);
+        // As the initial update talks to the agent, without the control; then the same mailbox
+        // work around two messages that the agent answers without work.
+        const double exchange =
+            AreasExchange(agent.Window(), mailbox) + QueryExchange(agent.Window(), mailbox);
+        const double roundTrips =
+            BareExchange(agent.Window(), mailbox) + BareExchange(agent.Window(), mailbox);
         if (!counted) continue;
         mode.figures.bareExchange.push_back(exchange);
         mode.figures.bareRoundTrips.push_back(roundTrips);
