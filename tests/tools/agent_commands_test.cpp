@@ -487,6 +487,26 @@ INSTANTIATE_TEST_SUITE_P(Agent, AgentReportTest,
                                            ReportCase{"OnceTheCommandsPause", 60000, false}),
                          support::CaseName());
 
+// The window's rewrite is held as long as the case wants: the commands are still answered, also
+// after the pause that hands their report over, and the window shows them once it goes on.
+TEST_F(AgentCommandsTest, CommandsAreAnsweredWhileTheWindowIsBeingRewritten) {
+    Gate rewrite("rewrite");
+    switchesSet.reportGate = rewrite.Name();
+    StartAgent();
+    for (std::int32_t area : {1, 0, 1}) {
+        WriteSearchAreaIndex(Mailbox(), area);
+        DWORD_PTR result = 0;
+        EXPECT_TRUE(
+            SendMessageTimeoutA(agent.Window(), WM_COMMAND, ID_AGENT_SETAREA, 0, SMTO_NORMAL, 2000, &result))
+            << "area " << area << " was not answered";
+        Sleep(200);  // longer than the agent's pause before it hands the report over
+    }
+    EXPECT_EQ(AskAreas().current, 1);
+    rewrite.Open();
+    std::string text = Report();
+    EXPECT_NE(text.find("[1] Notes  (current)"), std::string::npos) << text;
+}
+
 TEST_F(AgentCommandsTest, CloseEndsTheAgentProcess) {
     StartAgent();
     PostMessageA(agent.Window(), WM_CLOSE, 0, 0);

@@ -72,6 +72,7 @@ AgentSettings LoadAgentSettings(const std::string& programFolder) {
     settings.searchEvent = Environment("TARVIK_AGENT_SEARCH_EVENT");
     if (!Environment("TARVIK_AGENT_REPORT_DELAY_MS").empty())
         settings.reportDelayMs = Milliseconds("TARVIK_AGENT_REPORT_DELAY_MS");
+    settings.reportGate = Environment("TARVIK_AGENT_REPORT_GATE");
     return settings;
 }
 

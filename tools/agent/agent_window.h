@@ -4,6 +4,7 @@
 
 #include "tools/agent/agent_settings.h"
 #include "tools/agent/command_log.h"
+#include "tools/agent/report_view.h"
 #include "tools/agent/search_base.h"
 
 #include <windows.h>
@@ -51,7 +52,7 @@ private:
     CommandLog m_log;
     SearchBase m_base;
     HWND m_hwnd = nullptr;
-    HWND m_hwndText = nullptr;
+    ReportView m_report;
     HANDLE m_readyEvent = nullptr;
 
     int m_area = 0;
