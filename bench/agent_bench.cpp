@@ -1,8 +1,12 @@
-// Figures of the substitute agent under load: one document request as large as the mailbox
+// Figures of the substitute agent: what a sent 104 and 2002 cost next to a bare round trip to
+// its window, with the report written before each answer (as the agent did) and once the
+// commands pause (as it does); and under load: one document request as large as the mailbox
 // holds, a flood of 20,000 posted searches, and one query over 10,000 indexed documents.
+#include "agent_exchanges.h"
 #include "agentlink/agent_commands.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
+#include "stage_figures.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tools/agent/search_index.h"
 
@@ -10,9 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace agent_driver;
+using namespace bench;
 
 namespace {
 
@@ -23,6 +30,10 @@ constexpr int kQueryWords = 250;  // "q0" to "q249", each in a few of its docume
 constexpr int kFloodSearches = 20000;
 constexpr int kIndexedDocuments = 10000;
 constexpr DWORD kGiveUpMs = 120000;
+constexpr int kWarmUpExchanges = 20;
+constexpr int kExchangeCycles = 150;    // per block; each cycle times every exchange once
+constexpr int kBlocksPerReport = 2;     // blocks of each report mode, alternating
+constexpr double kCommandTarget = 2.0;  // a sent command at most this many bare round trips
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -72,16 +83,63 @@ int WriteLargestRequest(unsigned char* mailbox) {
     return items;
 }
 
-bool TimeLargestRequest(HWND agent, unsigned char* mailbox) {
-    int items = WriteLargestRequest(mailbox);
-    unsigned long handled = WindowFigure(agent, "Commands handled: ");
-    Clock::time_point start = Clock::now();
-    PostMessageA(agent, WM_COMMAND, ID_AGENT_DOCUMENT, 0);
-    if (!WaitForHandled(agent, handled + 1, 1)) return false;
-    std::printf("one request of the largest size the mailbox holds (%d items, %d distinct queries) "
-                "answered in %.1f ms\n",
-                items, items < kQueryWords ? items : kQueryWords, MillisecondsSince(start));
+struct ExchangeTimes {
+    std::vector<double> bare, areas, query;
+};
+
+// One block: an agent started with the report mode, the three exchanges in turn every cycle.
+bool TimeExchangeBlock(std::optional<unsigned> reportDelayMs, unsigned char* mailbox, ExchangeTimes& times) {
+    AgentSwitches switches;
+    switches.reportDelayMs = reportDelayMs;
+    ScopedAgentSwitches scoped(switches);
+    AgentProcess agent = AgentProcess::Start();
+    if (!agent) return false;
+    for (int i = 0; i < kWarmUpExchanges; ++i) {
+        BareExchange(agent.Window(), mailbox);
+        AreasExchange(agent.Window(), mailbox);
+        QueryExchange(agent.Window(), mailbox);
+    }
+    for (int i = 0; i < kExchangeCycles; ++i) {
+        times.bare.push_back(BareExchange(agent.Window(), mailbox));
+        times.areas.push_back(AreasExchange(agent.Window(), mailbox));
+        times.query.push_back(QueryExchange(agent.Window(), mailbox));
+    }
     return true;
+}
+
+bool TimeSentCommands(unsigned char* mailbox) {
+    struct Mode {
+        const char* name;
+        std::optional<unsigned> reportDelayMs;
+        ExchangeTimes times;
+    } modes[] = {{"the report written before each answer (delay 0)", 0u, {}},
+                 {"the report written once the commands pause (the agent's own delay)", std::nullopt, {}}};
+    for (int block = 0; block < kBlocksPerReport; ++block)
+        for (Mode& mode : modes)
+            if (!TimeExchangeBlock(mode.reportDelayMs, mailbox, mode.times)) return false;
+    std::printf("sent commands, %d blocks of %d cycles per report mode, the modes alternating block by "
+                "block (an agent started per block), the three exchanges in turn every cycle, each "
+                "clearing the mailbox, sending and reading the answer:\n",
+                kBlocksPerReport, kExchangeCycles);
+    for (const Mode& mode : modes) {
+        std::printf(" %s\n", mode.name);
+        PrintSpread("bare round trip (WM_NULL), the mailbox cleared and read", mode.times.bare);
+        PrintSpread("104 sent, search areas read", mode.times.areas);
+        PrintSpread("2002 sent, current query read", mode.times.query);
+        PrintTarget("104 / bare round trip", mode.times.areas, mode.times.bare, kCommandTarget);
+        PrintTarget("2002 / bare round trip", mode.times.query, mode.times.bare, kCommandTarget);
+    }
+    return true;
+}
+
+// Sent, so that the time ends when the agent has handled it, as a posted one would be.
+void TimeLargestRequest(HWND agent, unsigned char* mailbox) {
+    int items = WriteLargestRequest(mailbox);
+    Clock::time_point start = Clock::now();
+    SendMessageA(agent, WM_COMMAND, ID_AGENT_DOCUMENT, 0);
+    std::printf("one request of the largest size the mailbox holds (%d items, %d distinct queries) "
+                "handled in %.1f ms\n",
+                items, items < kQueryWords ? items : kQueryWords, MillisecondsSince(start));
 }
 
 bool TimeSearchFlood(HWND agent, unsigned char* mailbox) {
@@ -93,10 +151,10 @@ bool TimeSearchFlood(HWND agent, unsigned char* mailbox) {
         while (!PostMessageA(agent, WM_COMMAND, ID_AGENT_SEARCH, 0)) Sleep(1);  // a full queue drains
     double postedMs = MillisecondsSince(start);
     if (!WaitForHandled(agent, handled + kFloodSearches, 10)) return false;
-    std::printf(
-        "the %d-search flood drained in %.2f s (posted in %.2f s; %lu search(es) run, %d hits each)\n",
-        kFloodSearches, MillisecondsSince(start) / 1000, postedMs / 1000, WindowFigure(agent, "run: ") - run,
-        kDocuments);
+    std::printf("the %d-search flood drained and shown in the agent's window in %.2f s (posted in %.2f s; "
+                "%lu search(es) run, %d hits each)\n",
+                kFloodSearches, MillisecondsSince(start) / 1000, postedMs / 1000,
+                WindowFigure(agent, "run: ") - run, kDocuments);
     return true;
 }
 
@@ -136,13 +194,17 @@ int main() {
     registry.Set("DataRoot", data.Path());
     registry.Set("ResultsPage", data.PathOf("results.htm"));
     registry.Set(kActiveBaseValue, "Bench");
+    if (!TimeSentCommands(tressel.Mailbox())) {
+        std::printf("the agent did not start\n");
+        return 1;
+    }
     AgentProcess agent = AgentProcess::Start();
     if (!agent) {
         std::printf("the agent did not start\n");
         return 1;
     }
-    bool answered = TimeLargestRequest(agent.Window(), tressel.Mailbox()) &&
-                    TimeSearchFlood(agent.Window(), tressel.Mailbox());
+    TimeLargestRequest(agent.Window(), tressel.Mailbox());
+    bool answered = TimeSearchFlood(agent.Window(), tressel.Mailbox());
     if (!answered) std::printf("the agent did not answer within %lu s\n", kGiveUpMs / 1000);
     TimeIndexedQuery();
     return answered ? 0 : 1;

@@ -1,19 +1,25 @@
-// How long a Search embed takes in "NPOVAX.dll" through the fake browser from NPP_New until its
-// query line holds the agent's query (the agent has answered 104 and 2002), next to one bare
-// SendMessage round trip with a mailbox copy to the agent's window, measured in the same run;
-// and their ratio against two such round trips.
+// The Search start in "NPOVAX.dll" through the fake browser, from NPP_New until the query line
+// holds the agent's query, split into its stages by a stage clock, next to work that does the
+// same with the agent: the bare 104 + 2002 exchange (the mailbox cleared, the command sent, the
+// answer read, as the control does) and two bare WM_NULL round trips, the three sides in turn
+// every cycle against the same agent. TRESSEL.OCX stays loaded by the benchmark on every side.
+// The agent runs in blocks of cycles that alternate between its report written before each
+// answer (as it was) and once the commands pause (as it is), an agent started per block.
 #include <windows.h>
 #include <ole2.h>
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "agent_exchanges.h"
 #include "fake_browser.h"
 #include "process_sample.h"
 #include "search_host.h"
+#include "search_stage_clock.h"
+#include "stage_figures.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tests/fixtures/tressel_registration.h"
 
@@ -25,83 +31,160 @@ using namespace search_test;
 
 namespace {
 
-constexpr int kWarmUpCycles = 20;
-constexpr int kCycles = 200;
-constexpr int kRoundTrips = 2000;
-constexpr double kTargetRatio = 2.5;
+constexpr int kWarmUpCycles = 10;  // per block
+constexpr int kCyclesPerBlock = 60;
+constexpr int kBlocksPerReport = 3;
+constexpr double kAgentPartTarget = 2.0;  // the agent's answers at most this many bare round trips
 constexpr char kAgentQuery[] = "bench query";
 constexpr DWORD kFilledTimeoutMs = 5000;
 
-// The phases of one embed in milliseconds: NPP_New, NPP_SetWindow (container and form), the
-// queued messages until the query line shows the agent's query, and all of it.
-using Phases = std::vector<double>;
-const char* const kPhaseNames[] = {"NPP_New", "NPP_SetWindow", "initial update to query line filled",
-                                   "NPP_New to query line filled"};
+// The stages of a Search start, each from one moment to the next: before the clock's moments
+// NPP_New's call and return.
+struct Stage {
+    const char* label;
+    int from, to;  // moments: -2 NPP_New called, -1 NPP_New returned, else a SearchMoment
+};
+constexpr int kNewCalled = -2, kNewReturned = -1;
+constexpr int At(SearchMoment moment) { return static_cast<int>(moment); }
+const Stage kStages[] = {
+    {"NPP_New: the instance record and its attributes", kNewCalled, kNewReturned},
+    {"NPP_SetWindow to the form begun: container, control, properties, activation", kNewReturned,
+     At(SearchMoment::FormBegun)},
+    {"the form's windows: its dialog and children, to WM_INITDIALOG handled", At(SearchMoment::FormBegun),
+     At(SearchMoment::FormInitialised)},
+    {"the rest of the activation, to WM_INITIALUPDATE fetched", At(SearchMoment::FormInitialised),
+     At(SearchMoment::InitialUpdate)},
+    {"initial update to 104 sent: FindAgent (base check, window)", At(SearchMoment::InitialUpdate),
+     At(SearchMoment::AreasAsked)},
+    {"the agent's 104 answer", At(SearchMoment::AreasAsked), At(SearchMoment::AreasAnswered)},
+    {"the areas read and listed, to 2002 sent", At(SearchMoment::AreasAnswered),
+     At(SearchMoment::QueryAsked)},
+    {"the agent's 2002 answer", At(SearchMoment::QueryAsked), At(SearchMoment::QueryAnswered)},
+    {"the query read, to the query line's text set", At(SearchMoment::QueryAnswered),
+     At(SearchMoment::QueryShown)},
+};
 
-// False when the form never showed the agent's query.
-bool FilledCycle(FakeBrowser& browser, BrowserWindow& window, Phases& phases) {
-    const LARGE_INTEGER start = Now();
+struct StartFigures {
+    std::vector<double> stages[std::size(kStages)];
+    std::vector<double> total;           // NPP_New called to the query line's text set
+    std::vector<double> setWindow;       // NPP_SetWindow called to returned
+    std::vector<double> agentPart;       // the 104 and 2002 answers
+    int setWindowHeldTheUpdate = 0;      // starts whose NPP_SetWindow returned after the query line was set
+    std::vector<double> bareExchange;    // 104 + 2002 sent bare
+    std::vector<double> bareRoundTrips;  // two WM_NULL round trips
+};
+
+// False when the form never showed the agent's query or the clock missed a moment.
+bool TimeSearchStart(FakeBrowser& browser, BrowserWindow& window, SearchStageClock& clock,
+                     StartFigures* figures) {
+    clock.Reset();
+    const LARGE_INTEGER newCalled = Now();
     PluginInstance instance(browser, {{"classid", kSearchClassText}});
-    const LARGE_INTEGER created = Now();
+    const LARGE_INTEGER newReturned = Now();
     instance.SetWindow(&window.npWindow());
     const LARGE_INTEGER placed = Now();
-    HWND query = nullptr;
     const bool filled = PumpUntil(
         [&] {
-            query = FindQueryLine(window.handle());
+            HWND query = FindQueryLine(window.handle());
             return query && TextOf(query) == kAgentQuery;
         },
         kFilledTimeoutMs);
-    const LARGE_INTEGER done = Now();
     const bool destroyed = instance.Destroy() == NPERR_NO_ERROR;
     PumpMessages();
-    phases = {Milliseconds(start, created), Milliseconds(created, placed), Milliseconds(placed, done),
-              Milliseconds(start, done)};
-    return filled && destroyed;
+    if (!filled || !destroyed || !clock.SawAll()) return false;
+    if (!figures) return true;
+    auto moment = [&](int index) {
+        return index == kNewCalled     ? newCalled
+               : index == kNewReturned ? newReturned
+                                       : clock.At(SearchMoment(index));
+    };
+    for (std::size_t i = 0; i < std::size(kStages); ++i)
+        figures->stages[i].push_back(Milliseconds(moment(kStages[i].from), moment(kStages[i].to)));
+    const LARGE_INTEGER shown = clock.At(SearchMoment::QueryShown);
+    figures->total.push_back(Milliseconds(newCalled, shown));
+    figures->setWindow.push_back(Milliseconds(newReturned, placed));
+    figures->agentPart.push_back(
+        Milliseconds(clock.At(SearchMoment::AreasAsked), clock.At(SearchMoment::AreasAnswered)) +
+        Milliseconds(clock.At(SearchMoment::QueryAsked), clock.At(SearchMoment::QueryAnswered)));
+    if (placed.QuadPart >= shown.QuadPart) ++figures->setWindowHeldTheUpdate;
+    return true;
 }
 
-std::vector<double> Column(const std::vector<Phases>& times, size_t phase) {
-    std::vector<double> column;
-    for (const Phases& p : times) column.push_back(p[phase]);
-    return column;
-}
+struct ReportMode {
+    const char* name;
+    std::optional<unsigned> reportDelayMs;
+    StartFigures figures;
+};
 
-// The mailbox written, a message sent to the agent's window and answered, the mailbox read back.
-double RoundTrip(HWND agent, unsigned char* mailbox) {
-    static unsigned char request[2048], answer[2048];
-    const LARGE_INTEGER start = Now();
-    std::memcpy(mailbox, request, sizeof request);
-    SendMessageA(agent, WM_NULL, 0, 0);
-    std::memcpy(answer, mailbox, sizeof answer);
-    return Milliseconds(start, Now());
-}
-
-bool Run(FakeBrowser& browser, BrowserWindow& window, HWND agent, unsigned char* mailbox) {
-    std::vector<Phases> times;
-    std::vector<double> roundTrips;
-    Phases phases;
-    for (int i = 0; i < kWarmUpCycles; ++i)
-        if (!FilledCycle(browser, window, phases)) {
-            std::printf("search_bench: a warm-up embed never showed the agent's query\n");
-            return false;
-        }
-    for (int i = 1; i <= kCycles; ++i) {
-        if (!FilledCycle(browser, window, phases)) {
-            std::printf("search_bench: embed %d never showed the agent's query\n", i);
-            return false;
-        }
-        times.push_back(phases);
-        for (int j = 0; j < kRoundTrips / kCycles; ++j) roundTrips.push_back(RoundTrip(agent, mailbox));
+// One block: an agent in the report mode, its query set, the three sides in turn every cycle.
+bool TimeBlock(FakeBrowser& browser, BrowserWindow& window, SearchStageClock& clock, unsigned char* mailbox,
+               ReportMode& mode) {
+    agent_driver::AgentSwitches switches;
+    switches.reportDelayMs = mode.reportDelayMs;
+    AgentOnBase agent(switches, false);
+    if (!agent.running()) {
+        std::printf("search_bench: the agent did not start\n");
+        return false;
     }
-    std::printf("search_bench: %d Search embeds in a 640x120 browser window (after %d warm-up embeds), "
-                "%d round trips to the agent's window between them\n",
-                kCycles, kWarmUpCycles, kRoundTrips);
-    for (size_t phase = 0; phase < std::size(kPhaseNames); ++phase)
-        PrintFigures(kPhaseNames[phase], Column(times, phase));
-    PrintFigures("SendMessage round trip, mailbox copies", roundTrips);
-    const double ratio = Mean(Column(times, std::size(kPhaseNames) - 1)) / (2 * Mean(roundTrips));
-    std::printf("search_bench: embed / two round trips %.1f (target <= %.1f: %s)\n", ratio, kTargetRatio,
-                ratio <= kTargetRatio ? "met" : "NOT met");
+    agent.SetQuery(mailbox, kAgentQuery);
+    for (int i = 0; i < kWarmUpCycles + kCyclesPerBlock; ++i) {
+        const bool counted = i >= kWarmUpCycles;
+        if (!TimeSearchStart(browser, window, clock, counted ? &mode.figures : nullptr)) {
+            std::printf("search_bench: a Search start never showed the agent's query, or the stage clock "
+                        "missed one of its moments\n");
+            return false;
+        }
+        // As the initial update talks to the agent, without the control; then the same mailbox
+        // work around two messages that the agent answers without work.
+        const double exchange =
+            AreasExchange(agent.Window(), mailbox) + QueryExchange(agent.Window(), mailbox);
+        const double roundTrips =
+            BareExchange(agent.Window(), mailbox) + BareExchange(agent.Window(), mailbox);
+        if (!counted) continue;
+        mode.figures.bareExchange.push_back(exchange);
+        mode.figures.bareRoundTrips.push_back(roundTrips);
+    }
+    return true;
+}
+
+void Print(const ReportMode& mode) {
+    const StartFigures& f = mode.figures;
+    std::printf(" the agent's report %s:\n", mode.name);
+    for (std::size_t i = 0; i < std::size(kStages); ++i) PrintSpread(kStages[i].label, f.stages[i]);
+    PrintSpread("Search start: NPP_New to the query line filled", f.total);
+    std::printf("  (NPP_SetWindow returned after the query line was filled in %d of %zu starts)\n",
+                f.setWindowHeldTheUpdate, f.total.size());
+    PrintSpread("NPP_SetWindow, call to return", f.setWindow);
+    PrintSpread("the agent's part: its 104 and 2002 answers", f.agentPart);
+    PrintSpread("bare 104 + 2002 exchange", f.bareExchange);
+    PrintSpread("two bare WM_NULL round trips", f.bareRoundTrips);
+    std::printf("  Search start / bare 104 + 2002 exchange: %.1fx (no target)\n",
+                SpreadOf(f.total).median / SpreadOf(f.bareExchange).median);
+    PrintTarget("the agent's part / two bare round trips", f.agentPart, f.bareRoundTrips, kAgentPartTarget);
+}
+
+bool Run(FakeBrowser& browser, BrowserWindow& window, unsigned char* mailbox) {
+    SearchStageClock clock(GetModuleHandleA("TRESSEL.OCX"));
+    if (!clock.ready()) {
+        std::printf("search_bench: the stage clock could not be put in place\n");
+        return false;
+    }
+    ReportMode modes[] = {{"written before each answer (delay 0)", 0u, {}},
+                          {"written once the commands pause (the agent's own delay)", std::nullopt, {}}};
+    for (int block = 0; block < kBlocksPerReport; ++block)
+        for (ReportMode& mode : modes)
+            if (!TimeBlock(browser, window, clock, mailbox, mode)) return false;
+    std::printf("search_bench: Search starts in a 640x120 browser window, %d blocks of %d cycles (after %d "
+                "warm-up cycles) per report mode, the modes alternating block by block; every cycle a "
+                "Search start, a bare 104 + 2002 exchange and two bare round trips in turn\n",
+                kBlocksPerReport, kCyclesPerBlock, kWarmUpCycles);
+    for (const ReportMode& mode : modes) Print(mode);
+    const StartFigures &before = modes[0].figures, &after = modes[1].figures;
+    std::printf(
+        " the report before each answer, then once the commands pause: the agent's part %.3f ms, then "
+        "%.3f ms; the Search start %.3f ms, then %.3f ms (medians)\n",
+        SpreadOf(before.agentPart).median, SpreadOf(after.agentPart).median, SpreadOf(before.total).median,
+        SpreadOf(after.total).median);
     return true;
 }
 
@@ -117,20 +200,14 @@ int main() {
         // The registration also enters the control in the category the container asks.
         fixtures::TresselRegistration registration;
         agent_driver::LoadedTressel tressel;
-        AgentOnBase agent("", false);
         FakeBrowser browser("NPOVAX.dll");
         BrowserWindow window(640, 120);
         if (FAILED(registration.result()) || !tressel.Mailbox())
             std::printf("search_bench: TRESSEL.OCX did not serve the Search control\n");
-        else if (!agent.running())
-            std::printf("search_bench: the agent did not start\n");
         else if (!browser.started())
             std::printf("search_bench: NPOVAX.dll did not start\n");
-        else {
-            agent.SetQuery(tressel.Mailbox(), kAgentQuery);
-            if (Run(browser, window, agent.Window(), tressel.Mailbox()))
-                result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
-        }
+        else if (Run(browser, window, tressel.Mailbox()))
+            result = browser.Shutdown() == NPERR_NO_ERROR ? 0 : 1;
     }
     OleUninitialize();
     return result;

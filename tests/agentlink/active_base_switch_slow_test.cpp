@@ -20,8 +20,8 @@ TEST_F(BaseSwitchTest, AgentThatIgnoresCloseGetsTheSecondMessageAfterTenSeconds)
     EXPECT_EQ(RecordedFailures(), std::vector<std::string>{kAgentStillRunningText});
     EXPECT_EQ(StoredActiveBase(), TextValue("Archive"));
     // The close request reached the agent, which stayed.
-    EXPECT_NE(AgentWindowText(agent.Window()).find("Asked to close; staying"), std::string::npos)
-        << AgentWindowText(agent.Window());
+    const std::string text = WaitForAgentText(agent.Window(), "Asked to close; staying");
+    EXPECT_NE(text.find("Asked to close; staying"), std::string::npos) << text;
     EXPECT_TRUE(AgentAnswers());
     EXPECT_TRUE(agent.Running());
 }

@@ -170,7 +170,8 @@ TEST_F(ModuleFindAgentTest, AnotherBaseRestartsTheAgentOnIt) {
     EXPECT_NE(found, oldWindow);
     EXPECT_EQ(StoredActiveBase(), TextValue("Archive"));
     EXPECT_EQ(Log().starts.size(), 2u) << "the old agent and the one started on the new base";
-    EXPECT_NE(AgentWindowText(found).find("Base: Archive"), std::string::npos) << AgentWindowText(found);
+    const std::string text = WaitForAgentText(found, "Base: Archive");
+    EXPECT_NE(text.find("Base: Archive"), std::string::npos) << text;
 }
 
 TEST_F(ModuleFindAgentTest, NoWriteAccessShowsTheModuleMessageBoxAndFindsTheRunningAgent) {

@@ -266,8 +266,8 @@ TEST_F(InstalledCopy, StartsTheAgentFromItsCommandOnTheSampleBase) {
     ASSERT_TRUE(agent.process) << agent.failure;
     const std::vector<HWND> windows = agent_driver::AgentWindows();
     ASSERT_EQ(windows.size(), 1u);
-    const std::string text = agent_driver::AgentWindowText(windows[0]);
     const std::string dataRoot = RegistryString(HKEY_LOCAL_MACHINE, kAgentKey, "DataRoot");
+    const std::string text = agent_driver::WaitForAgentText(windows[0], "Mailbox: " + folder_);
     EXPECT_NE(text.find("Base: Handbook  (" + dataRoot + "\\Handbook)"), std::string::npos) << text;
     EXPECT_NE(text.find("Mailbox: " + folder_ + "\\TRESSEL.OCX"), std::string::npos) << text;
     EXPECT_EQ(agent_driver::EndRunningAgents(), 1);

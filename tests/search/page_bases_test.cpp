@@ -55,7 +55,8 @@ TEST_F(PageTest, TheLastSearchControlToComeUpDecidesTheBaseThatEverySearchContro
     EXPECT_EQ(RegisteredBase(), "AntiVirus");
     std::vector<HWND> agents = agent_driver::AgentWindows();
     ASSERT_EQ(agents.size(), 1u);
-    EXPECT_NE(agent_driver::AgentWindowText(agents[0]).find("Base: AntiVirus"), std::string::npos);
+    EXPECT_NE(agent_driver::WaitForAgentText(agents[0], "Base: AntiVirus").find("Base: AntiVirus"),
+              std::string::npos);
     // Each list came from the agent on its own base, as it was when the control came up.
     EXPECT_EQ(AreaTexts(library.areas()), std::vector<std::string>{"Books"});
     EXPECT_EQ(AreaTexts(antiVirus.areas()), (std::vector<std::string>{"Docs", "Mail"}));

@@ -40,6 +40,8 @@ public:
     explicit AgentOnBase(const std::string& areasReplyHex = "", bool logged = true);
     // The agent with these test switches; its log is the object's.
     explicit AgentOnBase(agent_driver::AgentSwitches switches);
+    // The agent with these test switches, logging the commands it handles or not.
+    AgentOnBase(agent_driver::AgentSwitches switches, bool logged);
 
     bool running() const { return static_cast<bool>(agent_); }
     HWND Window() const { return agent_.Window(); }
@@ -53,8 +55,6 @@ public:
     void SetQuery(unsigned char* mailbox, const std::string& query) const;
 
 private:
-    AgentOnBase(agent_driver::AgentSwitches switches, bool logged);
-
     agent_driver::TempFolder root_;
     agent_driver::AgentRegistryGuard registry_;
     std::string log_;

@@ -94,6 +94,11 @@ protected:
         ASSERT_EQ(WaitForCommands(switchesSet.commandLog, before + 1).commands.size(), before + 1);
     }
     CommandLogContents Log() const { return ReadCommandLog(switchesSet.commandLog); }
+    // The agent's window once it shows every command handled so far.
+    std::string Report() const {
+        return WaitForAgentText(agent.Window(),
+                                "Commands handled: " + std::to_string(Log().commands.size()) + ";");
+    }
 
     void SetArea(std::int32_t index) {
         WriteSearchAreaIndex(Mailbox(), index);
@@ -267,7 +272,7 @@ TEST_P(AgentDocumentTest, ShowsTheRequestedDocument) {
     SearchFor("alpha");
     PostDocumentRequest(c.command, c.handle, "alpha", 0);
 
-    std::string text = AgentWindowText(agent.Window());
+    std::string text = Report();
     for (const std::string& expected : c.shown)
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n in \n" << text;
     // The agent found the request in the mailbox, byte for byte as this process wrote it.
@@ -293,7 +298,7 @@ TEST_F(AgentCommandsTest, RequestOfAnOlderSearchFindsItsDocument) {
     SetArea(0);
     SearchFor("gamma");
     PostDocumentRequest(ID_AGENT_DOCUMENT, 1, "alphabet", 1);
-    EXPECT_NE(AgentWindowText(agent.Window()).find("(opened): alphabet soup"), std::string::npos);
+    EXPECT_NE(Report().find("(opened): alphabet soup"), std::string::npos);
 }
 
 struct BaseNameCase {
@@ -312,8 +317,8 @@ TEST_P(AgentBaseNameTest, AgentWorksOnNoBaseAndSaysSo) {
     SearchAreas list = AskAreas();
     EXPECT_TRUE(list.names.empty());
     EXPECT_EQ(list.current, -1);
-    EXPECT_NE(AgentWindowText(agent.Window()).find(GetParam().said), std::string::npos)
-        << AgentWindowText(agent.Window());
+    std::string text = Report();
+    EXPECT_NE(text.find(GetParam().said), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,7 +342,7 @@ TEST_F(AgentCommandsTest, RequestAsLargeAsTheMailboxIsShownInPart) {
         [](std::size_t i) { return std::string(i % 2 ? "beta" : "alpha"); });
     ASSERT_GT(items, 150u);
 
-    std::string text = AgentWindowText(agent.Window());
+    std::string text = Report();
     EXPECT_NE(text.find("Document 1 of \"alpha\" (opened): Alpha Guide"), std::string::npos) << text;
     EXPECT_NE(text.find("Document 2 of \"beta\" (opened): Nested"), std::string::npos) << text;
     EXPECT_NE(text.find("Document 4 of \"beta\": not found"), std::string::npos) << text;
@@ -362,7 +367,7 @@ TEST_F(AgentCommandsTest, OpenedTextsOfARequestAreShownUpToTheirLimit) {
     PostFullDocumentRequest(
         ID_AGENT_DOCUMENT, [](std::size_t) { return 1; }, [](std::size_t) { return std::string("long"); });
 
-    std::string text = AgentWindowText(agent.Window());
+    std::string text = Report();
     EXPECT_NE(text.find("(opened): Long alpha"), std::string::npos) << text.substr(0, 500);
     EXPECT_LT(text.size(), 36u * 1024) << "the texts of one request are shown up to 32 KB in all";
     // Cut inside a line of x, and marked as cut.
@@ -386,7 +391,7 @@ TEST_F(AgentCommandsTest, QueuedSearchesRunOnlyTheLast) {
     ResumeThread(thread.get());
     ASSERT_EQ(WaitForCommands(switchesSet.commandLog, kSearches).commands.size(), kSearches);
 
-    std::string text = AgentWindowText(agent.Window());
+    std::string text = Report();
     EXPECT_NE(text.find("searches asked: 100, run: 1"), std::string::npos) << text;
     std::vector<Attributes> tags = EmbedTags(ResultsPage());
     ASSERT_EQ(tags.size(), 4u);
@@ -433,7 +438,7 @@ TEST_F(AgentCommandsTest, ManyAreasAreAnsweredAsFarAsTheyFitAndShownInPart) {
     EXPECT_EQ(names.front(), "Area0000");
     EXPECT_EQ(names.back(), "Area0202");
     EXPECT_EQ(AskAreas().current, -1) << "the current area is not among those written";
-    std::string text = AgentWindowText(agent.Window());
+    std::string text = Report();
     EXPECT_NE(text.find("Search areas: 3000"), std::string::npos) << text.substr(0, 200);
     EXPECT_NE(text.find("... and 2950 more area(s) not shown"), std::string::npos);
 }
@@ -442,7 +447,7 @@ TEST_F(AgentCommandsTest, AbsentActiveBaseMeansNoBase) {
     registry.Remove(kActiveBaseValue);
     StartAgent();
     EXPECT_TRUE(AskAreas().names.empty());
-    EXPECT_NE(AgentWindowText(agent.Window()).find("\"ActiveBase\" is not set"), std::string::npos);
+    EXPECT_NE(Report().find("\"ActiveBase\" is not set"), std::string::npos);
 }
 
 TEST_F(AgentCommandsTest, GivenAreasReplyIsWrittenAsIs) {
@@ -454,6 +459,52 @@ TEST_F(AgentCommandsTest, GivenAreasReplyIsWrittenAsIs) {
     Send(ID_AGENT_GETAREAS);
     EXPECT_EQ(std::vector<unsigned char>(Mailbox(), Mailbox() + reply.size()), reply);
     EXPECT_EQ(Mailbox()[reply.size()], 0);
+}
+
+struct ReportCase {
+    const char* name;
+    unsigned reportDelayMs;
+    bool shownWithTheAnswer;  // the window shows the commands when the last answer comes back
+};
+
+class AgentReportTest : public AgentCommandsTest, public ::testing::WithParamInterface<ReportCase> {};
+
+// A minute is longer than the case takes: with that delay the window still shows the start
+// after the answers, which shows that the answers do not wait for it.
+TEST_P(AgentReportTest, WindowShowsTheCommandsOnlyAfterTheirAnswersUnlessTheDelayIsZero) {
+    switchesSet.reportDelayMs = GetParam().reportDelayMs;
+    StartAgent();
+    SetArea(1);
+    EXPECT_EQ(AskAreas().current, 1) << "the answer is complete when the call returns";
+
+    std::string text = AgentWindowText(agent.Window());
+    EXPECT_EQ(text.find("Commands handled: 2;") != std::string::npos, GetParam().shownWithTheAnswer) << text;
+    EXPECT_EQ(text.find("Started; data root") != std::string::npos, !GetParam().shownWithTheAnswer) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Agent, AgentReportTest,
+                         ::testing::Values(ReportCase{"BeforeEachAnswer", 0, true},
+                                           ReportCase{"OnceTheCommandsPause", 60000, false}),
+                         support::CaseName());
+
+// The window's rewrite is held as long as the case wants: the commands are still answered, also
+// after the pause that hands their report over, and the window shows them once it goes on.
+TEST_F(AgentCommandsTest, CommandsAreAnsweredWhileTheWindowIsBeingRewritten) {
+    Gate rewrite("rewrite");
+    switchesSet.reportGate = rewrite.Name();
+    StartAgent();
+    for (std::int32_t area : {1, 0, 1}) {
+        WriteSearchAreaIndex(Mailbox(), area);
+        DWORD_PTR result = 0;
+        EXPECT_TRUE(
+            SendMessageTimeoutA(agent.Window(), WM_COMMAND, ID_AGENT_SETAREA, 0, SMTO_NORMAL, 2000, &result))
+            << "area " << area << " was not answered";
+        Sleep(200);  // longer than the agent's pause before it hands the report over
+    }
+    EXPECT_EQ(AskAreas().current, 1);
+    rewrite.Open();
+    std::string text = Report();
+    EXPECT_NE(text.find("[1] Notes  (current)"), std::string::npos) << text;
 }
 
 TEST_F(AgentCommandsTest, CloseEndsTheAgentProcess) {

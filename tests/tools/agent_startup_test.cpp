@@ -67,9 +67,9 @@ TEST_F(AgentStartupTest, AgentInstalledElsewhereMapsTheRegisteredModule) {
     KernelHandle readyEvent;
     ASSERT_TRUE(CAgentDiscovery(readyEvent).DiscoverAgent(agentWindow));
     EXPECT_EQ(AreaNames(agentWindow), kAreas);
-    std::string text = AgentWindowText(agentWindow);
-    EXPECT_NE(text.find("Mailbox: " + registered + "  (registered for the controls)"), std::string::npos)
-        << text;
+    const std::string shown = "Mailbox: " + registered + "  (registered for the controls)";
+    std::string text = WaitForAgentText(agentWindow, shown);
+    EXPECT_NE(text.find(shown), std::string::npos) << text;
 }
 
 TEST_F(AgentStartupTest, WithoutRegistrationTheModuleBesideTheAgentIsMapped) {
@@ -78,9 +78,9 @@ TEST_F(AgentStartupTest, WithoutRegistrationTheModuleBesideTheAgentIsMapped) {
     AgentProcess agent = AgentProcess::Start();
     ASSERT_TRUE(agent);
     EXPECT_EQ(AreaNames(agent.Window()), kAreas);
-    std::string text = AgentWindowText(agent.Window());
-    EXPECT_NE(text.find("Mailbox: " + BinFolder() + "\\TRESSEL.OCX  (beside the agent"), std::string::npos)
-        << text;
+    const std::string shown = "Mailbox: " + BinFolder() + "\\TRESSEL.OCX  (beside the agent";
+    std::string text = WaitForAgentText(agent.Window(), shown);
+    EXPECT_NE(text.find(shown), std::string::npos) << text;
 }
 
 TEST_F(AgentStartupTest, SecondStartHandsOverAndEnds) {

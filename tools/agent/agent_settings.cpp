@@ -70,6 +70,9 @@ AgentSettings LoadAgentSettings(const std::string& programFolder) {
     settings.answerGate = Environment("TARVIK_AGENT_ANSWER_GATE");
     settings.exitGate = Environment("TARVIK_AGENT_EXIT_GATE");
     settings.searchEvent = Environment("TARVIK_AGENT_SEARCH_EVENT");
+    if (!Environment("TARVIK_AGENT_REPORT_DELAY_MS").empty())
+        settings.reportDelayMs = Milliseconds("TARVIK_AGENT_REPORT_DELAY_MS");
+    settings.reportGate = Environment("TARVIK_AGENT_REPORT_GATE");
     return settings;
 }
 

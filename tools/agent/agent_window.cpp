@@ -12,6 +12,7 @@
 namespace {
 
 constexpr UINT_PTR kReadyTimer = 1;
+constexpr UINT_PTR kReportTimer = 2;
 // What one report shows at most, so that a request of any size is answered and shown at once.
 constexpr std::size_t kShownDocuments = 10;         // documents of one request
 constexpr std::size_t kShownTextLimit = 32 * 1024;  // of all their texts together
@@ -89,16 +90,8 @@ bool AgentWindow::Create(HINSTANCE instance, int show) {
     CreateWindowExA(0, kAgentWindowClass, "Orvanta Search Agent (substitute)", WS_OVERLAPPEDWINDOW,
                     CW_USEDEFAULT, CW_USEDEFAULT, 640, 480, nullptr, nullptr, instance, this);
     if (!m_hwnd) return false;
-    m_hwndText =
-        CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
-                        0, 0, 0, m_hwnd, nullptr, instance, nullptr);
-    SendMessageA(m_hwndText, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     m_lastEvent = "Started; data root " + m_settings.dataRoot;
-    Refresh();
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    MoveWindow(m_hwndText, 0, 0, client.right, client.bottom, FALSE);
+    if (!m_report.Create(m_hwnd, Report(), m_settings.reportGate)) return false;
     ShowWindow(m_hwnd, show);
     return true;
 }
@@ -129,20 +122,23 @@ LRESULT AgentWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_SIZE:
-        if (m_hwndText) MoveWindow(m_hwndText, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        return 0;
+    case WM_SIZE: m_report.Resize(LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_TIMER:
         if (wParam == kReadyTimer) {
             KillTimer(m_hwnd, kReadyTimer);
             SetEvent(m_readyEvent);
             return 0;
         }
+        if (wParam == kReportTimer) {
+            KillTimer(m_hwnd, kReportTimer);
+            m_report.Show(Report());
+            return 0;
+        }
         break;
     case WM_CLOSE:
         if (m_settings.ignoreClose) {
             m_lastEvent = "Asked to close; staying (TARVIK_AGENT_IGNORE_CLOSE is set)";
-            Refresh();
+            RefreshLater();
             return 0;
         }
         DestroyWindow(m_hwnd);
@@ -181,7 +177,7 @@ void AgentWindow::OnCommand(unsigned identifier) {
     }
     ++m_commandsHandled;
     // The person watching sees the state once the queued commands are done.
-    if (!next) Refresh();
+    if (!next) RefreshLater();
     // Logged once handled, so that a reader of the log knows the command is done.
     m_log.Command(identifier, received, kMailboxSize);
 }
@@ -283,9 +279,17 @@ const std::vector<SearchHit>& AgentWindow::HitsOf(int area, const std::string& q
     return known->second;
 }
 
-void AgentWindow::Refresh() {
-    if (m_hwndText) SetWindowTextA(m_hwndText, Report().c_str());
+// The report waits until the commands pause, so that a run of them is written once: the timer
+// starts again with every command, and fires only when no message is waiting. Its view writes it
+// on a thread of its own, so that a command arriving meanwhile is answered at once.
+void AgentWindow::RefreshLater() {
+    if (m_settings.reportDelayMs == 0)
+        Refresh();
+    else
+        SetTimer(m_hwnd, kReportTimer, m_settings.reportDelayMs, nullptr);
 }
+
+void AgentWindow::Refresh() { m_report.ShowNow(Report()); }
 
 std::string AgentWindow::Report() const {
     std::string report = BaseLine(m_base) + "\r\n" + m_mailboxLine + "\r\n";

@@ -1,9 +1,10 @@
 // The agent's main window: it answers the controls' commands over the mailbox, searches the
-// active base and shows a person what happens.
+// active base and shows a person what happened, once the commands pause.
 #pragma once
 
 #include "tools/agent/agent_settings.h"
 #include "tools/agent/command_log.h"
+#include "tools/agent/report_view.h"
 #include "tools/agent/search_base.h"
 
 #include <windows.h>
@@ -40,7 +41,9 @@ private:
     void ShowDocuments(const unsigned char* received, bool details);
     const std::vector<SearchHit>& HitsOf(int area, const std::string& query, HitsByQuery& found) const;
 
+    // The report as it is now, or once the commands pause for the report delay.
     void Refresh();
+    void RefreshLater();
     std::string Report() const;
 
     AgentSettings m_settings;
@@ -49,7 +52,7 @@ private:
     CommandLog m_log;
     SearchBase m_base;
     HWND m_hwnd = nullptr;
-    HWND m_hwndText = nullptr;
+    ReportView m_report;
     HANDLE m_readyEvent = nullptr;
 
     int m_area = 0;
