@@ -2,8 +2,8 @@
 
 #include "agentlink/active_base_switch.h"
 #include "agentlink/agent_commands.h"
-#include "agentlink/agent_registry.h"
 #include "agentlink/agent_start.h"
+#include "agentlink/controls_module.h"
 #include "agentlink/find_agent.h"
 #include "agentlink/mailbox_protocol.h"
 #include "agentlink/shared_section.h"  // the exports' signatures
@@ -16,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The Search control's class, whose registered server is the TRESSEL.OCX that the controls and
-// the agent map.
-constexpr char kSearchServerKey[] = "CLSID\\{2E46102E-386D-11D2-AA32-00409580A05E}\\InprocServer32";
 
 constexpr double kLargestId = 9007199254740991.0;  // the largest integer a JavaScript number keeps
 
@@ -107,12 +103,8 @@ void KeepSwitchReport(const char* text) {
 }
 
 LoadedModule LoadRegisteredControls() {
-    RegistryKey key;
     std::string path;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kSearchServerKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS ||
-        !ReadAgentString(key.get(), "", path) || path.empty())
-        return LoadedModule();
-    return LoadedModule(LoadLibraryA(path.c_str()));
+    return RegisteredControlsModule(path) ? LoadedModule(LoadLibraryA(path.c_str())) : LoadedModule();
 }
 
 }  // namespace

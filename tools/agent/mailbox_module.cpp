@@ -1,15 +1,10 @@
 #include "tools/agent/mailbox_module.h"
 
-#include "agentlink/agent_registry.h"
-#include "framework/core/handles.h"
-#include "tools/agent/control_classes.h"
+#include "agentlink/controls_module.h"
 
 MailboxModule ChooseMailboxModule(const std::string& programFolder) {
-    std::string server = std::string("CLSID\\{") + kSearchClassId + "}\\InprocServer32";
-    RegistryKey key;
-    RegOpenKeyExA(HKEY_CLASSES_ROOT, server.c_str(), 0, KEY_READ, key.put());
     MailboxModule module;
-    module.registered = ReadAgentString(key.get(), "", module.path) && !module.path.empty();
+    module.registered = RegisteredControlsModule(module.path);
     if (!module.registered) module.path = programFolder + "\\TRESSEL.OCX";
     return module;
 }
