@@ -2,6 +2,7 @@
 # painted by stage, and windows, GDI objects and memory per link and after the page goes. It
 # runs the agent, pagehost's page window and TRESSEL.OCX as the build registered it.
 add_executable(scale_bench ${CMAKE_CURRENT_LIST_DIR}/scale_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/scale_pagehost.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/process_sample.cpp
                            ${CMAKE_SOURCE_DIR}/tools/pagehost/page_handover.cpp
                            ${CMAKE_SOURCE_DIR}/tests/search/search_host.cpp)
 target_include_directories(scale_bench PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/search)

@@ -17,6 +17,7 @@
 
 #include "container/stage_clock.h"
 #include "framework/core/handles.h"
+#include "process_sample.h"
 #include "scale_pagehost.h"
 #include "search_host.h"
 #include "tests/fixtures/agent_driver.h"
@@ -38,6 +39,7 @@ constexpr DWORD kPageTimeoutMs = 300000;
 // The base the agent of AgentOnBase runs on, so that the page's Search embed switches nothing.
 constexpr char kBase[] = "AntiVirus";
 constexpr char kQuery[] = "scale";
+constexpr int kReferenceWindows = 200;
 
 const char* const kStageNames[] = {"container objects",   "safety check", "CoCreateInstance", "state load",
                                    "in-place activation", "repaint",      "control release",  "view end"};
@@ -54,18 +56,30 @@ std::string PageHtml(int links) {
 // Milliseconds by stage for one page shown or gone.
 using Stages = std::map<std::string, double>;
 
-double Ms(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return double(frequency.QuadPart) / 1000.0;
-    }();
-    return double(to.QuadPart - from.QuadPart) / ticksPerMs;
-}
-
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
+
+// The yardstick of the machine's speed at the moment, which swings as other work shares it: one
+// plain child window made visible in a shown window of this process and destroyed again, through
+// the same window server as pagehost's windows.
+class ReferenceWindow {
+public:
+    ReferenceWindow()
+        : top_(CreateWindowExA(0, "STATIC", "scale_bench reference", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200,
+                               nullptr, nullptr, nullptr, nullptr)) {}
+    // Milliseconds per window, over `count` windows made and destroyed one after another.
+    double Measure(int count) const {
+        const LARGE_INTEGER start = bench::Now();
+        for (int i = 0; i < count; ++i)
+            DestroyWindow(CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top_.get(),
+                                          nullptr, nullptr, nullptr));
+        return bench::Milliseconds(start, bench::Now()) / count;
+    }
+
+private:
+    OwnedWindow top_;
+};
 
 // The stage clock of NPOVAX.dll, mapped for pagehost to fill.
 class StageClockTable {
@@ -114,26 +128,28 @@ Stages ShownStages(const std::vector<ReportLine>& lines, int links) {
         }
     }
     const size_t hold = lines.size() - 1;
-    stages["old page gone, page read"] = Ms(lines[0].arrived, lines[page].arrived);
+    stages["old page gone, page read"] = bench::Milliseconds(lines[0].arrived, lines[page].arrived);
     stages["plug-ins chosen, tags reported, text laid out"] =
-        Ms(lines[page].arrived, lines[lastText].arrived);
+        bench::Milliseconds(lines[page].arrived, lines[lastText].arrived);
     stages["page window sized, embed windows made, page painted"] =
-        Ms(lines[lastText].arrived, lines[firstNew].arrived);
-    stages["Search embed: window, queued messages"] = Ms(lines[firstNew].arrived, lines[created[2]].arrived);
+        bench::Milliseconds(lines[lastText].arrived, lines[firstNew].arrived);
+    stages["Search embed: window, queued messages"] =
+        bench::Milliseconds(lines[firstNew].arrived, lines[created[2]].arrived);
     double setWindow = 0, pumped = 0;
     for (int k = 2; k <= links + 1; ++k) {
-        setWindow += Ms(lines[created[k]].arrived, lines[placed[k]].arrived);
+        setWindow += bench::Milliseconds(lines[created[k]].arrived, lines[placed[k]].arrived);
         const size_t next = k == links + 1 ? hold : created[k + 1];
-        pumped += Ms(lines[placed[k]].arrived, lines[next].arrived);
+        pumped += bench::Milliseconds(lines[placed[k]].arrived, lines[next].arrived);
     }
     stages["links: NPP_SetWindow"] = setWindow;
     stages["links: queued messages (paint), next NPP_New"] = pumped;
-    stages["shown: hand-over to page painted"] = Ms(lines[0].arrived, lines[hold].arrived);
+    stages["shown: hand-over to page painted"] = bench::Milliseconds(lines[0].arrived, lines[hold].arrived);
     return stages;
 }
 
 struct Figures {
     std::map<std::string, std::vector<double>> shown, gone;
+    std::vector<double> referenceMs;  // one reference window, measured just before the page
     std::vector<HostSample> before, during, after;
 };
 
@@ -153,8 +169,9 @@ void PrintStages(const char* what, const std::map<std::string, std::vector<doubl
 
 // One page of `links` links handed over after the page with no link, and the page with no
 // link handed over again; false when pagehost did not show either.
-bool ShowAndGo(PagehostRun& host, const StageClockTable& clock, const std::string& page,
-               const std::string& empty, int links, Figures& figures) {
+bool ShowAndGo(PagehostRun& host, const StageClockTable& clock, const ReferenceWindow& reference,
+               const std::string& page, const std::string& empty, int links, Figures& figures) {
+    figures.referenceMs.push_back(reference.Measure(kReferenceWindows));
     figures.before.push_back(host.Sample());
     StageTotals clockBefore = clock.Read();
     size_t from = host.LineCount();
@@ -177,9 +194,9 @@ bool ShowAndGo(PagehostRun& host, const StageClockTable& clock, const std::strin
     if (held < 0) return false;
     const std::vector<ReportLine> lines = host.Lines(size_t(next), size_t(read) + 1);
     Stages gone;
-    gone["windows reported at the hold's end"] = Ms(handed, lines.front().arrived);
+    gone["windows reported at the hold's end"] = bench::Milliseconds(handed, lines.front().arrived);
     gone["instances destroyed, embed windows destroyed, next page read"] =
-        Ms(lines.front().arrived, lines.back().arrived);
+        bench::Milliseconds(lines.front().arrived, lines.back().arrived);
     AddClockStages(clockShown, clock.Read(), Stage::controlRelease, Stage::viewEnd, gone);
     figures.after.push_back(host.Sample());
     for (const auto& [name, ms] : shown) figures.shown[name].push_back(ms);
@@ -252,6 +269,15 @@ void PrintResults(std::map<int, Figures>& bySize, const std::vector<long long>& 
     const double perLink10 = Median(bySize[10].shown[total]) / 10;
     std::printf("scale_bench: shown per link: %.2f ms at 10 links, %.2f ms at 100, %.2f ms at 1,000\n",
                 perLink10, perLink100, perLink1000);
+    std::vector<double> referenceMs;
+    for (int links : kSizes)
+        for (double ms : bySize[links].referenceMs) referenceMs.push_back(ms);
+    const double referenceMedian = Median(referenceMs);
+    std::printf(
+        "scale_bench: one reference window (a plain child made visible and destroyed) %.3f ms [%.3f-%.3f]; "
+        "a link shown at 1,000 links costs %.1f reference windows\n",
+        referenceMedian, Quantile(referenceMs, 0.25), Quantile(referenceMs, 0.75),
+        perLink1000 / referenceMedian);
     std::printf("scale_bench: a page of 1,000 links shown in %.0f ms (target at most %.0f ms: %s)\n", shownMs,
                 kTargetShownMs, Met(shownMs <= kTargetShownMs));
     std::printf("scale_bench: time per link at 1,000 links / at 100 links %.2f (target at most %.2f: %s)\n",
@@ -305,12 +331,13 @@ int main() {
     std::printf("scale_bench: the agent's results page with 10, 100 and 1,000 links, each handed over to one "
                 "pagehost window after the page with no link, %d rounds, the sizes alternating in each\n",
                 kRounds);
+    const ReferenceWindow reference;
     std::map<int, Figures> bySize;
     std::vector<long long> emptyPagePrivate;
     for (int round = 0; round < kRounds; ++round) {
         for (int links : kSizes)
-            if (!ShowAndGo(host, clock, folder.PathOf("links" + std::to_string(links) + ".htm"), empty, links,
-                           bySize[links])) {
+            if (!ShowAndGo(host, clock, reference, folder.PathOf("links" + std::to_string(links) + ".htm"),
+                           empty, links, bySize[links])) {
                 std::printf("scale_bench: pagehost did not show the page of %d links in round %d\n", links,
                             round + 1);
                 return 1;
