@@ -1,5 +1,7 @@
 #include "scale_pagehost.h"
 
+#include <chrono>
+
 #include "tests/unload/process_resources.h"
 #include "tools/pagehost/page_handover.h"
 
@@ -100,23 +102,27 @@ void PagehostRun::ReadReport() {
         std::lock_guard<std::mutex> hold(mutex_);
         for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
             lines_.push_back({now, pending.substr(0, end)});
+        arrived_.notify_all();
     }
     std::lock_guard<std::mutex> hold(mutex_);
     ended_ = true;
+    arrived_.notify_all();
 }
 
+// Woken by each arrival rather than polling, so that the bench's waits add no work for the
+// window server that pagehost's windows need.
 int PagehostRun::WaitForLine(const std::string& prefix, size_t from, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            for (size_t i = from; i < lines_.size(); ++i)
-                if (lines_[i].text.compare(0, prefix.size(), prefix) == 0) return int(i);
-            if (ended_) return -1;
-        }
-        if (GetTickCount() - start > timeoutMs) return -1;
-        Sleep(2);
-    }
+    std::unique_lock<std::mutex> hold(mutex_);
+    int found = -1;
+    arrived_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
+        for (; from < lines_.size(); ++from)
+            if (lines_[from].text.compare(0, prefix.size(), prefix) == 0) {
+                found = int(from);
+                return true;
+            }
+        return ended_;
+    });
+    return found;
 }
 
 bool PagehostRun::HandOver(const std::string& page) { return HandPageOver(page) != nullptr; }
@@ -137,7 +143,8 @@ HostSample PagehostRun::Sample() const {
     WindowCount count{processId_, &sample};
     EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&count));
     sample.gdiObjects = unload_test::GdiObjectsOf(process_.get());
-    GUITHREADINFO thread = {sizeof thread};
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
     if (HWND page = FindWindowA(kPageWindowClass, nullptr))
         if (GetGUIThreadInfo(GetWindowThreadProcessId(page, nullptr), &thread) && thread.hwndFocus) {
             char className[32] = "", text[32] = "";

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,6 +58,7 @@ private:
     KernelHandle report_;  // our end of the process's standard output
     std::thread reader_;
     std::mutex mutex_;
+    std::condition_variable arrived_;  // a line came, or the report ended
     std::vector<ReportLine> lines_;
     bool ended_ = false;
 };
