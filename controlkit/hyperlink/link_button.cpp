@@ -41,12 +41,15 @@ BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, 
     CRect client;
     parent->GetClientRect(&client);
     PlaceAtBottomLeft(client.bottom);
-    CreateToolTip(path);
+    m_strToolTip = path;
+    m_bToolTipTried = FALSE;  // a new window, a tooltip of its own
     return TRUE;
 }
 
-void CLinkButton::CreateToolTip(const char* path) {
-    m_strToolTip = path;
+// Made when the mouse first moves over the link: a page of many links pays no popup window per
+// link that is never pointed at, and the first move starts the tooltip's timer as before.
+void CLinkButton::CreateToolTip() {
+    m_bToolTipTried = TRUE;
     // A link without its tooltip still works.
     if (m_toolTip.Create(this, 0) && m_toolTip.AddTool(this, m_strToolTip)) m_toolTip.Activate(TRUE);
 }
@@ -89,6 +92,7 @@ void CLinkButton::DrawFocusFrame(HDC dc, const CRect& client) {
 }
 
 void CLinkButton::OnMouseMove(UINT flags, CPoint point) {
+    if (!m_bToolTipTried) CreateToolTip();
     if (m_toolTip.GetSafeHwnd()) {
         MSG move{m_hWnd, WM_MOUSEMOVE, flags, MAKELPARAM(point.x, point.y), 0, point};
         m_toolTip.RelayEvent(&move);

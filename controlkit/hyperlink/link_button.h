@@ -3,7 +3,8 @@
 // on its background colour along its bottom edge, and shows the document's path as a tooltip
 // while the mouse is over it. The control hands it the colour and the text at each property
 // exchange and the text's extent when properties are loaded; the path is taken at creation. Its
-// tooltip is a popup of the page's top-level window, so the button ends it when it ends itself.
+// tooltip is made when the mouse first moves over the link; it is a popup of the page's top-level
+// window, so the button ends it when it ends itself.
 // Without a tab stop of its own it takes the focus that the form hands its first child, draws
 // a focus frame round itself while it has it, takes Enter and Space as a click (BN_CLICKED to
 // the control) and passes Tab on to the form as every form button does. A link has no pressed
@@ -21,7 +22,8 @@
 class CLinkButton : public CFormButton {
 public:
     // Makes the button as child id of parent over the creation rectangle of parent (widened by
-    // two pixels), puts it at parent's bottom left and gives it its tooltip; FALSE without a button.
+    // two pixels), puts it at parent's bottom left and keeps the path for its tooltip; FALSE
+    // without a button.
     BOOL CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, UINT id, const char* path);
     // At the bottom left of a client area of that height, exactly as large as the text.
     void PlaceAtBottomLeft(int clientHeight);
@@ -48,7 +50,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void CreateToolTip(const char* path);
+    void CreateToolTip();
     // Tells the control that the link was clicked, as the button's own click does.
     void Click();
     void DrawFocusFrame(HDC dc, const CRect& client);
@@ -58,6 +60,7 @@ private:
     CSize m_sizeText;
     CString m_strToolTip;
     CToolTipCtrl m_toolTip;
+    BOOL m_bToolTipTried = FALSE;  // made once, or failed once: a link without its tooltip works on
     BOOL m_bSpacePressed = FALSE;  // Space went down on the link and is not released yet
     BOOL m_bMousePressed = FALSE;  // the left button went down on the link, which holds the mouse
     BOOL m_bFocused = FALSE;       // between WM_SETFOCUS and WM_KILLFOCUS: a press need not ask

@@ -79,6 +79,12 @@ HWND HyperlinkTest::Control() const {
     return window;
 }
 
+void MoveMouseOver(HWND link) {
+    RECT client = {};
+    GetClientRect(link, &client);
+    SendMessageA(link, WM_MOUSEMOVE, 0, MAKELPARAM(client.right / 2, client.bottom / 2));
+}
+
 HWND HyperlinkTest::LinkButton() const { return GetDlgItem(Control(), kLinkButtonId); }
 
 void HyperlinkTest::ClickLink() {

@@ -64,6 +64,9 @@ HWND FindChild(HWND top, int id, const char* className);
 
 using PageTexts = std::map<std::wstring, std::wstring>;
 
+// The mouse moving over the link's middle, as the system tells the link under the pointer.
+void MoveMouseOver(HWND link);
+
 class HyperlinkTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -38,7 +38,9 @@ void ShowAndCloseLinkPage(fake_browser::FakeBrowser& browser, fake_browser::Brow
     ASSERT_EQ(instance.newResult(), NPERR_NO_ERROR);
     ASSERT_EQ(instance.SetWindow(&window.npWindow()), NPERR_NO_ERROR);
     PumpMessages();
-    ASSERT_NE(FindChild(window.handle(), kLinkButtonId, "CUSTOM_BUTTON"), nullptr) << "the link is shown";
+    HWND link = FindChild(window.handle(), kLinkButtonId, "CUSTOM_BUTTON");
+    ASSERT_NE(link, nullptr) << "the link is shown";
+    MoveMouseOver(link);  // its tooltip made
     EXPECT_EQ(instance.Destroy(), NPERR_NO_ERROR);
     PumpMessages();
 }
@@ -77,8 +79,9 @@ protected:
         ASSERT_EQ(Hr(atl_.Create(kHyperlinkClsid, hostWindow.get(), saved_.get(), container.put())),
                   Hr(S_OK));
         PumpMessages();
-        ASSERT_NE(FindChild(hostWindow.get(), kLinkButtonId, "CUSTOM_BUTTON"), nullptr)
-            << "the link is shown";
+        HWND link = FindChild(hostWindow.get(), kLinkButtonId, "CUSTOM_BUTTON");
+        ASSERT_NE(link, nullptr) << "the link is shown";
+        MoveMouseOver(link);  // its tooltip made
         container.reset();
         hostWindow.reset();
         PumpMessages();

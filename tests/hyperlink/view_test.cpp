@@ -13,6 +13,7 @@
 #include "framework/core/handles.h"
 #include "hresult_text.h"
 #include "hyperlink_host.h"
+#include "tests/unload/process_resources.h"
 #include "window_pixels.h"
 
 using support::Hr;
@@ -127,6 +128,7 @@ HWND ToolTipFor(HWND tool) {
 TEST_F(HyperlinkTest, TheLinkShowsThePathAsItsTooltip) {
     Load({{L"Title", L"Report"}, {L"Path", L"C:\\docs\\\x0430\x0431\x0432.txt"}, {L"HSEARCHDOCUMENT", L"7"}});
     Activate();
+    MoveMouseOver(LinkButton());
     HWND tooltip = ToolTipFor(LinkButton());
     ASSERT_NE(tooltip, nullptr);
     EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
@@ -139,12 +141,29 @@ TEST_F(HyperlinkTest, TheLinkShowsThePathAsItsTooltip) {
 TEST_F(HyperlinkTest, TheTooltipEndsWithTheLinksWindowsWhileTheControlLivesOn) {
     Load({{L"Title", L"Report"}, {L"Path", L"C:\\docs\\report.txt"}, {L"HSEARCHDOCUMENT", L"7"}});
     Activate();
+    MoveMouseOver(LinkButton());
     HWND tooltip = ToolTipFor(LinkButton());
     ASSERT_NE(tooltip, nullptr);
     ASSERT_EQ(GetWindow(tooltip, GW_OWNER), host_.get()) << "the page's window owns the tooltip";
     ASSERT_EQ(Hr(object_->Close(OLECLOSE_NOSAVE)), Hr(S_OK));
     EXPECT_EQ(Control(), nullptr);
     EXPECT_FALSE(IsWindow(tooltip)) << "the container still holds the control";
+}
+
+// A page of many links makes no tooltip window for a link that the mouse never reaches.
+TEST_F(HyperlinkTest, TheTooltipIsMadeOnceWhenTheMouseFirstMovesOverTheLink) {
+    Load({{L"Title", L"Report"}, {L"Path", L"C:\\docs\\report.txt"}, {L"HSEARCHDOCUMENT", L"7"}});
+    const size_t before = unload_test::TopLevelWindows();
+    Activate();
+    EXPECT_EQ(ToolTipFor(LinkButton()), nullptr) << "no tooltip before the mouse comes";
+    EXPECT_EQ(unload_test::TopLevelWindows(), before) << "the link made no popup";
+    MoveMouseOver(LinkButton());
+    HWND tooltip = ToolTipFor(LinkButton());
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(GetWindow(tooltip, GW_OWNER), host_.get()) << "the page's window owns the tooltip";
+    MoveMouseOver(LinkButton());
+    EXPECT_EQ(ToolTipFor(LinkButton()), tooltip);
+    EXPECT_EQ(unload_test::TopLevelWindows(), before + 1) << "one tooltip, however often the mouse moves";
 }
 
 TEST_F(HyperlinkTest, TheLinkIsAnOwnerDrawnPointingHandButtonThatStaysOwnerDrawnWithTheFocus) {

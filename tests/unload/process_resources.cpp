@@ -49,6 +49,13 @@ const GdiTableEntry* GdiTable() {
     return *reinterpret_cast<const GdiTableEntry* const*>(peb + kGdiTableOffset);
 }
 
+size_t UsedEntries(const GdiTableEntry* table) {
+    size_t used = 0;
+    for (size_t i = 0; i < kGdiTableEntries; ++i)
+        if (table[i].type) ++used;
+    return used;
+}
+
 BOOL CALLBACK CountOwnWindow(HWND window, LPARAM count) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
@@ -97,11 +104,22 @@ DWORD NextTlsSlot() {
 
 size_t GdiObjects() {
     const GdiTableEntry* table = GdiTable();
-    if (!table) return 0;
-    size_t used = 0;
-    for (size_t i = 0; i < kGdiTableEntries; ++i)
-        if (table[i].type) ++used;
-    return used;
+    return table ? UsedEntries(table) : 0;
+}
+
+size_t GdiObjectsOf(HANDLE process) {
+    PROCESS_BASIC_INFORMATION basic = {};
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) < 0)
+        return 0;
+    const BYTE* peb = reinterpret_cast<const BYTE*>(basic.PebBaseAddress);
+    const GdiTableEntry* remoteTable = nullptr;
+    if (!ReadProcessMemory(process, peb + kGdiTableOffset, &remoteTable, sizeof remoteTable, nullptr) ||
+        !remoteTable)
+        return 0;
+    std::vector<GdiTableEntry> table(kGdiTableEntries);
+    if (!ReadProcessMemory(process, remoteTable, table.data(), table.size() * sizeof(GdiTableEntry), nullptr))
+        return 0;
+    return UsedEntries(table.data());
 }
 
 size_t TopLevelWindows() {

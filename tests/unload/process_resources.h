@@ -18,6 +18,9 @@ DWORD NextTlsSlot();
 // GDI objects of this process: the used entries of the GDI handle table that its PEB names
 // (Wine's GetGuiResources is a stub; the table is the process's own, stock objects included).
 size_t GdiObjects();
+// The same count for another process, read through its memory: the handle needs
+// PROCESS_QUERY_INFORMATION and PROCESS_VM_READ. 0 when the table cannot be read.
+size_t GdiObjectsOf(HANDLE process);
 // Top-level windows of this process's threads, owned popups such as tooltips among them.
 size_t TopLevelWindows();
 

@@ -1,6 +1,7 @@
 // The measures that the unload tests compare move when the process takes a resource.
 #include <gtest/gtest.h>
 
+#include "framework/core/handles.h"
 #include "tests/unload/process_resources.h"
 
 namespace {
@@ -44,6 +45,21 @@ TEST(ProcessResources, AFontAndABrushAreTwoGdiObjectsMore) {
     EXPECT_GT(before, 0u) << "the stock objects";
     EXPECT_EQ(during, before + 2);
     EXPECT_EQ(unload_test::GdiObjects(), before);
+}
+
+TEST(ProcessResources, AProcessHandleReadsTheSameGdiTableThroughTheProcessMemory) {
+    KernelHandle process(
+        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
+    ASSERT_TRUE(process);
+    const size_t before = unload_test::GdiObjectsOf(process.get());
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    const size_t during = unload_test::GdiObjectsOf(process.get());
+    const size_t direct = unload_test::GdiObjects();
+    DeleteObject(brush);
+    EXPECT_EQ(before, unload_test::GdiObjects()) << "the table as the process itself reads it";
+    EXPECT_EQ(during, before + 1);
+    EXPECT_EQ(during, direct);
+    EXPECT_EQ(unload_test::GdiObjectsOf(process.get()), before);
 }
 
 TEST(ProcessResources, APopupMadeForAChildIsOneTopLevelWindowMoreUntilItsOwnerEnds) {
