@@ -238,6 +238,21 @@ async function focusedControlPart(page) {
     });
 }
 
+// Where the focus goes by the keyboard alone: where it is, then after each of `tabs` Tabs, then
+// after one Shift+Tab.
+async function tabOrder(page, tabs) {
+    const seen = [await focusedControlPart(page)];
+    for (let i = 0; i < tabs; i++) {
+        await page.keyboard.press('Tab');
+        seen.push(await focusedControlPart(page));
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    seen.push(await focusedControlPart(page));
+    await page.keyboard.up('Shift');
+    return seen;
+}
+
 // Records the texts of the message boxes a page shows and closes each.
 function recordDialogs(page) {
     const texts = [];
@@ -253,6 +268,7 @@ const requests = (messages, type) =>
     messages.filter((m) => m.type === type).map(({id, type: t, origin, ...rest}) => rest);
 
 module.exports.focusedControlPart = focusedControlPart;
+module.exports.tabOrder = tabOrder;
 module.exports.recordDialogs = recordDialogs;
 module.exports.requests = requests;
 

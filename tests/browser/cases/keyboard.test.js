@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const {openCase, waitForControls, writePage, resultsPageHtml, focusedControlPart, requests} =
+const {openCase, waitForControls, writePage, resultsPageHtml, tabOrder, requests} =
     require('../harness');
 
 test('Tab reaches the query line, the Search button and each link', async () => {
@@ -32,16 +32,7 @@ test('Tab reaches the query line, the Search button and each link', async () => 
         await waitForControls(page, 'ready', 3);
         await page.waitForFunction(
             () => document.querySelector('[data-tressel-control="search"]').dataset.started === 'started');
-        const seen = [await focusedControlPart(page)];
-        for (let i = 0; i < 3; i++) {
-            await page.keyboard.press('Tab');
-            seen.push(await focusedControlPart(page));
-        }
-        await page.keyboard.down('Shift');
-        await page.keyboard.press('Tab');
-        seen.push(await focusedControlPart(page));
-        await page.keyboard.up('Shift');
-        assert.deepStrictEqual(seen, [
+        assert.deepStrictEqual(await tabOrder(page, 3), [
             'query line', 'Search button', 'link Switching bases', 'link Empty queries',
             'link Switching bases'
         ]);

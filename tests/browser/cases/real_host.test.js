@@ -8,7 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const {fileUrl, writePage, sourceDir, servePage, resultsPageHtml, waitForControls, focusedControlPart,
-       recordDialogs} = require('../harness');
+       tabOrder, recordDialogs} = require('../harness');
 const {useCasePrefix, registeredBase, readLog, waitForLog, kNothingHeard, mailbox, openWithAgent, openStarted,
        queryLine, pageNote, linkOf} = require('../real_host');
 
@@ -114,16 +114,7 @@ test('keyboard only: Tab reaches the query line, the Search button and each link
              const url = writePage(run.caseDir, 'results.html', html, 'windows-1251');
              const page = await openStarted(run, url, 3);
              await waitForLog(logFile, (l) => l.commands.length >= 2);
-             const seen = [await focusedControlPart(page)];
-             for (let i = 0; i < 3; i++) {
-                 await page.keyboard.press('Tab');
-                 seen.push(await focusedControlPart(page));
-             }
-             await page.keyboard.down('Shift');
-             await page.keyboard.press('Tab');
-             seen.push(await focusedControlPart(page));
-             await page.keyboard.up('Shift');
-             assert.deepStrictEqual(seen, [
+             assert.deepStrictEqual(await tabOrder(page, 3), [
                  'query line', 'Search button', 'link Switching bases', 'link Empty queries',
                  'link Switching bases'
              ]);
