@@ -33,8 +33,23 @@ struct ProbeRun {
     std::vector<std::string> lines;  // the probe's desktop, then its arguments
 };
 
+// Longest a command here may take; one that takes longer is ended and the case fails.
+const DWORD kCommandLimitMs = 30000;
+
+// Moves what the pipe holds now into `output`, without waiting for more.
+void TakeWhatThePipeHolds(HANDLE readEnd, std::string* output) {
+    char buffer[512];
+    DWORD available = 0, read = 0;
+    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available &&
+           ReadFile(readEnd, buffer, available < sizeof buffer ? available : sizeof buffer, &read, nullptr) &&
+           read)
+        output->append(buffer, read);
+}
+
 // Runs the command line with its output read back through a pipe, on the given desktop or on
-// this program's.
+// this program's. The output is complete once the command has ended: the pipe's end is not
+// awaited, as a program that Wine starts on the command's behalf (a desktop's explorer) keeps the
+// standard handles it was given, and the pipe open, for as long as it runs.
 ProbeRun RunAndRead(std::wstring commandLine, const wchar_t* desktop = nullptr) {
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -58,10 +73,17 @@ ProbeRun RunAndRead(std::wstring commandLine, const wchar_t* desktop = nullptr) 
     KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
     writer.reset();
     std::string output;
-    char buffer[512];
-    DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read) output.append(buffer, read);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    // Taken while the command runs, so that a full pipe never holds it up.
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+        TakeWhatThePipeHolds(readEnd, &output);
+        if (GetTickCount() - start < kCommandLimitMs) continue;
+        ADD_FAILURE() << "the command did not end within " << kCommandLimitMs << " ms";
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, kCommandLimitMs);
+        break;
+    }
+    TakeWhatThePipeHolds(readEnd, &output);
     GetExitCodeProcess(process.hProcess, &run.exitCode);
     for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string line = output.substr(start, end - start);
