@@ -118,6 +118,51 @@ TEST(FocusDesktop, AProgramThatItStartsSharesItsDesktop) {
     EXPECT_EQ(run.lines[0], DesktopName());
 }
 
+// The environment variable set to a value for as long as this lives, then put back.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const wchar_t* name, const wchar_t* value) : name_(name) {
+        wchar_t old[64];
+        const DWORD length = GetEnvironmentVariableW(name, old, 64);
+        had_ = length > 0 && length < 64;
+        if (had_) old_ = old;
+        SetEnvironmentVariableW(name, value);
+    }
+    ~EnvironmentValue() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const wchar_t* name_;
+    bool had_ = false;
+    std::wstring old_;
+};
+
+bool Ended(DWORD processId) {
+    KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return !process || WaitForSingleObject(process.get(), 10000) == WAIT_OBJECT_0;
+}
+
+TEST(FocusDesktop, AProgramPastItsLimitIsEndedWithTheProcessesItStarted) {
+    ProbeRun run;
+    {
+        EnvironmentValue limit(L"FOCUS_DESKTOP_LIMIT", L"2");
+        run = RunAndRead(Quoted(Sibling(L"focus_desktop.exe")) + L" " +
+                         Quoted(Sibling(L"desktop_probe.exe")) + L" --start-lingering");
+    }
+    EXPECT_EQ(run.exitCode, 1u);
+    // The lingering probes and focus_desktop write into the same pipe, in no fixed order.
+    std::string started, ended;
+    for (const std::string& line : run.lines) {
+        if (line.rfind("started ", 0) == 0) started = line.substr(8);
+        if (line.find(" did not end within 2 s: ended with what it started") != std::string::npos)
+            ended = line;
+    }
+    EXPECT_NE(ended, "") << "focus_desktop says why it ended the program";
+    ASSERT_NE(started, "") << "the probe started another";
+    EXPECT_TRUE(Ended(DWORD(std::stoul(started)))) << "the probe that the program started";
+}
+
 // A top-level window that counts the times its program stopped being the foreground one.
 int g_deactivations = 0;
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
