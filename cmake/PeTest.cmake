@@ -19,7 +19,11 @@ function(add_pe_gtest name)
   endif()
   if(T_FOCUS)
     list(APPEND T_RESOURCE_LOCK desktop_focus)
-    list(APPEND props ENVIRONMENT TEST_DESKTOP=Focus)
+    # focus_desktop ends a case a little before ctest would, with what the case started: Wine's
+    # processes outlive ctest's end of the case, and would stay on the shared desktop.
+    math(EXPR limit "${T_TIMEOUT} - 10")
+    string(REPLACE ";" [[\\\\\\\\;]] environment "TEST_DESKTOP=Focus;FOCUS_DESKTOP_LIMIT=${limit}")
+    list(APPEND props ENVIRONMENT "${environment}")
     add_dependencies(${name} focus_desktop)
   endif()
   if(T_RESOURCE_LOCK)

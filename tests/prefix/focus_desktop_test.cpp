@@ -33,8 +33,23 @@ struct ProbeRun {
     std::vector<std::string> lines;  // the probe's desktop, then its arguments
 };
 
+// Longest a command here may take; one that takes longer is ended and the case fails.
+const DWORD kCommandLimitMs = 30000;
+
+// Moves what the pipe holds now into `output`, without waiting for more.
+void TakeWhatThePipeHolds(HANDLE readEnd, std::string* output) {
+    char buffer[512];
+    DWORD available = 0, read = 0;
+    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available &&
+           ReadFile(readEnd, buffer, available < sizeof buffer ? available : sizeof buffer, &read, nullptr) &&
+           read)
+        output->append(buffer, read);
+}
+
 // Runs the command line with its output read back through a pipe, on the given desktop or on
-// this program's.
+// this program's. The output is complete once the command has ended: the pipe's end is not
+// awaited, as a program that Wine starts on the command's behalf (a desktop's explorer) keeps the
+// standard handles it was given, and the pipe open, for as long as it runs.
 ProbeRun RunAndRead(std::wstring commandLine, const wchar_t* desktop = nullptr) {
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -58,10 +73,17 @@ ProbeRun RunAndRead(std::wstring commandLine, const wchar_t* desktop = nullptr) 
     KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
     writer.reset();
     std::string output;
-    char buffer[512];
-    DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read) output.append(buffer, read);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    // Taken while the command runs, so that a full pipe never holds it up.
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+        TakeWhatThePipeHolds(readEnd, &output);
+        if (GetTickCount() - start < kCommandLimitMs) continue;
+        ADD_FAILURE() << "the command did not end within " << kCommandLimitMs << " ms";
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, kCommandLimitMs);
+        break;
+    }
+    TakeWhatThePipeHolds(readEnd, &output);
     GetExitCodeProcess(process.hProcess, &run.exitCode);
     for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string line = output.substr(start, end - start);
@@ -94,6 +116,51 @@ TEST(FocusDesktop, AProgramThatItStartsSharesItsDesktop) {
     EXPECT_EQ(run.exitCode, 42u);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0], DesktopName());
+}
+
+// The environment variable set to a value for as long as this lives, then put back.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const wchar_t* name, const wchar_t* value) : name_(name) {
+        wchar_t old[64];
+        const DWORD length = GetEnvironmentVariableW(name, old, 64);
+        had_ = length > 0 && length < 64;
+        if (had_) old_ = old;
+        SetEnvironmentVariableW(name, value);
+    }
+    ~EnvironmentValue() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const wchar_t* name_;
+    bool had_ = false;
+    std::wstring old_;
+};
+
+bool Ended(DWORD processId) {
+    KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+    return !process || WaitForSingleObject(process.get(), 10000) == WAIT_OBJECT_0;
+}
+
+TEST(FocusDesktop, AProgramPastItsLimitIsEndedWithTheProcessesItStarted) {
+    ProbeRun run;
+    {
+        EnvironmentValue limit(L"FOCUS_DESKTOP_LIMIT", L"2");
+        run = RunAndRead(Quoted(Sibling(L"focus_desktop.exe")) + L" " +
+                         Quoted(Sibling(L"desktop_probe.exe")) + L" --start-lingering");
+    }
+    EXPECT_EQ(run.exitCode, 1u);
+    // The lingering probes and focus_desktop write into the same pipe, in no fixed order.
+    std::string started, ended;
+    for (const std::string& line : run.lines) {
+        if (line.rfind("started ", 0) == 0) started = line.substr(8);
+        if (line.find(" did not end within 2 s: ended with what it started") != std::string::npos)
+            ended = line;
+    }
+    EXPECT_NE(ended, "") << "focus_desktop says why it ended the program";
+    ASSERT_NE(started, "") << "the probe started another";
+    EXPECT_TRUE(Ended(DWORD(std::stoul(started)))) << "the probe that the program started";
 }
 
 // A top-level window that counts the times its program stopped being the foreground one.

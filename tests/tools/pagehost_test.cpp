@@ -129,6 +129,9 @@ HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition)
 
 // pagehost running as a child process; the plug-ins log into the folder's log file.
 class PagehostProcess {
+    // How long an ended pagehost may take to be gone.
+    static const DWORD kEndLimitMs = 10000;
+
 public:
     // `name` tells apart the output files of runs at the same time.
     PagehostProcess(const PageFolder& folder, const std::string& arguments, const std::string& name = "")
@@ -158,8 +161,11 @@ public:
     }
     ~PagehostProcess() {
         if (!started_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
             TerminateProcess(process_.hProcess, 99);
+            // Gone with its page window before the next case looks for an open one.
+            WaitForSingleObject(process_.hProcess, kEndLimitMs);
+        }
         CloseHandle(process_.hProcess);
         CloseHandle(process_.hThread);
     }
@@ -179,7 +185,8 @@ public:
             DWORD waited = WaitForSingleObject(process_.hProcess, 60000);
             EXPECT_EQ(waited, WAIT_OBJECT_0) << "pagehost did not end";
             if (waited != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 99);
-            WaitForSingleObject(process_.hProcess, INFINITE);
+            EXPECT_EQ(WaitForSingleObject(process_.hProcess, kEndLimitMs), DWORD(WAIT_OBJECT_0))
+                << "pagehost did not end when it was ended";
             GetExitCodeProcess(process_.hProcess, &run.exitCode);
         }
         run.out = NumberHandles(SplitLines(ReadFileText(out_)));

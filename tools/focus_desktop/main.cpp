@@ -9,9 +9,15 @@
 // agent, a page host) inherit it. Every other program stays on the prefix's default desktop.
 // One desktop, used by one program at a time: desktops made by many programs at once are what
 // brings Wine's server down.
+//
+// FOCUS_DESKTOP_LIMIT, when set, is the number of seconds the program may take. Past them it is
+// ended together with every process it started, and this ends with 1: Wine's processes outlive
+// ctest ending this one at its timeout, and a hung case's page host or probe would stay on the
+// desktop, in the way of the cases after it.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -46,19 +52,34 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring commandLine = Quoted(argv[1]);
     for (int i = 2; i < argc; ++i) commandLine += L" " + Quoted(argv[i]);
 
+    const wchar_t* limitText = _wgetenv(L"FOCUS_DESKTOP_LIMIT");
+    const DWORD limitSeconds = limitText ? DWORD(std::wcstoul(limitText, nullptr, 10)) : 0;
+
+    // The processes that the program starts are in its job too.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
     wchar_t desktop[] = L"Focus";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.lpDesktop = desktop;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &process)) {
         std::fprintf(stderr, "focus_desktop: %ls could not be started (error %lu)\n", argv[1],
                      GetLastError());
         return 2;
     }
+    if (job) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    if (WaitForSingleObject(process.hProcess, limitSeconds ? limitSeconds * 1000 : INFINITE) ==
+        WAIT_TIMEOUT) {
+        std::fprintf(stderr, "focus_desktop: %ls did not end within %lu s: ended with what it started\n",
+                     argv[1], limitSeconds);
+        if (job) TerminateJobObject(job, 1);
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 10000);
+        return 1;
+    }
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hProcess);
