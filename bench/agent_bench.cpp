@@ -6,7 +6,7 @@
 #include "agentlink/agent_commands.h"
 #include "agentlink/wire/encoder.h"
 #include "agentlink/shared_section.h"
-#include "stage_figures.h"
+#include "figures.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tools/agent/search_index.h"
 
@@ -123,11 +123,13 @@ bool TimeSentCommands(unsigned char* mailbox) {
                 kBlocksPerReport, kExchangeCycles);
     for (const Mode& mode : modes) {
         std::printf(" %s\n", mode.name);
-        PrintSpread("bare round trip (WM_NULL), the mailbox cleared and read", mode.times.bare);
-        PrintSpread("104 sent, search areas read", mode.times.areas);
-        PrintSpread("2002 sent, current query read", mode.times.query);
-        PrintTarget("104 / bare round trip", mode.times.areas, mode.times.bare, kCommandTarget);
-        PrintTarget("2002 / bare round trip", mode.times.query, mode.times.bare, kCommandTarget);
+        PrintStage("bare round trip (WM_NULL), the mailbox cleared and read", mode.times.bare);
+        PrintStage("104 sent, search areas read", mode.times.areas);
+        PrintStage("2002 sent, current query read", mode.times.query);
+        PrintRatio("104 / bare round trip, per cycle", RatiosPerCycle(mode.times.areas, mode.times.bare),
+                   kCommandTarget);
+        PrintRatio("2002 / bare round trip, per cycle", RatiosPerCycle(mode.times.query, mode.times.bare),
+                   kCommandTarget);
     }
     return true;
 }

@@ -2,9 +2,9 @@
 # messaging host in Chromium, the same browser's page with fetch() to a loopback HTTP bridge on the
 # host's session, and the Search embed of the plug-in in the fake browser, cycle by cycle in one
 # run; and the host's start on its own. Drives the prefix's agent and the controls' registration.
-add_executable(bridge_bench_plugin ${CMAKE_CURRENT_LIST_DIR}/bridge_bench_plugin.cpp ${CMAKE_CURRENT_LIST_DIR}/process_sample.cpp
+add_executable(bridge_bench_plugin ${CMAKE_CURRENT_LIST_DIR}/bridge_bench_plugin.cpp
                                    ${CMAKE_SOURCE_DIR}/tests/search/search_host.cpp)
-target_link_libraries(bridge_bench_plugin PRIVATE fake_browser fixture_test_control agentlink_protocol agent_driver
+target_link_libraries(bridge_bench_plugin PRIVATE bench_figures fake_browser fixture_test_control agentlink_protocol agent_driver
                                                   test_support tressel_type_library psapi ole32 oleaut32)
 target_include_directories(bridge_bench_plugin PRIVATE ${CMAKE_SOURCE_DIR}/tests/search)
 add_dependencies(bridge_bench_plugin npovax tressel tarvik_agent)

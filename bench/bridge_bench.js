@@ -215,7 +215,7 @@ async function main() {
         for (const [other, target] of Object.entries(kTargets)) {
             const ratio = medians.extension / medians[other];
             console.log(`bridge_bench: extension / ${other} ${ratio.toFixed(2)} (target <= ${target}: ${
-                ratio <= target ? 'met' : 'NOT met'})`);
+                ratio <= target ? 'met' : 'not met'})`);
         }
     } finally {
         for (const cleanup of cleanups.reverse()) {

@@ -18,7 +18,7 @@
 
 #include "agentlink/agent_commands.h"
 #include "fake_browser.h"
-#include "process_sample.h"
+#include "figures.h"
 #include "search_host.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tests/fixtures/tressel_registration.h"

@@ -1,5 +1,8 @@
-// How fast the encoder fills and reads the mailbox, against a plain copy of the same bytes.
+// How fast the encoder fills and reads the mailbox, against a plain copy of the same bytes, the
+// two in turn round by round; and the heap traffic of a decode.
+#include "agentlink/mailbox_protocol.h"
 #include "agentlink/wire/encoder.h"
+#include "figures.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,10 +10,11 @@
 #include <string>
 #include <vector>
 
+using namespace bench;
+
 namespace {
 
-constexpr std::size_t kMailboxSize = 2048;
-constexpr std::size_t kRequestCapacity = 1024;
+constexpr int kRounds = 15;  // of each side
 
 // Keeps the compiler from dropping work whose result is never read.
 inline void Touch(const void* p) { asm volatile("" : : "r"(p) : "memory"); }
@@ -23,15 +27,19 @@ double NanosecondsPerRun(int runs, Work&& work) {
     return std::chrono::duration<double, std::nano>(elapsed).count() / runs;
 }
 
-// The best of a few rounds, so that one descheduled round does not set the figure.
-template <class Work>
-double Best(int runs, Work&& work) {
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        const double ns = NanosecondsPerRun(runs, work);
-        best = ns < best ? ns : best;
+// Nanoseconds per run of the work and of its plain copy, one round of each in turn.
+struct InTurn {
+    std::vector<double> work, copy;
+};
+
+template <class Work, class Copy>
+InTurn TimeInTurn(int runs, Work&& work, Copy&& copy) {
+    InTurn times;
+    for (int round = 0; round < kRounds; ++round) {
+        times.work.push_back(NanosecondsPerRun(runs, work));
+        times.copy.push_back(NanosecondsPerRun(runs, copy));
     }
-    return best;
+    return times;
 }
 
 class AllocationCounter : public HeapObserver {
@@ -56,9 +64,11 @@ std::vector<std::string> NamesFillingTheMailbox() {
     return names;
 }
 
-void PrintRow(const char* what, double ns, std::size_t bytes, double copyNs) {
-    std::printf("%-44s %10.1f ns %8zu bytes   memcpy %8.1f ns   ratio %6.1f\n", what, ns, bytes, copyNs,
-                ns / copyNs);
+void PrintInTurn(const std::string& what, const InTurn& times, std::size_t bytes) {
+    std::printf(" %s, %zu bytes\n", what.c_str(), bytes);
+    PrintStage(what, times.work, kNs);
+    PrintStage("memcpy of the same bytes", times.copy, kNs);
+    PrintRatio("over memcpy, per round", RatiosPerCycle(times.work, times.copy));
 }
 
 }  // namespace
@@ -72,42 +82,43 @@ int main() {
     AppendDocumentItem(*request, "\"annual report\" AND budget NEAR forecast");
     request->m_pItems[0].m_hDocument = 4711;
     request->m_iSearchSet = 3;
-    ByteWriter probe(mailbox, kRequestCapacity);
+    ByteWriter probe(mailbox, kDocumentRequestCapacity);
     SendRecord(kDocumentRequestDesc, request.get(), probe);
     const std::size_t requestBytes = probe.Written();
 
     const int sendRuns = 200000;
-    const double sendNs = Best(sendRuns, [&] {
-        ByteWriter writer(mailbox, kRequestCapacity);
-        SendRecord(kDocumentRequestDesc, request.get(), writer);
-        Touch(mailbox);
-    });
-    const double sendCopyNs = Best(sendRuns, [&] {
-        std::memcpy(copy, mailbox, requestBytes);
-        Touch(copy);
-    });
+    const InTurn send = TimeInTurn(
+        sendRuns,
+        [&] {
+            ByteWriter writer(mailbox, kDocumentRequestCapacity);
+            SendRecord(kDocumentRequestDesc, request.get(), writer);
+            Touch(mailbox);
+        },
+        [&] {
+            std::memcpy(copy, mailbox, requestBytes);
+            Touch(copy);
+        });
 
-    // The agent's answer that fills the mailbox.
-    std::vector<std::string> texts = NamesFillingTheMailbox();
-    std::vector<SearchAreaName> names;
-    for (std::string& text : texts) names.push_back({&text[0]});
-    SearchAreaList list = {{0, nullptr}, static_cast<std::int32_t>(names.size()), 0, names.data()};
-    ByteWriter agent(mailbox, kMailboxSize);
-    if (!SendRecord(kSearchAreaListDesc, &list, agent) || agent.Written() != kMailboxSize) {
-        std::printf("the list does not fill the mailbox (%zu bytes)\n", agent.Written());
+    // The agent's answer that fills the mailbox: every name written, the last one up to its end.
+    const SearchAreas areas{NamesFillingTheMailbox(), 0};
+    const std::size_t written = WriteSearchAreas(mailbox, areas);
+    if (written != areas.names.size() || mailbox[kMailboxSize - 1] != areas.names.back().back()) {
+        std::printf("the list does not fill the mailbox (%zu of %zu names)\n", written, areas.names.size());
         return 1;
     }
 
     const int receiveRuns = 50000;
-    const double receiveNs = Best(receiveRuns, [&] {
-        ByteReader reader(mailbox, mailbox + kMailboxSize);
-        RecordPtr<SearchAreaList> received = ReceiveSearchAreaList(reader);
-        Touch(received.get());
-    });
-    const double receiveCopyNs = Best(receiveRuns, [&] {
-        std::memcpy(copy, mailbox, kMailboxSize);
-        Touch(copy);
-    });
+    const InTurn receive = TimeInTurn(
+        receiveRuns,
+        [&] {
+            ByteReader reader(mailbox, mailbox + kMailboxSize);
+            RecordPtr<SearchAreaList> received = ReceiveSearchAreaList(reader);
+            Touch(received.get());
+        },
+        [&] {
+            std::memcpy(copy, mailbox, kMailboxSize);
+            Touch(copy);
+        });
 
     AllocationCounter counter;
     HeapObserver* previous = SetHeapObserver(&counter);
@@ -118,14 +129,11 @@ int main() {
     }
     SetHeapObserver(previous);
 
-    std::printf("Agent link encoder (best of 5 rounds)\n");
-    PrintRow("SendRecord, Hyperlink request", sendNs, requestBytes, sendCopyNs);
-    char receiveLabel[64];
-    std::snprintf(receiveLabel, sizeof receiveLabel, "ReceiveSearchAreaList + release, %zu names",
-                  names.size());
-    PrintRow(receiveLabel, receiveNs, kMailboxSize, receiveCopyNs);
-    std::printf("%-44s %10.2f allocations, %.2f releases per decode\n",
-                "Heap traffic of ReceiveSearchAreaList", double(counter.allocations) / countedRuns,
-                double(counter.releases) / countedRuns);
+    std::printf("Agent link encoder, %d rounds of each side in turn, nanoseconds per run:\n", kRounds);
+    PrintInTurn("SendRecord, Hyperlink request", send, requestBytes);
+    PrintInTurn("ReceiveSearchAreaList + release, " + std::to_string(areas.names.size()) + " names", receive,
+                kMailboxSize);
+    std::printf("Heap traffic of ReceiveSearchAreaList: %.2f allocations, %.2f releases per decode\n",
+                double(counter.allocations) / countedRuns, double(counter.releases) / countedRuns);
     return counter.allocations == countedRuns && counter.releases == countedRuns ? 0 : 1;
 }

@@ -2,7 +2,6 @@
 
 #include <ocidl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -36,16 +35,6 @@ constexpr StageName kStageNames[] = {
     {"view window destroyed", false},
 };
 static_assert(std::size(kStageNames) == size_t(Stage::count), "one name per stage");
-
-double Percentile(const std::vector<double>& sorted, int percent) {
-    return sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
-}
-
-double TicksToMilliseconds(LONGLONG ticks) {
-    LARGE_INTEGER zero{}, to{};
-    to.QuadPart = ticks;
-    return Milliseconds(zero, to);
-}
 
 // Windows made on this thread while a counter lives (a CBT hook: only around an untimed cycle).
 class WindowCounter {
@@ -89,16 +78,16 @@ int Descendants(HWND window) {
 
 }  // namespace
 
-Spread SpreadOf(std::vector<double> values) {
-    if (values.empty()) return {0, 0, 0};
-    std::sort(values.begin(), values.end());
-    return {Percentile(values, 50), Percentile(values, 25), Percentile(values, 75)};
+void HostPhases::Reserve(int cycles) {
+    for (auto* phase : {&creation, &queued, &teardown, &cycle}) phase->reserve(cycles);
 }
 
-void PrintSpread(const char* label, const std::vector<double>& milliseconds) {
-    const Spread spread = SpreadOf(milliseconds);
-    std::printf("  %-56s median %7.3f ms  (p25-p75 %7.3f-%7.3f)\n", label, spread.median, spread.p25,
-                spread.p75);
+void HostPhases::Add(const LARGE_INTEGER& start, const LARGE_INTEGER& created, const LARGE_INTEGER& settled,
+                     const LARGE_INTEGER& released) {
+    creation.push_back(Milliseconds(start, created));
+    queued.push_back(Milliseconds(created, settled));
+    teardown.push_back(Milliseconds(settled, released));
+    cycle.push_back(Milliseconds(start, released));
 }
 
 StageClock::StageClock() : name_("NPOVAX stage clock " + std::to_string(GetCurrentProcessId())) {
@@ -180,19 +169,16 @@ bool HostPair::OurCycle(const HostedControl& control, Comparison* figures) {
                       control.released() && fake_browser::FakeBrowser::liveBlocks() == 0;
     control.afterCycle();
     if (figures) {
-        figures->ourCreation.push_back(Milliseconds(start, created));
-        figures->ourQueued.push_back(Milliseconds(created, settled));
-        figures->ourTeardown.push_back(Milliseconds(settled, released));
-        figures->ourCycle.push_back(Milliseconds(start, released));
+        figures->ours.Add(start, created, settled, released);
         double inCreation = 0, inTeardown = 0;
         for (size_t stage = 0; stage < size_t(Stage::count); ++stage) {
-            const double ms = TicksToMilliseconds(after.ticks[stage] - before.ticks[stage]);
+            const double ms = Milliseconds(after.ticks[stage] - before.ticks[stage]);
             figures->stages[stage].push_back(ms);
             figures->stageCalls[stage] = after.calls[stage] - before.calls[stage];
             (kStageNames[stage].inCreation ? inCreation : inTeardown) += ms;
         }
-        figures->creationRest.push_back(figures->ourCreation.back() - inCreation);
-        figures->teardownRest.push_back(figures->ourTeardown.back() - inTeardown);
+        figures->creationRest.push_back(figures->ours.creation.back() - inCreation);
+        figures->teardownRest.push_back(figures->ours.teardown.back() - inTeardown);
     }
     return active && gone;
 }
@@ -222,12 +208,7 @@ bool HostPair::AtlCycle(const HostedControl& control, Comparison* figures) {
     const LARGE_INTEGER released = Now();
     const bool gone = Descendants(window_.handle()) == 0 && control.released();
     control.afterCycle();
-    if (figures) {
-        figures->atlCreation.push_back(Milliseconds(start, created));
-        figures->atlQueued.push_back(Milliseconds(created, settled));
-        figures->atlTeardown.push_back(Milliseconds(settled, released));
-        figures->atlCycle.push_back(Milliseconds(start, released));
-    }
+    if (figures) figures->atl.Add(start, created, settled, released);
     return active && gone;
 }
 
@@ -251,10 +232,10 @@ bool HostPair::Compare(const HostedControl& control, int warmUp, int pairs, Comp
         }
     figures = Comparison{};
     // Every figure's storage first, so that the samples show only the hosts.
-    for (auto* column : {&figures.ourCreation, &figures.ourQueued, &figures.ourTeardown, &figures.ourCycle,
-                         &figures.atlCreation, &figures.atlQueued, &figures.atlTeardown, &figures.atlCycle,
-                         &figures.ratios, &figures.creationRest, &figures.teardownRest})
-        column->reserve(pairs);
+    figures.ours.Reserve(pairs);
+    figures.atl.Reserve(pairs);
+    figures.creationRest.reserve(pairs);
+    figures.teardownRest.reserve(pairs);
     figures.stages.assign(size_t(Stage::count), {});
     for (auto& column : figures.stages) column.reserve(pairs);
     figures.stageCalls.assign(size_t(Stage::count), 0);
@@ -266,7 +247,6 @@ bool HostPair::Compare(const HostedControl& control, int warmUp, int pairs, Comp
             std::printf("%s: pair %d did not host and release it\n", control.name, i);
             return false;
         }
-        figures.ratios.push_back(figures.ourCycle.back() / figures.atlCycle.back());
         if (sampleEvery > 0 && i % sampleEvery == 0) checkpoints.push_back(TakeSample());
     }
     if (sampleEvery > 0) {
@@ -288,30 +268,27 @@ bool HostPair::Compare(const HostedControl& control, int warmUp, int pairs, Comp
 
 void PrintComparison(const HostedControl& control, const Comparison& figures, double target, double aim) {
     std::printf("%s: %zu pairs of cycles in a 320x200 browser window, the hosts in turn\n", control.name,
-                figures.ratios.size());
+                figures.ours.cycle.size());
     std::printf(" NPOVAX.dll through the fake browser (%d windows made per cycle)\n", figures.ourWindowsMade);
-    PrintSpread("NPP_New and NPP_SetWindow: control active in place", figures.ourCreation);
-    PrintSpread("queued messages: initial update, first paint", figures.ourQueued);
-    PrintSpread("NPP_Destroy and its messages: released", figures.ourTeardown);
-    PrintSpread("whole cycle", figures.ourCycle);
+    PrintStage("NPP_New and NPP_SetWindow: control active in place", figures.ours.creation);
+    PrintStage("queued messages: initial update, first paint", figures.ours.queued);
+    PrintStage("NPP_Destroy and its messages: released", figures.ours.teardown);
+    PrintStage("whole cycle", figures.ours.cycle);
     std::printf(" Wine's atl host window (%d windows made per cycle)\n", figures.atlWindowsMade);
-    PrintSpread("AtlAxWin and AtlAxCreateControl: active in place", figures.atlCreation);
-    PrintSpread("queued messages: initial update, first paint", figures.atlQueued);
-    PrintSpread("DestroyWindow and its messages: released", figures.atlTeardown);
-    PrintSpread("whole cycle", figures.atlCycle);
+    PrintStage("AtlAxWin and AtlAxCreateControl: active in place", figures.atl.creation);
+    PrintStage("queued messages: initial update, first paint", figures.atl.queued);
+    PrintStage("DestroyWindow and its messages: released", figures.atl.teardown);
+    PrintStage("whole cycle", figures.atl.cycle);
     std::printf(" NPOVAX.dll's stages per cycle, from its stage clock\n");
     for (size_t stage = 0; stage < size_t(Stage::count); ++stage) {
         if (stage == size_t(Stage::controlRelease))
-            PrintSpread("rest of NPP_SetWindow: bag, type info, sinks, extent", figures.creationRest);
-        const Spread spread = SpreadOf(figures.stages[stage]);
-        std::printf("  %-56s median %7.3f ms  (p25-p75 %7.3f-%7.3f)  calls %ld\n", kStageNames[stage].label,
-                    spread.median, spread.p25, spread.p75, figures.stageCalls[stage]);
+            PrintStage("rest of NPP_SetWindow: bag, type info, sinks, extent", figures.creationRest);
+        PrintStage(kStageNames[stage].label, figures.stages[stage], kMs,
+                   "calls " + std::to_string(figures.stageCalls[stage]));
     }
-    PrintSpread("rest of NPP_Destroy: frame, document, messages", figures.teardownRest);
-    const Spread ratio = SpreadOf(figures.ratios);
-    std::printf("%s: ours / atl per cycle %.3f (p25-p75 %.3f-%.3f), target <= %.1f: %s, aim <= %.1f: %s\n",
-                control.name, ratio.median, ratio.p25, ratio.p75, target,
-                ratio.median <= target ? "met" : "not met", aim, ratio.median <= aim ? "met" : "not met");
+    PrintStage("rest of NPP_Destroy: frame, document, messages", figures.teardownRest);
+    PrintRatio(std::string(control.name) + ": ours / atl, whole cycles of each pair",
+               RatiosPerCycle(figures.ours.cycle, figures.atl.cycle), target, aim);
 }
 
 }  // namespace bench

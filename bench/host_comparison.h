@@ -19,18 +19,12 @@
 
 #include "container/stage_clock.h"
 #include "fake_browser.h"
+#include "figures.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "tests/fixtures/atl_host.h"
 
 namespace bench {
-
-struct Spread {
-    double median, p25, p75;
-};
-Spread SpreadOf(std::vector<double> values);
-// One line: the label, the median and the p25-p75 spread in milliseconds.
-void PrintSpread(const char* label, const std::vector<double>& milliseconds);
 
 // NPOVAX.dll's stage clock: a mapping of this process named in the environment; make it before
 // the browser loads the library.
@@ -81,11 +75,19 @@ struct HostedControl {
     std::function<void()> afterCycle = [] {};
 };
 
-// The figures of one control in both hosts.
+// One host's phases, in milliseconds, one figure per cycle.
+struct HostPhases {
+    std::vector<double> creation, queued, teardown, cycle;
+    void Reserve(int cycles);
+    // From the cycle's start to the control active in place, to the queued messages run, to the
+    // control released.
+    void Add(const LARGE_INTEGER& start, const LARGE_INTEGER& created, const LARGE_INTEGER& settled,
+             const LARGE_INTEGER& released);
+};
+
+// The figures of one control in both hosts; the pair's n-th cycles ran side by side.
 struct Comparison {
-    std::vector<double> ourCreation, ourQueued, ourTeardown, ourCycle;
-    std::vector<double> atlCreation, atlQueued, atlTeardown, atlCycle;
-    std::vector<double> ratios;                  // ours / atl, per pair of cycles
+    HostPhases ours, atl;
     std::vector<std::vector<double>> stages;     // per stage, per cycle of ours
     std::vector<long> stageCalls;                // per stage, calls in one cycle of ours
     std::vector<double> creationRest;            // NPP_New and NPP_SetWindow outside their stages

@@ -7,9 +7,9 @@ set(link_bench_shared ${CMAKE_CURRENT_LIST_DIR}/pipe_reader.cpp ${CMAKE_CURRENT_
 add_executable(link_bench_peer ${CMAKE_CURRENT_LIST_DIR}/link_bench_peer.cpp ${CMAKE_CURRENT_LIST_DIR}/loopback_listener.cpp
                                ${link_bench_shared})
 target_include_directories(link_bench_peer PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(link_bench_peer PRIVATE ws2_32 user32)
+target_link_libraries(link_bench_peer PRIVATE agentlink_protocol ws2_32 user32)
 add_executable(link_bench ${CMAKE_CURRENT_LIST_DIR}/link_bench.cpp ${link_bench_shared})
-target_link_libraries(link_bench PRIVATE fixture_atl_host framework test_support tressel_type_library ws2_32 ole32
+target_link_libraries(link_bench PRIVATE bench_figures agentlink_protocol fixture_atl_host framework test_support tressel_type_library ws2_32 ole32
                                          user32)
 add_dependencies(link_bench link_bench_peer tressel focus_desktop)
 add_test(NAME link_bench COMMAND link_bench WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})

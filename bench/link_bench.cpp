@@ -23,7 +23,6 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -32,14 +31,18 @@
 #include <vector>
 
 #include "agentlink/agent_commands.h"
+#include "agentlink/mailbox_protocol.h"
 #include "agentlink/shared_section.h"
 #include "atl_host.h"
+#include "figures.h"
 #include "framework/core/comptr.h"
 #include "framework/core/handles.h"
 #include "messages.h"
 #include "pipe_reader.h"
 #include "read_stamp.h"
 #include "tressel_type_library.h"
+
+using namespace bench;
 
 namespace {
 
@@ -57,9 +60,8 @@ constexpr double kPipeTarget = 1.0;  // click / pipe, at most
 constexpr const CLSID& kHyperlinkClsid = __uuidof(Hyperlink);
 constexpr int kLinkButtonId = 204;
 constexpr char kJson[] = "{\"document\":7,\"searchSet\":3,\"query\":\"abc\",\"state\":false}";
-// What the control leaves in the mailbox for document 7, search set 3 and the query abc.
-constexpr unsigned char kRequest[] = {0x20, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
-                                      0x07, 0x00, 0x00, 0x00, 0x03, 0x00, 0x61, 0x62, 0x63};
+// What the control sends for its link: document 7 of search set 3, found by abc.
+const DocumentRequestContents kRequest{3, {{7, "abc"}}};
 
 // One side of the comparison: what a round does (false when it failed), what comes before it
 // outside the clock (or nothing), and its times.
@@ -74,21 +76,9 @@ struct Case {
     int failures = 0;
 };
 
-struct Spread {
-    double p25 = 0, median = 0, p75 = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[std::size_t(q * double(values.size() - 1) + 0.5)]; };
-    return {at(0.25), at(0.5), at(0.75)};
-}
-
 // Every case once per cycle, the first case of a cycle moving on by one each cycle; each round
 // is timed from its start to the peer's reading of the clock as it held the request.
 void RunInterleaved(std::vector<Case>& cases, ReadStamp& stamp) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
     for (int cycle = 0; cycle < kWarmUpCycles + kCycles; ++cycle)
         for (std::size_t i = 0; i < cases.size(); ++i) {
             Case& c = cases[(cycle + i) % cases.size()];
@@ -98,7 +88,7 @@ void RunInterleaved(std::vector<Case>& cases, ReadStamp& stamp) {
             LARGE_INTEGER start;
             QueryPerformanceCounter(&start);
             const bool done = c.round() && stamp.Reading() != 0;
-            const double us = double(stamp.Reading() - start.QuadPart) * 1e6 / double(frequency.QuadPart);
+            const double us = 1000 * Milliseconds(stamp.Reading() - start.QuadPart);
             if (cycle < kWarmUpCycles) continue;
             if (!done) ++c.failures;
             c.times.push_back(us);
@@ -324,7 +314,7 @@ unsigned char* g_mailbox = nullptr;
 HWND g_agentWindow = nullptr;
 
 void PostBareRequest() {
-    std::memcpy(g_mailbox, kRequest, sizeof kRequest);
+    WriteDocumentRequest(g_mailbox, kRequest);
     PostMessageA(g_agentWindow, WM_COMMAND, ID_AGENT_DOCUMENT, 0);
 }
 
@@ -354,32 +344,12 @@ LPARAM MiddleOf(HWND link) {
     return MAKELPARAM(client.right / 2, client.bottom / 2);
 }
 
-void PrintFigures(const Case& c) {
-    const Spread s = SpreadOf(c.times);
-    std::printf("  %-62s median %7.1f us  (p25-p75 %7.1f-%7.1f)  failures %d\n", c.label, s.median, s.p25,
-                s.p75, c.failures);
-}
-
-// The ratio of two cases cycle by cycle, so that both sides of each ratio ran in the same cycle.
-Spread RatioOf(const Case& over, const Case& under) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < over.times.size() && i < under.times.size(); ++i)
-        ratios.push_back(over.times[i] / under.times[i]);
-    return SpreadOf(ratios);
-}
-
-// A ratio with its spread, and its target and aim (0: none), each marked met or not met.
-void PrintRatio(const char* name, const Spread& ratio, double target = 0, double aim = 0) {
-    std::printf("  %-62s %6.2f  (p25-p75 %.2f-%.2f)", name, ratio.median, ratio.p25, ratio.p75);
-    if (target > 0)
-        std::printf("  target at most %.1f: %s", target, ratio.median <= target ? "met" : "not met");
-    if (aim > 0) std::printf(", aim at most %.1f: %s", aim, ratio.median <= aim ? "met" : "not met");
-    std::printf("\n");
+// Ratios of two cases, cycle by cycle: both sides of each ratio ran in the same cycle.
+std::vector<double> RatiosOf(const Case& over, const Case& under) {
+    return RatiosPerCycle(over.times, under.times);
 }
 
 double Median(const Case& c) { return SpreadOf(c.times).median; }
-
-void PrintStage(const char* name, double us) { std::printf("  %-62s %7.1f us\n", name, us); }
 
 }  // namespace
 
@@ -502,26 +472,28 @@ int main() {
         "One document request from a page to a local program, timed until the program holds it, %d cycles "
         "after %d to warm up; each cycle runs every case once, in turn:\n",
         kCycles, kWarmUpCycles);
-    for (const Case& c : cases) PrintFigures(c);
+    for (const Case& c : cases) PrintStage(c.label, c.times, kUs, "failures " + std::to_string(c.failures));
     std::printf("Stages of the click from the mouse press (differences of the medians above):\n");
-    PrintStage("the system's input routing: hit test, parent notes, cursor", Median(press) - Median(posted));
-    PrintStage("the queue's two button messages (to the plain window)", Median(plainPosted) - Median(bare));
+    PrintStage("the system's input routing: hit test, parent notes, cursor", Median(press) - Median(posted),
+               kUs);
+    PrintStage("the queue's two button messages (to the plain window)", Median(plainPosted) - Median(bare),
+               kUs);
     PrintStage("the link's own press and release up to its BN_CLICKED",
-               Median(posted) - Median(notified) - (Median(plainPosted) - Median(bare)));
-    PrintStage("the control's part: BN_CLICKED to the command posted", Median(notified) - Median(bare));
-    PrintStage("the exchange: mailbox write, PostMessage, the agent's read", Median(bare));
+               Median(posted) - Median(notified) - (Median(plainPosted) - Median(bare)), kUs);
+    PrintStage("the control's part: BN_CLICKED to the command posted", Median(notified) - Median(bare), kUs);
+    PrintStage("the exchange: mailbox write, PostMessage, the agent's read", Median(bare), kUs);
     PrintStage("beside them, a plain window's press over the bare exchange",
-               Median(plainPress) - Median(bare));
+               Median(plainPress) - Median(bare), kUs);
     std::printf("Ratios, cycle by cycle:\n");
-    PrintRatio("click from the mouse press / bare exchange", RatioOf(press, bare), kBareTarget, kBareAim);
-    PrintRatio("plain window's press / bare exchange (no window does less)", RatioOf(plainPress, bare));
-    PrintRatio("click from the mouse press / plain window's press", RatioOf(press, plainPress), kBareTarget,
+    PrintRatio("click from the mouse press / bare exchange", RatiosOf(press, bare), kBareTarget, kBareAim);
+    PrintRatio("plain window's press / bare exchange (no window does less)", RatiosOf(plainPress, bare));
+    PrintRatio("click from the mouse press / plain window's press", RatiosOf(press, plainPress), kBareTarget,
                kBareAim);
-    PrintRatio("button-down and button-up posted / bare exchange", RatioOf(posted, bare));
-    PrintRatio("button-down and button-up posted: link / plain window", RatioOf(posted, plainPosted));
-    PrintRatio("BN_CLICKED sent / bare exchange", RatioOf(notified, bare));
-    PrintRatio("click from the mouse press / loopback HTTP", RatioOf(press, httpCase), kHttpTarget);
-    PrintRatio("click from the mouse press / pipe", RatioOf(press, pipeCase), kPipeTarget);
+    PrintRatio("button-down and button-up posted / bare exchange", RatiosOf(posted, bare));
+    PrintRatio("button-down and button-up posted: link / plain window", RatiosOf(posted, plainPosted));
+    PrintRatio("BN_CLICKED sent / bare exchange", RatiosOf(notified, bare));
+    PrintRatio("click from the mouse press / loopback HTTP", RatiosOf(press, httpCase), kHttpTarget);
+    PrintRatio("click from the mouse press / pipe", RatiosOf(press, pipeCase), kPipeTarget);
     OleUninitialize();
     int failures = 0;
     for (const Case& c : cases) failures += c.failures;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "agentlink/agent_commands.h"
+#include "agentlink/mailbox_protocol.h"
 #include "agentlink/shared_section.h"
 #include "loopback_listener.h"
 #include "pipe_reader.h"
@@ -26,14 +27,18 @@ constexpr char kReply[] = "{\"posted\":true}";
 
 unsigned char* g_mailbox = nullptr;
 HANDLE g_read = nullptr;
-unsigned char g_request[kMailboxSize];
+DocumentRequestContents g_request;
 ReadStamp* g_stamp = nullptr;
 
 LRESULT CALLBACK AgentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && (wParam == ID_AGENT_DOCUMENT || wParam == ID_AGENT_DOCUMENT_STATE)) {
-        // The request's memory size says how far it goes: what the agent copies before the next writer.
-        const std::size_t length = 2 + (g_mailbox[0] | g_mailbox[1] << 8);
-        std::memcpy(g_request, g_mailbox, length < kMailboxSize ? length : kMailboxSize);
+        // Read out of the mailbox before the next writer, as the agent reads it; a request that
+        // cannot be read is never held, and its round fails.
+        try {
+            g_request = ReadDocumentRequest(g_mailbox);
+        } catch (const CException_HRESULT&) {
+            return 0;
+        }
         g_stamp->TakeNow();
         SetEvent(g_read);
         return 0;

@@ -9,13 +9,12 @@
 // pages (the plug-in's former rule), so that each page loads the module again.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "agentlink/agent_commands.h"
-#include "process_sample.h"
+#include "figures.h"
 #include "search_host.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tests/fixtures/tressel_registration.h"
@@ -33,6 +32,7 @@ constexpr DWORD kStepBoundMs = 30000;
 constexpr char kBase[] = "Bench";
 constexpr char kQuery[] = "switch";
 constexpr char kLinkButtonClass[] = "CUSTOM_BUTTON";
+constexpr double kKeptOverFreedTarget = 1.0;
 
 // The stages of one search, each named by what it holds.
 enum Stage { kEnterToQuery, kQueryToTaken, kTakenToShown, kEnterToShown, kHandedOverToShown, kStages };
@@ -156,7 +156,8 @@ bool AgentSettled() {
 }
 
 bool HasKeyboardFocus(HWND window) {
-    GUITHREADINFO input{sizeof input};
+    GUITHREADINFO input{};
+    input.cbSize = sizeof input;
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &input) && input.hwndFocus == window;
 }
 
@@ -211,41 +212,32 @@ bool Cycle(const std::string& searchPage, const std::string& resultsPage, const 
     return AgentSettled() || fail("the agent did not settle after the results page came back");
 }
 
-double Quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    return values[size_t(q * double(values.size() - 1) + 0.5)];
-}
-
 std::vector<double> Column(const Side& side, int stage) {
     std::vector<double> column;
     for (const Stages& s : side.cycles) column.push_back(s[stage]);
     return column;
 }
 
+// Each stage on both sides, and kept over freed per pair of cycles (one of each, one after the
+// other); the whole switch and the switch handed over here have the target of a kept module that
+// costs less than a freed one.
 void PrintSides(const Side& kept, const Side& freed) {
-    std::printf("%d cycles a side, alternating; milliseconds, median (p25-p75):\n", kCyclesPerSide);
-    std::printf("  %-86s %-24s %-24s %s\n", "stage", kept.name, freed.name, "kept/freed");
+    std::printf("%d cycles a side, alternating:\n", kCyclesPerSide);
     for (int stage = 0; stage < kStages; ++stage) {
         const std::vector<double> a = Column(kept, stage), b = Column(freed, stage);
-        char left[64], right[64];
-        std::snprintf(left, sizeof left, "%8.2f (%.2f-%.2f)", Quantile(a, 0.5), Quantile(a, 0.25),
-                      Quantile(a, 0.75));
-        std::snprintf(right, sizeof right, "%8.2f (%.2f-%.2f)", Quantile(b, 0.5), Quantile(b, 0.25),
-                      Quantile(b, 0.75));
-        std::printf("  %-86s %-24s %-24s %.2f\n", kStageNames[stage], left, right,
-                    Quantile(a, 0.5) / Quantile(b, 0.5));
+        std::printf(" %s\n", kStageNames[stage]);
+        PrintStage(kept.name, a);
+        PrintStage(freed.name, b);
+        const bool targeted = stage == kEnterToShown || stage == kHandedOverToShown;
+        PrintRatio(std::string(kept.name) + " / " + freed.name + ", per pair of cycles", RatiosPerCycle(a, b),
+                   targeted ? kKeptOverFreedTarget : 0);
     }
     const auto saved = [&](int stage) {
-        return Quantile(Column(freed, stage), 0.5) - Quantile(Column(kept, stage), 0.5);
+        return SpreadOf(Column(freed, stage)).median - SpreadOf(Column(kept, stage)).median;
     };
-    std::printf("what the kept module saves, difference of the medians: %.2f ms from Enter, %.2f ms in the "
-                "switch handed over here\n",
-                saved(kEnterToShown), saved(kHandedOverToShown));
-    for (int stage : {kEnterToShown, kHandedOverToShown}) {
-        const double ratio = Quantile(Column(kept, stage), 0.5) / Quantile(Column(freed, stage), 0.5);
-        std::printf("target: %s, kept/freed below 1.00: %.2f, %s\n", kStageNames[stage], ratio,
-                    ratio < 1.0 ? "met" : "not met");
-    }
+    std::printf(" what the kept module saves, difference of the medians\n");
+    PrintStage("from Enter", saved(kEnterToShown));
+    PrintStage("in the switch handed over here", saved(kHandedOverToShown));
 }
 
 // The agent and the results viewers that it starts write into nothing rather than this report.

@@ -78,34 +78,7 @@ void PrintGrowth(const Sample& first, const std::vector<Sample>& checkpoints, in
                           heapGrowth < memorySlackBytes && gdiGrowth <= 0 && userGrowth <= 0 &&
                           windowGrowth <= 0;
     std::printf("  no growth (memory within %lld KiB, GDI, USER and windows not above the start): %s\n",
-                memorySlackBytes / 1024, noGrowth ? "met" : "NOT met");
-}
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return double(frequency.QuadPart) / 1000.0;
-    }();
-    return double(to.QuadPart - from.QuadPart) / ticksPerMs;
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) sum += v;
-    return sum / values.size();
-}
-
-void PrintFigures(const char* phase, std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::printf("  %-40s mean %7.3f ms  median %7.3f  p95 %7.3f  max %7.3f\n", phase, Mean(values),
-                values[values.size() / 2], values[values.size() * 95 / 100], values.back());
+                memorySlackBytes / 1024, noGrowth ? "met" : "not met");
 }
 
 }  // namespace bench

@@ -1,6 +1,5 @@
 // What a benchmark reads of its own process between cycles: private bytes, pagefile, working
-// set, busy heap bytes, the thread's windows and GDI/USER objects and their growth; and the timing
-// figures it prints (mean, median, p95, max of a phase in milliseconds).
+// set, busy heap bytes, the thread's windows and GDI/USER objects, and their growth.
 #pragma once
 
 #include <windows.h>
@@ -25,11 +24,5 @@ Sample TakeSample();
 // USER objects or windows than at the start.
 void PrintGrowth(const Sample& first, const std::vector<Sample>& checkpoints, int every,
                  long long memorySlackBytes);
-
-LARGE_INTEGER Now();
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to);
-double Mean(const std::vector<double>& values);
-// One line: the phase's mean, median, p95 and max.
-void PrintFigures(const char* phase, std::vector<double> values);
 
 }  // namespace bench

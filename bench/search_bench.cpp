@@ -16,10 +16,9 @@
 
 #include "agent_exchanges.h"
 #include "fake_browser.h"
-#include "process_sample.h"
+#include "figures.h"
 #include "search_host.h"
 #include "search_stage_clock.h"
-#include "stage_figures.h"
 #include "tests/fixtures/agent_driver.h"
 #include "tests/fixtures/tressel_registration.h"
 
@@ -150,17 +149,18 @@ bool TimeBlock(FakeBrowser& browser, BrowserWindow& window, SearchStageClock& cl
 void Print(const ReportMode& mode) {
     const StartFigures& f = mode.figures;
     std::printf(" the agent's report %s:\n", mode.name);
-    for (std::size_t i = 0; i < std::size(kStages); ++i) PrintSpread(kStages[i].label, f.stages[i]);
-    PrintSpread("Search start: NPP_New to the query line filled", f.total);
+    for (std::size_t i = 0; i < std::size(kStages); ++i) PrintStage(kStages[i].label, f.stages[i]);
+    PrintStage("Search start: NPP_New to the query line filled", f.total);
     std::printf("  (NPP_SetWindow returned after the query line was filled in %d of %zu starts)\n",
                 f.setWindowHeldTheUpdate, f.total.size());
-    PrintSpread("NPP_SetWindow, call to return", f.setWindow);
-    PrintSpread("the agent's part: its 104 and 2002 answers", f.agentPart);
-    PrintSpread("bare 104 + 2002 exchange", f.bareExchange);
-    PrintSpread("two bare WM_NULL round trips", f.bareRoundTrips);
-    std::printf("  Search start / bare 104 + 2002 exchange: %.1fx (no target)\n",
-                SpreadOf(f.total).median / SpreadOf(f.bareExchange).median);
-    PrintTarget("the agent's part / two bare round trips", f.agentPart, f.bareRoundTrips, kAgentPartTarget);
+    PrintStage("NPP_SetWindow, call to return", f.setWindow);
+    PrintStage("the agent's part: its 104 and 2002 answers", f.agentPart);
+    PrintStage("bare 104 + 2002 exchange", f.bareExchange);
+    PrintStage("two bare WM_NULL round trips", f.bareRoundTrips);
+    PrintRatio("Search start / bare 104 + 2002 exchange, per cycle (no target)",
+               RatiosPerCycle(f.total, f.bareExchange));
+    PrintRatio("the agent's part / two bare round trips, per cycle",
+               RatiosPerCycle(f.agentPart, f.bareRoundTrips), kAgentPartTarget);
 }
 
 bool Run(FakeBrowser& browser, BrowserWindow& window, unsigned char* mailbox) {
