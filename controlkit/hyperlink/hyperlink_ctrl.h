@@ -41,12 +41,15 @@ protected:
     void OnPaint();
     LRESULT OnFormChildFocus(WPARAM wParam, LPARAM lParam);
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnFormPlaced() override;
 
     DECLARE_MESSAGE_MAP()
     DECLARE_DISPATCH_MAP()
 
 private:
     void OnLinkClicked();
+    // The link at the form's bottom left, once the form stands where it will be shown.
+    void PlaceLink();
 
     CLinkButton m_linkButton;
     CString m_strTitle;
