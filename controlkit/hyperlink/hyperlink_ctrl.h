@@ -35,6 +35,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // A link made on a page leaves the page's focus where it is: a page of links would otherwise
+    // hand it from link to link as they come. Tab, a click or the container still give it the focus.
+    bool TakesFocusWhenMade() const override { return false; }
 
     LRESULT OnCreate(WPARAM, LPARAM lParam);
     void OnSize(UINT type, int cx, int cy);
