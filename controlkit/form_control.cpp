@@ -145,7 +145,7 @@ BOOL CFormControl::CreateControlWindow(HWND parent, const CRect& position, const
         }
     }
     if (focusWasInHomeForm && m_hWnd)
-        if (HWND home = FocusHomeForm()) ::SetFocus(home);
+        if (HWND home = FocusHomeForm(); home && !IsFocusIn(home)) ::SetFocus(home);
     return m_hWnd != nullptr;
 }
 
@@ -287,7 +287,8 @@ LRESULT CFormControl::OnInitDialog(WPARAM, LPARAM) {
     if (manager && m_pOccDialogInfo &&
         !manager->CreateDlgControls(this, m_lpszTemplateName, m_pOccDialogInfo))
         return FALSE;
-    return TRUE;
+    // TRUE: the dialog manager gives the first child the focus.
+    return TakesFocusWhenMade() ? TRUE : FALSE;
 }
 
 void CFormControl::OnDraw(CDC* dc, const CRect& bounds, const CRect&) {

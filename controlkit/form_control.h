@@ -19,6 +19,10 @@
 // (IsPlacingForm) and lay it out once in OnFormPlaced, when the form stands where the container
 // put it and is not yet shown: the move to the container's place then undoes no layout.
 //
+// A new form takes the keyboard focus for its first child as the dialog manager gives it, unless
+// the derived class says its forms take none when made (TakesFocusWhenMade). When a form's
+// creation took the focus from the focus home form, the focus goes back there.
+//
 // Children that a host's loop never pre-translates hand their keys to PreTranslateMessage
 // themselves (CFormButton, CFormEdit) and send WM_FORMCHILDFOCUS when they take the focus.
 #pragma once
@@ -67,6 +71,8 @@ protected:
     bool IsPlacingForm() const { return m_bPlacingForm; }
     // Once per new form, placed and not yet shown.
     virtual void OnFormPlaced() {}
+    // Whether a new form gives its first child the keyboard focus; true unless overridden.
+    virtual bool TakesFocusWhenMade() const { return true; }
 
     // The form and its children: disabling greys every enabled child, enabling gives back only
     // those, so a child that the template or the control disabled stays disabled.

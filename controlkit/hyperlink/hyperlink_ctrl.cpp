@@ -101,14 +101,26 @@ void CHyperlinkCtrl::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, IDC_L
 
 LRESULT CHyperlinkCtrl::OnCreate(WPARAM, LPARAM lParam) {
     if (Default() == -1) return -1;
-    m_linkButton.CreateLink(this, *reinterpret_cast<const CREATESTRUCTA*>(lParam), IDC_LINK_BUTTON,
-                            m_strPath);
+    // A form being made is placed before it shows, and the link with it (OnFormPlaced).
+    if (m_linkButton.CreateLink(this, *reinterpret_cast<const CREATESTRUCTA*>(lParam), IDC_LINK_BUTTON,
+                                m_strPath) &&
+        !IsPlacingForm())
+        PlaceLink();
     return 0;
 }
 
-void CHyperlinkCtrl::OnSize(UINT, int, int cy) {
+void CHyperlinkCtrl::OnSize(UINT, int, int) {
     Default();
-    if (m_linkButton.GetSafeHwnd()) m_linkButton.PlaceAtBottomLeft(cy);
+    if (!IsPlacingForm()) PlaceLink();
+}
+
+void CHyperlinkCtrl::OnFormPlaced() { PlaceLink(); }
+
+void CHyperlinkCtrl::PlaceLink() {
+    if (!m_linkButton.GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    m_linkButton.PlaceAtBottomLeft(client.bottom);
 }
 
 void CHyperlinkCtrl::OnPaint() {

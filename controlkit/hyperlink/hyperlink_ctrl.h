@@ -35,18 +35,24 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // A link made on a page leaves the page's focus where it is: a page of links would otherwise
+    // hand it from link to link as they come. Tab, a click or the container still give it the focus.
+    bool TakesFocusWhenMade() const override { return false; }
 
     LRESULT OnCreate(WPARAM, LPARAM lParam);
     void OnSize(UINT type, int cx, int cy);
     void OnPaint();
     LRESULT OnFormChildFocus(WPARAM wParam, LPARAM lParam);
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnFormPlaced() override;
 
     DECLARE_MESSAGE_MAP()
     DECLARE_DISPATCH_MAP()
 
 private:
     void OnLinkClicked();
+    // The link at the form's bottom left, once the form stands where it will be shown.
+    void PlaceLink();
 
     CLinkButton m_linkButton;
     CString m_strTitle;

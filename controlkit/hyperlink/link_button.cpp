@@ -38,9 +38,6 @@ BOOL CLinkButton::CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, 
     if (!CreateControl(kCustomButtonClass, "Image", kLinkButtonStyle, rect, parent, id)) return FALSE;
     // Screen readers name the link by the title it shows, not by its window text.
     SetAccessibleName([this] { return m_strText; });
-    CRect client;
-    parent->GetClientRect(&client);
-    PlaceAtBottomLeft(client.bottom);
     m_strToolTip = path;
     m_bToolTipTried = FALSE;  // a new window, a tooltip of its own
     return TRUE;
@@ -61,7 +58,12 @@ void CLinkButton::OnDestroy() {
 }
 
 void CLinkButton::PlaceAtBottomLeft(int clientHeight) {
-    MoveWindow(0, clientHeight - m_sizeText.cy, m_sizeText.cx, m_sizeText.cy);
+    const CRect place(0, clientHeight - m_sizeText.cy, m_sizeText.cx, clientHeight);
+    CRect now;
+    ::GetWindowRect(m_hWnd, &now);
+    ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&now), 2);
+    // A move to where the link already is would cost the window server a round trip for nothing.
+    if (now != place) MoveWindow(place.left, place.top, place.Width(), place.Height());
 }
 
 void CLinkButton::KeepOwnerDrawn() { ::SetWindowLongA(m_hWnd, GWL_STYLE, LONG(GetStyle() | BS_OWNERDRAW)); }

@@ -22,10 +22,10 @@
 class CLinkButton : public CFormButton {
 public:
     // Makes the button as child id of parent over the creation rectangle of parent (widened by
-    // two pixels), puts it at parent's bottom left and keeps the path for its tooltip; FALSE
-    // without a button.
+    // two pixels) and keeps the path for its tooltip; FALSE without a button.
     BOOL CreateLink(CWnd* parent, const CREATESTRUCTA& parentCreation, UINT id, const char* path);
-    // At the bottom left of a client area of that height, exactly as large as the text.
+    // At the bottom left of a client area of that height, exactly as large as the text; a button
+    // already there is not moved.
     void PlaceAtBottomLeft(int clientHeight);
     // Gives the button back its owner-drawn type, which the dialog manager may have taken.
     void KeepOwnerDrawn();

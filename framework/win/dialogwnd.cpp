@@ -9,17 +9,25 @@ IMPLEMENT_DYNAMIC(CDialogWnd, CWnd)
 namespace {
 
 // The object whose dialog this thread is creating: its window is the first one made after the
-// hook is set, and is routed through the object before it gets its first message.
+// hook is set, and is routed through the object before it gets its first message. The hook goes
+// as soon as it has caught that window, so that the dialog's children are made without it.
 thread_local CDialogWnd* t_creating = nullptr;
 thread_local HHOOK t_hook = nullptr;
 
 LRESULT CALLBACK RouteFirstWindow(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && t_creating) {
+    HHOOK hook = t_hook;
+    const bool caught = code == HCBT_CREATEWND && t_creating;
+    if (caught) {
         CDialogWnd* wnd = t_creating;
         t_creating = nullptr;
         wnd->SubclassWindow(reinterpret_cast<HWND>(wParam));
     }
-    return CallNextHookEx(t_hook, code, wParam, lParam);
+    const LRESULT result = CallNextHookEx(hook, code, wParam, lParam);
+    if (caught) {
+        t_hook = nullptr;
+        UnhookWindowsHookEx(hook);
+    }
+    return result;
 }
 
 INT_PTR CALLBACK NoDialogHandling(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

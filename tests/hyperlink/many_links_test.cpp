@@ -1,7 +1,7 @@
 // A results page of many links in NPOVAX.dll through a browser, one embed window per link in one
 // page window: every link is shown, each click hands the agent that link's document, only links
 // the mouse has moved over have a tooltip window, and once the page goes the process's top-level
-// windows and GDI objects are back where they were.
+// windows and GDI objects are back where they were. The page coming up moves no keyboard focus.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -112,6 +112,18 @@ TEST_F(ManyLinks, EveryLinkIsShownAndSendsItsOwnDocumentAndThePageLeavesNothingW
     const unload_test::GuiResources after = unload_test::MeasureGui();
     EXPECT_EQ(after.windows, before.windows) << "top-level windows after the page of " << kLinks << " links";
     EXPECT_EQ(after.gdiObjects, before.gdiObjects) << "GDI objects after the page of " << kLinks << " links";
+    EXPECT_EQ(browser_.Shutdown(), NPERR_NO_ERROR);
+}
+
+TEST_F(ManyLinks, ThePageComingUpLeavesTheKeyboardFocusWhereItWas) {
+    ASSERT_TRUE(browser_.started());
+    SetFocus(page_.handle());
+    ASSERT_EQ(GetFocus(), page_.handle());
+    ShowPage(5);
+    const HWND focus = GetFocus();
+    EXPECT_EQ(focus, page_.handle()) << "the focus went to link "
+                                     << (focus == LinkOf(5) ? "5, the last" : "or window elsewhere");
+    EXPECT_EQ(ClosePage(), 0);
     EXPECT_EQ(browser_.Shutdown(), NPERR_NO_ERROR);
 }
 
