@@ -17,7 +17,7 @@
 
 #include "container/stage_clock.h"
 #include "framework/core/handles.h"
-#include "process_sample.h"
+#include "figures.h"
 #include "scale_pagehost.h"
 #include "search_host.h"
 #include "tests/fixtures/agent_driver.h"
@@ -153,18 +153,14 @@ struct Figures {
     std::vector<HostSample> before, during, after;
 };
 
-double Quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    return values[size_t(q * double(values.size() - 1) + 0.5)];
-}
-
-double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
+double Median(const std::vector<double>& values) { return bench::SpreadOf(values).median; }
 
 void PrintStages(const char* what, const std::map<std::string, std::vector<double>>& stages, int links) {
     std::printf("  %s, %d links: median ms [p25-p75], per link us\n", what, links);
     for (const auto& [name, values] : stages)
         std::printf("    %-58s %9.1f [%9.1f-%9.1f] %8.1f\n", name.c_str(), Median(values),
-                    Quantile(values, 0.25), Quantile(values, 0.75), Median(values) * 1000.0 / links);
+                    bench::SpreadOf(values).p25, bench::SpreadOf(values).p75,
+                    Median(values) * 1000.0 / links);
 }
 
 // One page of `links` links handed over after the page with no link, and the page with no
@@ -223,7 +219,7 @@ Growth GrowthOf(const Figures& f, int links) {
     return g;
 }
 
-const char* Met(bool met) { return met ? "met" : "NOT met"; }
+const char* Met(bool met) { return met ? "met" : "not met"; }
 
 void PrintResults(std::map<int, Figures>& bySize, const std::vector<long long>& emptyPagePrivate) {
     const std::string total = "shown: hand-over to page painted";
@@ -246,7 +242,8 @@ void PrintResults(std::map<int, Figures>& bySize, const std::vector<long long>& 
             static char text[4][64];
             static int slot = 0;
             char* out = text[slot++ % 4];
-            std::snprintf(out, 64, "%.2f [%.2f-%.2f]", Median(v), Quantile(v, 0.25), Quantile(v, 0.75));
+            std::snprintf(out, 64, "%.2f [%.2f-%.2f]", Median(v), bench::SpreadOf(v).p25,
+                          bench::SpreadOf(v).p75);
             return out;
         };
         std::printf("    %5d links: windows %s, top-level %s, GDI %s, private KiB %s\n", links,
@@ -276,7 +273,7 @@ void PrintResults(std::map<int, Figures>& bySize, const std::vector<long long>& 
     std::printf(
         "scale_bench: one reference window (a plain child made visible and destroyed) %.3f ms [%.3f-%.3f]; "
         "a link shown at 1,000 links costs %.1f reference windows\n",
-        referenceMedian, Quantile(referenceMs, 0.25), Quantile(referenceMs, 0.75),
+        referenceMedian, bench::SpreadOf(referenceMs).p25, bench::SpreadOf(referenceMs).p75,
         perLink1000 / referenceMedian);
     std::printf("scale_bench: a page of 1,000 links shown in %.0f ms (target at most %.0f ms: %s)\n", shownMs,
                 kTargetShownMs, Met(shownMs <= kTargetShownMs));
